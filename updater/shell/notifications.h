@@ -36,6 +36,8 @@ enum class UpdateResult : std::uint32_t {
     UpdateTooShort = 4,   // no update held, or one shorter than its 1024-byte header block
     DeviceGone = 5,       // the device went away during the transfer
     AccessDenied = 6,     // the device is there but this user may not open it
+    AnotherUpdater = 7,   // another program holds the device's pipe: nothing was written
+    StoppedAnswering = 8, // the device took nothing for the write stall time in a row
 };
 
 // The worker side of the channel to the window.

@@ -30,6 +30,14 @@ inline constexpr std::string_view kCloseRefused =
     "The Quarn is being updated. Please wait until the update is complete: "
     "closing now could leave the Quarn unusable.";
 
+// Shown once when the program is asked to end (a signal, a logout) while the Quarn is
+// written: the write goes on, and the program ends when it is over.
+inline constexpr std::string_view kEndDeferred =
+    "The Quarn is being written: the program will end as soon as the update is complete.";
+// The reason Windows shows while shutdown or logout waits for the write.
+inline constexpr std::string_view kShutdownBlockReason =
+    "Writing an update into the Quarn. Switching off now could leave it unusable.";
+
 // The status-line text for a failed transfer; short enough for the one-line status.
 constexpr std::string_view UpdateFailureText(UpdateResult result)
 {
@@ -41,6 +49,9 @@ constexpr std::string_view UpdateFailureText(UpdateResult result)
     case UpdateResult::UpdateTooShort: return "Update failed: the downloaded update is too short.";
     case UpdateResult::DeviceGone: return "Update failed: the Quarn was disconnected.";
     case UpdateResult::AccessDenied: return "Update failed: no permission to write to the Quarn.";
+    case UpdateResult::AnotherUpdater:
+        return "Another updater is writing this Quarn. Wait until it has finished, then try again.";
+    case UpdateResult::StoppedAnswering: return "Update failed: the Quarn stopped answering.";
     }
     return "Update failed.";
 }
