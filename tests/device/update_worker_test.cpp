@@ -157,20 +157,23 @@ TEST(WriteWithRetryTest, AttemptsPausesAndResult)
         std::uint32_t returned;
         std::size_t attempts;
         std::size_t pauses;
-        bool gone;
+        WriteStatus ending;
     };
     const Case cases[] = {
-        {"taken at once", nullptr, 300, 1, 0, false},
+        {"taken at once", nullptr, 300, 1, 0, WriteStatus::Written},
         {"fails twice, then taken",
          [](auto& w) { return w.attempt < 2 ? WriteOutcome{} : WriteOutcome{WriteStatus::Written, w.length}; },
-         300, 3, 2, false},
+         300, 3, 2, WriteStatus::Written},
         {"short count returned as it is", [](auto&) { return WriteOutcome{WriteStatus::Written, 120}; }, 120, 1, 0,
-         false},
-        {"fails every time", [](auto&) { return WriteOutcome{}; }, 0, 3000, 3000, false},
+         WriteStatus::Written},
+        {"fails every time", [](auto&) { return WriteOutcome{}; }, 0, 3000, 3000, WriteStatus::Written},
         {"gone after one failure",
          [](auto& w) { return WriteOutcome{w.attempt == 0 ? WriteStatus::Failed : WriteStatus::Gone, 0}; }, 0, 2, 1,
-         true},
-        {"gone at once", [](auto&) { return WriteOutcome{WriteStatus::Gone, 0}; }, 0, 1, 0, true},
+         WriteStatus::Gone},
+        {"gone at once", [](auto&) { return WriteOutcome{WriteStatus::Gone, 0}; }, 0, 1, 0, WriteStatus::Gone},
+        {"stalled after one failure",
+         [](auto& w) { return WriteOutcome{w.attempt == 0 ? WriteStatus::Failed : WriteStatus::Stalled, 0}; }, 0, 2,
+         1, WriteStatus::Stalled},
     };
     const Bytes block = MakeUpdate(300);
     for (const Case& c : cases) {
@@ -180,9 +183,9 @@ TEST(WriteWithRetryTest, AttemptsPausesAndResult)
         bus.respond = c.respond;
         const DeviceHandle pipe = OpenDevicePipe(bus, kPipeName);
         ASSERT_NE(pipe, kInvalidHandle);
-        bool gone = !c.gone;
-        EXPECT_EQ(WriteWithRetry(bus, pipe, block.data(), 300, &gone), c.returned);
-        EXPECT_EQ(gone, c.gone);
+        WriteStatus ending = WriteStatus::Failed;
+        EXPECT_EQ(WriteWithRetry(bus, pipe, block.data(), 300, &ending), c.returned);
+        EXPECT_EQ(ending, c.ending);
         ASSERT_EQ(bus.writes.size(), c.attempts);
         for (const auto& attempt : bus.writes) EXPECT_TRUE(attempt.bytes == block) << "a retry sent other bytes";
         EXPECT_EQ(bus.sleeps, std::vector<unsigned>(c.pauses, 5u));
@@ -225,6 +228,8 @@ TEST_F(UpdateWorkerTest, FailureEndsTheTransferAndIsReported)
          UpdateResult::WriteFailed, {20, 2048}},
         {"device gone during a body block", failAt(2, {WriteStatus::Gone, 0}), true, "",
          UpdateResult::DeviceGone, {20, 2048, 2048}},
+        {"device took nothing for the stall time", failAt(2, {WriteStatus::Stalled, 0}), true, "",
+         UpdateResult::StoppedAnswering, {20, 2048, 2048}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,7 +27,8 @@ enum class EnumerateResult {
 enum class WriteStatus {
     Written,   // the write went through; `count` bytes were taken
     Failed,    // this attempt failed; a later one may succeed
-    Gone,      // the device is gone or stopped answering: no attempt can succeed
+    Gone,      // the device is gone: no attempt can succeed
+    Stalled,   // the device took nothing for the write stall time in a row: give up
 };
 
 struct WriteOutcome {
@@ -56,4 +57,8 @@ public:
     // Why the last open failed when the cause is that this user lacks the rights;
     // empty otherwise. Lets the window say how to fix it instead of waiting.
     virtual std::string accessProblem() const { return {}; }
+
+    // True when the last open failed because another program holds the device (one
+    // program writes one Quarn at a time).
+    virtual bool heldByAnotherProgram() const { return false; }
 };

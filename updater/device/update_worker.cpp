@@ -14,9 +14,10 @@ constexpr std::uint32_t kHeaderBlockSize = 1024;
 constexpr std::uint32_t kFirstWriteLength = 20;
 constexpr std::uint32_t kBodyBlockSize = 2048;
 
-UpdateResult BlockResult(std::uint32_t written, std::uint32_t length, bool gone)
+UpdateResult BlockResult(std::uint32_t written, std::uint32_t length, WriteStatus ending)
 {
-    if (gone) return UpdateResult::DeviceGone;
+    if (ending == WriteStatus::Gone) return UpdateResult::DeviceGone;
+    if (ending == WriteStatus::Stalled) return UpdateResult::StoppedAnswering;
     if (written == 0) return UpdateResult::WriteFailed;
     if (written < length) return UpdateResult::ShortWrite;
     return UpdateResult::Success;
@@ -27,6 +28,7 @@ UpdateResult BlockResult(std::uint32_t written, std::uint32_t length, bool gone)
 // telling the user so would send them looking for a fault in the device.
 UpdateResult PipeOpenFailure(DeviceBus& bus)
 {
+    if (bus.heldByAnotherProgram()) return UpdateResult::AnotherUpdater;
     if (!bus.accessProblem().empty()) return UpdateResult::AccessDenied;
     return IsDevicePresent(bus) ? UpdateResult::PipeNotOpened : UpdateResult::DeviceGone;
 }
@@ -36,9 +38,9 @@ UpdateResult PipeOpenFailure(DeviceBus& bus)
 UpdateResult WriteUpdate(DeviceBus& bus, Notifier& notifier, DeviceHandle pipe,
                          const std::uint8_t* update, std::uint32_t size)
 {
-    bool gone = false;
-    std::uint32_t written = WriteWithRetry(bus, pipe, update, kFirstWriteLength, &gone);
-    UpdateResult result = BlockResult(written, kFirstWriteLength, gone);
+    WriteStatus ending = WriteStatus::Written;
+    std::uint32_t written = WriteWithRetry(bus, pipe, update, kFirstWriteLength, &ending);
+    UpdateResult result = BlockResult(written, kFirstWriteLength, ending);
     if (result != UpdateResult::Success) return result;
 
     ProgressTracker progress;
@@ -50,8 +52,8 @@ UpdateResult WriteUpdate(DeviceBus& bus, Notifier& notifier, DeviceHandle pipe,
     std::uint32_t sent = 0;
     while (remaining > 0) {
         const std::uint32_t length = std::min(remaining, kBodyBlockSize);
-        written = WriteWithRetry(bus, pipe, update + position, length, &gone);
-        result = BlockResult(written, length, gone);
+        written = WriteWithRetry(bus, pipe, update + position, length, &ending);
+        result = BlockResult(written, length, ending);
         if (result != UpdateResult::Success) return result;
 
         sent += length;
@@ -69,17 +71,18 @@ UpdateResult WriteUpdate(DeviceBus& bus, Notifier& notifier, DeviceHandle pipe,
 }  // namespace
 
 std::uint32_t WriteWithRetry(DeviceBus& bus, DeviceHandle handle, const std::uint8_t* block,
-                             std::uint32_t length, bool* gone)
+                             std::uint32_t length, WriteStatus* ending)
 {
-    if (gone != nullptr) *gone = false;
+    if (ending != nullptr) *ending = WriteStatus::Written;
     for (unsigned attempt = 0; attempt < kWriteAttempts; ++attempt) {
         const WriteOutcome outcome = bus.write(handle, block, length);
         switch (outcome.status) {
         case WriteStatus::Written:
             return outcome.count;
         case WriteStatus::Gone:
+        case WriteStatus::Stalled:
             // Waiting out the remaining attempts could not bring the device back.
-            if (gone != nullptr) *gone = true;
+            if (ending != nullptr) *ending = outcome.status;
             return 0;
         case WriteStatus::Failed:
             bus.sleep(kRetryPauseMs);

@@ -10,9 +10,10 @@ inline constexpr unsigned kRetryPauseMs = 5;
 
 // One block written to the pipe: the count the first successful attempt reports, or 0
 // when every attempt failed (or the device is gone, which ends the attempts at once).
-// `gone`, when given, tells the caller which of the two it was.
+// `ending`, when given, tells the caller why the attempts ended early (Gone or Stalled),
+// and stays Written otherwise.
 std::uint32_t WriteWithRetry(DeviceBus& bus, DeviceHandle handle, const std::uint8_t* block,
-                             std::uint32_t length, bool* gone = nullptr);
+                             std::uint32_t length, WriteStatus* ending = nullptr);
 
 // Writes the update held in UpdateBuffer into the device and reports to the window.
 // Always ends by releasing UpdateBuffer, closing the pipe and sending UpdateComplete
