@@ -12,6 +12,8 @@ struct UpdaterSettings {
                                               // unset: look for real Quarns on the USB bus
     std::optional<std::string> usbIds;        // the USB identifiers of a Quarn; unset: the built-in pair
     unsigned stallSeconds = 30;               // a download slower than the floor this long fails
+    unsigned writeStallSeconds = 60;          // a Quarn that takes nothing this long in a row has
+                                              // stopped answering (WriteStallSeconds)
 };
 
 inline constexpr char kSettingsHome[] = "Quarn Technology";
