@@ -6,6 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
+
+#include "device/device_lock_win32.h"
 
 namespace {
 
@@ -37,6 +40,16 @@ bool MeansDeviceGone(DWORD error)
     }
 }
 
+// The interface part of a pipe path (interface path, backslash, pipe name); nullopt for
+// an interface path, whose only backslashes are those of its "\\?\" prefix.
+std::optional<std::string_view> InterfaceOfPipePath(std::string_view path)
+{
+    constexpr std::size_t kPrefixLength = 4;
+    const std::size_t last = path.rfind('\\');
+    if (last == std::string_view::npos || last < kPrefixLength) return std::nullopt;
+    return path.substr(0, last);
+}
+
 }  // namespace
 
 // One list's class and its interface record, reused for every index of the list.
@@ -46,11 +59,12 @@ struct SetupApiDeviceBus::ListState {
     std::optional<std::size_t> recordIndex;  // the index the record holds, if any
 };
 
-SetupApiDeviceBus::SetupApiDeviceBus() = default;
+SetupApiDeviceBus::SetupApiDeviceBus(std::chrono::milliseconds writeStallTime) : watchdog_(writeStallTime) {}
 
 SetupApiDeviceBus::~SetupApiDeviceBus()
 {
     for (const auto& [list, state] : lists_) SetupDiDestroyDeviceInfoList(ToDeviceInfo(list));
+    for (const auto& [pipe, lock] : locks_) CloseHandle(lock);
 }
 
 InterfaceList SetupApiDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
@@ -123,19 +137,55 @@ void SetupApiDeviceBus::destroyList(InterfaceList list)
 
 DeviceHandle SetupApiDeviceBus::open(const char* path)
 {
+    // Only the pipe is locked: the interface itself is opened by every program that
+    // looks for the Quarn, and one that finds it being written still shows it as present.
+    const std::optional<std::string_view> device = InterfaceOfPipePath(path);
+    DeviceLock lock;
+    if (device) {
+        lock = TakeDeviceLock(*device);
+        heldElsewhere_.store(lock.heldElsewhere);
+        if (lock.handle == nullptr) return kInvalidHandle;
+    }
     const HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
+    if (lock.handle != nullptr) {
+        if (handle == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            CloseHandle(lock.handle);
+            SetLastError(error);
+        } else {
+            std::lock_guard guard(mutex_);
+            locks_[reinterpret_cast<DeviceHandle>(handle)] = lock.handle;
+        }
+    }
     return reinterpret_cast<DeviceHandle>(handle);  // INVALID_HANDLE_VALUE is kInvalidHandle
 }
 
 WriteOutcome SetupApiDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length)
 {
     DWORD written = 0;
-    if (WriteFile(reinterpret_cast<HANDLE>(handle), data, length, &written, nullptr))
-        return {WriteStatus::Written, written};
-    return {MeansDeviceGone(GetLastError()) ? WriteStatus::Gone : WriteStatus::Failed, 0};
+    watchdog_.arm();
+    const BOOL ok = WriteFile(reinterpret_cast<HANDLE>(handle), data, length, &written, nullptr);
+    const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
+    const bool cancelled = watchdog_.disarm();
+    if (ok) return {WriteStatus::Written, written};
+    if (cancelled) return {WriteStatus::Stalled, 0};
+    return {MeansDeviceGone(error) ? WriteStatus::Gone : WriteStatus::Failed, 0};
 }
 
-void SetupApiDeviceBus::close(DeviceHandle handle) { CloseHandle(reinterpret_cast<HANDLE>(handle)); }
+void SetupApiDeviceBus::close(DeviceHandle handle)
+{
+    CloseHandle(reinterpret_cast<HANDLE>(handle));
+    // The pipe is closed before its lock goes, so that the next writer never overlaps it.
+    HANDLE lock = nullptr;
+    {
+        std::lock_guard guard(mutex_);
+        const auto found = locks_.find(handle);
+        if (found == locks_.end()) return;
+        lock = found->second;
+        locks_.erase(found);
+    }
+    CloseHandle(lock);
+}
 
 void SetupApiDeviceBus::sleep(unsigned milliseconds) { Sleep(milliseconds); }
