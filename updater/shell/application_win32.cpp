@@ -59,6 +59,18 @@ std::optional<std::wstring> Win32Application::GetProfileText(const wchar_t* entr
     return value;
 }
 
+std::optional<DWORD> Win32Application::GetProfileNumber(const wchar_t* entry) const
+{
+    if (m_registryKey.empty()) return std::nullopt;
+    const std::wstring path = L"Software\\" + m_registryKey + L"\\" + m_profileName;
+    DWORD value = 0;
+    DWORD size = sizeof value;
+    if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), entry, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    return value;
+}
+
 std::wstring Win32Application::programName() const
 {
     std::vector<wchar_t> path(MAX_PATH);

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 #include "device/device_bus_win32.h"
@@ -107,7 +108,7 @@ BOOL CQuarnUpdaterApp::InitInstance()
     }
 
     const UpdaterSettings settings = ReadUpdaterSettings();
-    SetupApiDeviceBus bus;
+    SetupApiDeviceBus bus(std::chrono::seconds(settings.writeStallSeconds));
     WindowNotifier notifier(name);
     WinInetAbort downloads;
     auto makeHttpLayer = [&downloads](const std::atomic<bool>& cancel) {
