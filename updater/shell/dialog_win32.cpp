@@ -65,6 +65,7 @@ const DialogMessageMap& UpdaterDialogWin32::GetMessageMap() const
         {WM_QUERYDRAGICON, nullptr, DialogHandler(&UpdaterDialogWin32::OnQueryDragIcon)},
         {WM_TIMER, nullptr, DialogHandler(&UpdaterDialogWin32::OnTimer)},
         {WM_DESTROY, nullptr, DialogHandler(&UpdaterDialogWin32::OnDestroy)},
+        {WM_QUERYENDSESSION, nullptr, DialogHandler(&UpdaterDialogWin32::OnQueryEndSession)},
         {0, &UWM_DOWNLOAD_BEGIN, DialogHandler(&UpdaterDialogWin32::OnDownloadBegin)},
         {0, &UWM_DOWNLOAD_PROGRESS, DialogHandler(&UpdaterDialogWin32::OnDownloadProgress)},
         {0, &UWM_DOWNLOAD_COMPLETE, DialogHandler(&UpdaterDialogWin32::OnDownloadComplete)},
@@ -127,8 +128,17 @@ INT_PTR UpdaterDialogWin32::OnTimer(WPARAM timerId, LPARAM)
 
 INT_PTR UpdaterDialogWin32::OnDestroy(WPARAM, LPARAM)
 {
+    allowEndSession();
     // No worker may wait for this window from here on.
     m_notifier.close();
+    return FALSE;
+}
+
+INT_PTR UpdaterDialogWin32::OnQueryEndSession(WPARAM, LPARAM)
+{
+    // An update cut off half way can leave the Quarn unusable: the session waits for the
+    // write. Any other moment is safe, and the default answer lets the session end.
+    if (m_writing) return Handled(FALSE);
     return FALSE;
 }
 
@@ -152,6 +162,9 @@ INT_PTR UpdaterDialogWin32::OnDownloadComplete(WPARAM success, LPARAM)
 
 INT_PTR UpdaterDialogWin32::OnUpdateBegin(WPARAM, LPARAM)
 {
+    // The worker waits for this handler before it opens the pipe, so the session is held
+    // off before the first byte goes out.
+    holdOffEndSession();
     m_logic.OnUpdateBegin();
     return Handled(0);
 }
@@ -164,8 +177,25 @@ INT_PTR UpdaterDialogWin32::OnUpdateProgress(WPARAM percentage, LPARAM)
 
 INT_PTR UpdaterDialogWin32::OnUpdateComplete(WPARAM result, LPARAM)
 {
+    // The worker has closed the pipe before it reports.
+    allowEndSession();
     m_logic.OnUpdateComplete(static_cast<std::uint32_t>(result));
     return Handled(0);
+}
+
+void UpdaterDialogWin32::holdOffEndSession()
+{
+    m_writing = true;
+    // Shown by Windows beside the program when the user logs out or shuts down. Best
+    // effort: without it the session is still refused.
+    ShutdownBlockReasonCreate(m_hWnd, WideFromUtf8(texts::kShutdownBlockReason).c_str());
+}
+
+void UpdaterDialogWin32::allowEndSession()
+{
+    if (!m_writing) return;
+    m_writing = false;
+    ShutdownBlockReasonDestroy(m_hWnd);
 }
 
 HWND UpdaterDialogWin32::controlWindow(Control control) const

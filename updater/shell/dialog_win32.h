@@ -13,7 +13,8 @@ class WindowNotifier;
 
 // The updater's window on Win32: dialog template 102 run modally, its seven controls
 // driven by CQuarnUpdaterDlg, the one-second timer, and the six worker notifications
-// received as registered messages.
+// received as registered messages. While the Quarn is written the window refuses the
+// end of the session (WM_QUERYENDSESSION) and tells Windows why.
 class UpdaterDialogWin32 : public ModalDialog, private DialogControls {
 public:
     UpdaterDialogWin32(UpdaterServices& services, WindowNotifier& notifier, HWND parent = nullptr);
@@ -30,6 +31,7 @@ protected:
     INT_PTR OnQueryDragIcon(WPARAM, LPARAM);
     INT_PTR OnTimer(WPARAM timerId, LPARAM);
     INT_PTR OnDestroy(WPARAM, LPARAM);
+    INT_PTR OnQueryEndSession(WPARAM, LPARAM);
     INT_PTR OnDownloadBegin(WPARAM, LPARAM);
     INT_PTR OnDownloadProgress(WPARAM percentage, LPARAM);
     INT_PTR OnDownloadComplete(WPARAM success, LPARAM);
@@ -46,10 +48,14 @@ private:
     void showNotice(std::string_view text) override;
 
     HWND controlWindow(Control control) const;
+    // While the update worker writes the Quarn, logout and shutdown are held off.
+    void holdOffEndSession();
+    void allowEndSession();
 
     HICON m_icon;  // shared icon from the resources: never destroyed
     CQuarnUpdaterDlg m_logic;
     CTransparentImage m_picture;
     std::array<HWND, 7> m_controls{};  // by Control
     WindowNotifier& m_notifier;
+    bool m_writing = false;  // from the update worker's start to its completion
 };
