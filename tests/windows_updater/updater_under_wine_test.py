@@ -36,6 +36,13 @@ PICTURE, BUTTON, DOWNLOAD_BAR, UPDATE_BAR, DOWNLOAD_LINE, UPDATE_LINE, STATUS_LI
     "1000", "1", "1002", "1003", "1004", "1005", "1006")
 
 AWAITING = "Switch Quarn to D/L mode and connect it to your computer."
+READY = "Quarn connected!"
+UPDATING = "Updating your Quarn with latest updates..."
+UPDATED = "Quarn successfully updated!"
+ANOTHER_UPDATER = "Another updater is writing this Quarn. Wait until it has finished, then try again."
+STOPPED_ANSWERING = "Update failed: the Quarn stopped answering."
+SHUTDOWN_BLOCK_REASON = "Writing an update into the Quarn. Switching off now could leave it unusable."
+WRITES = [20] + [min(2048, UPDATE_SIZE - offset) for offset in range(1024, UPDATE_SIZE, 2048)]
 CLOSE_REFUSED = ("The Quarn is being updated. Please wait until the update is complete: "
                  "closing now could leave the Quarn unusable.")
 
@@ -166,16 +173,27 @@ class QuarnStandIn:
 class Updater:
     """One run of QuarnUpdater.exe, watched through window_probe.exe."""
 
-    def __init__(self, wine, log, server=None):
+    def __init__(self, wine, log, server=None, environment=None):
         self.wine = wine
+        self.window = None  # the window's handle, once there are several updaters
         env = dict(wine.env)
         if server is not None:
             env["QUARN_UPDATE_SERVER"] = server
+        env.update(environment or {})
         self.output = open(log, "w")
         self.process = wine.start([str(UPDATER)], self.output, env=env)
 
     def probe(self, *args):
-        return self.wine.run([str(PROGRAMS / "window_probe.exe"), *args], timeout=30)
+        window = ["--window", str(self.window)] if self.window is not None else []
+        return self.wine.run([str(PROGRAMS / "window_probe.exe"), *window, *args], timeout=30)
+
+    def end_session(self, kind):
+        """The window's answer to WM_QUERYENDSESSION and its block reason (None where
+        the system keeps none)."""
+        status, output = self.probe("endsession", kind)
+        if status != 0:
+            raise AssertionError(f"the window did not answer WM_QUERYENDSESSION ({status})")
+        return json.loads(output)
 
     def state(self):
         status, output = self.probe("state")
@@ -254,7 +272,9 @@ def read_bmp(path):
     return width, height, pixel
 
 
-class UpdaterUnderWine(unittest.TestCase):
+class WindowUnderWine(unittest.TestCase):
+    """A Wine prefix and an update server for one class of window tests."""
+
     @classmethod
     def setUpClass(cls):
         cls.root = pathlib.Path(tempfile.mkdtemp(prefix="quarn-updater-wine-"))
@@ -280,9 +300,9 @@ class UpdaterUnderWine(unittest.TestCase):
         self.server.scenario("ok")
         self.addCleanup(self.wine.stop)  # whatever a failed case left running
 
-    def start_updater(self, server=None):
-        updater = Updater(self.wine, self.root / f"{self.id().rsplit('.', 1)[-1]}.log",
-                          server or self.server.address)
+    def start_updater(self, server=None, environment=None, name=None):
+        log = self.root / f"{name or self.id().rsplit('.', 1)[-1]}.log"
+        updater = Updater(self.wine, log, server or self.server.address, environment)
         self.addCleanup(updater.kill)
         return updater
 
@@ -291,6 +311,8 @@ class UpdaterUnderWine(unittest.TestCase):
         self.addCleanup(quarn.release)
         return quarn
 
+
+class UpdaterUnderWine(WindowUnderWine):
     def test_a_whole_update_from_the_server_into_the_quarn(self):
         updater = self.start_updater()
         state = updater.wait_for_shown({STATUS_LINE: AWAITING, PICTURE: None}, "the window awaiting a Quarn")
@@ -519,6 +541,136 @@ class UpdaterUnderWine(unittest.TestCase):
         updater.close()
         self.assertEqual(updater.wait_for_end(timeout=20), 0)
         self.assertLess(time.monotonic() - started, 10, "the program waited for the stalled download")
+
+
+class WriteGuardsUnderWine(WindowUnderWine):
+    """While the Quarn is written nothing cuts the write short: the session waits for it,
+    a second updater keeps off the Quarn, and a Quarn that stops answering ends it."""
+
+    READY = {STATUS_LINE: READY, BUTTON: "Update Quarn Now!"}
+
+    def wait_for_writing(self, updater):
+        return updater.wait_for(lambda s: s["controls"][UPDATE_LINE]["visible"]
+                                and s["controls"][UPDATE_LINE]["text"] == UPDATING, "the update being written")
+
+    def assert_whole_updates(self, quarn, count):
+        """The Quarn holds `count` whole updates, one after the other, and nothing else."""
+        update = payload()
+        lengths, written = quarn.writes(len(WRITES) * count)
+        self.assertEqual(lengths, WRITES * count, "the writes into the Quarn, one by one")
+        self.assertEqual(written, (update[:20] + update[1024:]) * count, "the bytes written into the Quarn")
+
+    def test_logout_and_shutdown_wait_for_the_write(self):
+        updater = self.start_updater()
+        quarn = self.attach_quarn("quarn-session", "--read-delay-ms", "150")
+        updater.wait_for_shown(self.READY, "the button")
+
+        def ask(moment, writing):
+            for kind in ("shutdown", "logoff"):
+                with self.subTest(moment=moment, kind=kind):
+                    answer = updater.end_session(kind)
+                    self.assertEqual(answer["answer"], 0 if writing else 1, answer)
+                    if answer["reason"] is not None:  # None: the system keeps no reasons (Wine)
+                        self.assertEqual(answer["reason"], SHUTDOWN_BLOCK_REASON if writing else "")
+
+        ask("before the write", writing=False)
+        updater.click()
+        self.wait_for_writing(updater)
+        ask("during the write", writing=True)
+        # Refused, the session would have waited; the write goes on to its end.
+        updater.wait_for_shown({STATUS_LINE: UPDATED, BUTTON: "Done!"}, "the success text", timeout=60)
+        ask("after the write", writing=False)
+        self.assert_whole_updates(quarn, 1)
+        updater.click()
+        self.assertEqual(updater.wait_for_end(), 0)
+
+    def start_two_updaters(self):
+        """Two windows on one Quarn, each at its button, each probed by its own handle."""
+        first = self.start_updater(name=f"{self._testMethodName}-first")
+        first.wait_for_shown(self.READY, "the first window's button")
+        first.window, = json.loads(first.probe("windows")[1])
+        second = self.start_updater(name=f"{self._testMethodName}-second")
+        windows = []
+        deadline = time.monotonic() + 30
+        while len(windows) < 2 and time.monotonic() < deadline:
+            windows = json.loads(second.probe("windows")[1])
+            time.sleep(0.2)
+        self.assertEqual(len(windows), 2, "the second window did not open")
+        second.window, = [w for w in windows if w != first.window]
+        second.wait_for_shown(self.READY, "the second window's button")
+        return first, second
+
+    def test_a_second_updater_writes_nothing_while_the_first_writes(self):
+        # Slow enough that the second window downloads while the first still writes.
+        quarn = self.attach_quarn("quarn-shared", "--read-delay-ms", "300")
+        first, second = self.start_two_updaters()
+
+        first.click()
+        self.wait_for_writing(first)
+        second.click()
+        # The second downloads, finds the Quarn taken, writes nothing and offers its button again.
+        second.wait_for_shown({STATUS_LINE: ANOTHER_UPDATER, BUTTON: "Update Quarn Now!"},
+                              "the second window's text", timeout=60)
+        self.assertEqual(first.state()["controls"][UPDATE_LINE]["text"], UPDATING,
+                         "the first had finished before the second was refused")
+        second.screenshot("another-updater")
+        first.wait_for_shown({STATUS_LINE: UPDATED, BUTTON: "Done!"}, "the first window's success", timeout=60)
+        self.assert_whole_updates(quarn, 1)
+
+        # Once the first has let go, the second writes the next whole update.
+        second.click()
+        second.wait_for_shown({STATUS_LINE: UPDATED, BUTTON: "Done!"}, "the second window's success", timeout=60)
+        self.assert_whole_updates(quarn, 2)
+        for updater in (first, second):
+            updater.click()
+            self.assertEqual(updater.wait_for_end(), 0)
+
+    def test_two_updaters_pressed_together_write_whole_updates_only(self):
+        quarn = self.attach_quarn("quarn-together", "--read-delay-ms", "100")
+        first, second = self.start_two_updaters()
+        first.click()
+        second.click()
+        outcomes = []
+        for updater in (first, second):
+            state = updater.wait_for(
+                lambda s: s["controls"][STATUS_LINE]["text"] in (UPDATED, ANOTHER_UPDATER)
+                and s["controls"][BUTTON]["visible"], "the outcome", timeout=90)
+            outcomes.append(state["controls"][STATUS_LINE]["text"])
+        self.assertIn(UPDATED, outcomes)
+        self.assert_whole_updates(quarn, outcomes.count(UPDATED))
+        for updater in (first, second):
+            updater.close()
+            self.assertEqual(updater.wait_for_end(), 0)
+
+    def test_a_quarn_that_stops_answering_ends_the_write_and_the_window_closes(self):
+        key = r"HKCU\Software\Quarn Technology\QuarnUpdater"
+        self.addCleanup(self.wine.run, ["reg", "delete", key, "/f"])
+        cases = [
+            # where the stall time comes from: registry value, environment
+            ("registry DWORD", ["/t", "REG_DWORD", "/d", "2"], {}),
+            ("registry text", ["/t", "REG_SZ", "/d", "2"], {}),
+            ("environment over the registry", ["/t", "REG_DWORD", "/d", "600"],
+             {"QUARN_WRITE_STALL_SECONDS": "2"}),
+        ]
+        for number, (source, value, environment) in enumerate(cases):
+            with self.subTest(source=source):
+                status, output = self.wine.run(["reg", "add", key, "/v", "WriteStallSeconds", *value, "/f"])
+                self.assertEqual(status, 0, output)
+                quarn = self.attach_quarn(f"quarn-hung-{number}", "--stop-reading-after", "5")
+                try:
+                    updater = self.start_updater(environment=environment, name=f"hung-{number}")
+                    updater.wait_for_shown(self.READY, "the button")
+                    updater.click()
+                    # Well within the default 60 s: the stall time came from this source.
+                    updater.wait_for_shown({STATUS_LINE: STOPPED_ANSWERING, BUTTON: "Update Quarn Now!"},
+                                           "the stopped-answering text", timeout=30)
+                    if number == 0:
+                        updater.screenshot("stopped-answering")
+                    self.assertEqual(quarn.writes(5)[0], WRITES[:5], "what the Quarn took before it hung")
+                    updater.close()
+                    self.assertEqual(updater.wait_for_end(), 0)
+                finally:
+                    quarn.release()
 
 
 class AdaptersUnderWine(unittest.TestCase):

@@ -14,14 +14,16 @@
 // the program ends (the interface is unlinked too).
 //
 //   quarn_stand_in --dir D:\folder [--instance NNNN] [--unopenable] [--read-delay-ms N]
-//                  [--vanish-after N]
+//                  [--vanish-after N] [--stop-reading-after N]
 // --instance names the device (0000 by default), so that several can be present;
 // --unopenable lists the interface without making its path open (a device that is
 // there but cannot be opened), and serves no pipe.
 // writes into the folder: "ready" once present, "writes.txt" (one line per write: its
 // length), "written.bin" (the bytes of all writes in order), and "gone" when it ends.
 // It ends when a file "stop" appears in the folder, or after --vanish-after writes, when
-// it drops the pipe mid-transfer as an unplugged device would.
+// it drops the pipe mid-transfer as an unplugged device would. --stop-reading-after N
+// stops taking writes after the Nth (a device that hangs while still attached): the pipe
+// stays open and unread, so the writer's next writes block.
 #include <windows.h>
 #include <setupapi.h>
 
@@ -51,6 +53,7 @@ struct Options {
     bool unopenable = false;
     DWORD readDelayMs = 0;
     long vanishAfter = -1;
+    long stopReadingAfter = -1;
 };
 
 std::string InstanceId(const Options& options) { return "ROOT\\QUARN\\" + options.instance; }
@@ -204,6 +207,10 @@ void ServePipe(const Options& options, Recorder& recorder)
                     vanished.store(true);
                     break;
                 }
+                if (options.stopReadingAfter >= 0 && count >= options.stopReadingAfter) {
+                    // Hung: the pipe stays connected and is never read again.
+                    for (;;) Sleep(INFINITE);
+                }
             }
         }
         DisconnectNamedPipe(pipe);
@@ -225,6 +232,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
         else if (name == "--instance") options.instance = value;
         else if (name == "--read-delay-ms") options.readDelayMs = static_cast<DWORD>(std::atol(value));
         else if (name == "--vanish-after") options.vanishAfter = std::atol(value);
+        else if (name == "--stop-reading-after") options.stopReadingAfter = std::atol(value);
         else return false;
     }
     return !options.dir.empty() && options.instance.size() == 4;
@@ -237,7 +245,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr, "usage: quarn_stand_in --dir FOLDER [--instance NNNN] [--unopenable] "
-                             "[--read-delay-ms N] [--vanish-after N]\n");
+                             "[--read-delay-ms N] [--vanish-after N] [--stop-reading-after N]\n");
         return 2;
     }
     Recorder recorder(options);

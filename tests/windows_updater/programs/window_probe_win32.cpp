@@ -1,4 +1,7 @@
 // Looks at the running QuarnUpdater from outside, as a person would, and acts on it:
+//   [--window HANDLE] COMMAND   acts on that updater window (as `windows` lists them);
+//                         without it, on the first updater window found
+//   windows               lists the handles of the updater windows as JSON
 //   state                 prints the window's controls and any message box as JSON
 //   click ID              presses the window's button ID (BM_CLICK)
 //   answer                reads the message box of the updater, presses its OK, prints it
@@ -7,6 +10,10 @@
 //                         worker does
 //   capture FILE.bmp      saves the window's pixels as shown on the screen, and prints
 //                         where each control lies in that picture
+//   endsession KIND       asks the window whether the session may end (WM_QUERYENDSESSION,
+//                         KIND shutdown or logoff), as Windows does before it ends; prints
+//                         the answer and the window's block reason (null where the system
+//                         keeps no reasons)
 //   interfaces            lists the present interfaces of the Quarn's class in SetupAPI's
 //                         order, each with whether its path opens (needs no window)
 // Exit status: 0 done, 3 no updater window, 4 no message box, 2 bad use.
@@ -14,6 +21,8 @@
 #include <commctrl.h>
 #include <setupapi.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -69,11 +78,24 @@ BOOL CALLBACK FindMain(HWND window, LPARAM data)
     return TRUE;
 }
 
-HWND FindUpdaterWindow()
+BOOL CALLBACK CollectMain(HWND window, LPARAM data)
 {
-    HWND main = nullptr;
-    EnumWindows(&FindMain, reinterpret_cast<LPARAM>(&main));
-    return main;
+    HWND found = nullptr;
+    FindMain(window, reinterpret_cast<LPARAM>(&found));
+    if (found != nullptr) reinterpret_cast<std::vector<HWND>*>(data)->push_back(found);
+    return TRUE;
+}
+
+std::vector<HWND> UpdaterWindows()
+{
+    std::vector<HWND> windows;
+    EnumWindows(&CollectMain, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+std::string HandleText(HWND window)
+{
+    return std::to_string(static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
 }
 
 struct BoxSearch {
@@ -135,7 +157,7 @@ int State(HWND main)
 {
     RECT client;
     GetClientRect(main, &client);
-    std::string json = "{\"title\": " + JsonString(Utf8(TextOf(main))) + ", \"client\": [" +
+    std::string json = "{\"window\": " + HandleText(main) + ", \"title\": " + JsonString(Utf8(TextOf(main))) + ", \"client\": [" +
                        std::to_string(client.right) + ", " + std::to_string(client.bottom) + "], \"controls\": {";
     bool first = true;
     for (const int id : kControlIds) {
@@ -270,6 +292,34 @@ int Capture(HWND main, const char* path)
     return 0;
 }
 
+// Whether this system keeps shutdown block reasons: tried on a window of this program.
+bool BlockReasonsKept()
+{
+    const HWND own = CreateWindowW(L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    if (own == nullptr) return false;
+    const bool kept = ShutdownBlockReasonCreate(own, L"probe") != FALSE;
+    if (kept) ShutdownBlockReasonDestroy(own);
+    DestroyWindow(own);
+    return kept;
+}
+
+int EndSession(HWND main, const std::string& kind)
+{
+    LPARAM flags = 0;
+    if (kind == "logoff") flags = ENDSESSION_LOGOFF;
+    else if (kind != "shutdown") return 2;
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(main, WM_QUERYENDSESSION, 0, flags, SMTO_NORMAL, 5000, &answer)) return 2;
+    std::string reason = "null";
+    if (BlockReasonsKept()) {
+        wchar_t text[1024] = {};
+        DWORD length = 1024;
+        reason = ShutdownBlockReasonQuery(main, text, &length) ? JsonString(Utf8(text)) : "\"\"";
+    }
+    std::printf("{\"answer\": %lu, \"reason\": %s}\n", static_cast<unsigned long>(answer), reason.c_str());
+    return 0;
+}
+
 int Interfaces()
 {
     static const GUID kQuarnInterface = {0x8E120C45, 0x4968, 0x4188, {0xBA, 0x19, 0x9A, 0x82, 0x36, 0x1C, 0x8F, 0xA8}};
@@ -302,10 +352,24 @@ int Interfaces()
 
 int main(int argc, char** argv)
 {
+    HWND chosen = nullptr;
+    if (argc >= 3 && std::string(argv[1]) == "--window") {
+        chosen = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(argv[2], nullptr, 10)));
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2) return 2;
     const std::string command = argv[1];
     if (command == "interfaces") return Interfaces();
-    const HWND main = FindUpdaterWindow();
+    const std::vector<HWND> windows = UpdaterWindows();
+    if (command == "windows") {
+        std::string json = "[";
+        for (const HWND window : windows) json += (json.size() > 1 ? ", " : "") + HandleText(window);
+        std::printf("%s]\n", json.c_str());
+        return 0;
+    }
+    HWND main = windows.empty() ? nullptr : windows.front();
+    if (chosen != nullptr) main = std::find(windows.begin(), windows.end(), chosen) != windows.end() ? chosen : nullptr;
     if (main == nullptr) return 3;
     if (command == "state") return State(main);
     if (command == "click" && argc == 3) return Click(main, std::atoi(argv[2]));
@@ -313,5 +377,6 @@ int main(int argc, char** argv)
     if (command == "notify" && argc == 4) return Notify(main, argv[2], argv[3]);
     if (command == "close") return PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 2;
     if (command == "capture" && argc == 3) return Capture(main, argv[2]);
+    if (command == "endsession" && argc == 3) return EndSession(main, argv[2]);
     return 2;
 }
