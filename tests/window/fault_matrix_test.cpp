@@ -93,13 +93,13 @@ private:
         return sim_->ready();
     }
 
-    bool openWindow(const std::string& server, unsigned stallSeconds = 1)
+    bool openWindow(const std::string& server, unsigned stallSeconds = 1, unsigned writeStallSeconds = 1)
     {
         UpdaterSettings settings;
         settings.updateServer = server;
         settings.simulatorDir = dir_.path();
         settings.stallSeconds = stallSeconds;
-        settings.writeStallSeconds = 1;
+        settings.writeStallSeconds = writeStallSeconds;
         driver_ = std::make_unique<WindowDriver>(settings);
         return driver_->open();
     }
@@ -388,8 +388,9 @@ private slots:
     void anotherUpdaterIsWritingTheQuarn()
     {
         serve("ok");
-        // Write 2 held off 4 s: quarn-update holds the pipe meanwhile.
-        QVERIFY(attachQuarn({"--busy-ms", "4000", "--busy-every", "2"}));
+        // Every 20th write held off 4 s: quarn-update holds the pipe meanwhile, with 19
+        // writes taken.
+        QVERIFY(attachQuarn({"--busy-ms", "4000", "--busy-every", "20"}));
         QProcess other;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QUARN_SIM_DIR"), QString::fromStdString(dir_.path()));
@@ -397,15 +398,15 @@ private slots:
         environment.insert(QStringLiteral("QUARN_WRITE_STALL_SECONDS"), QStringLiteral("10"));
         other.setProcessEnvironment(environment);
         other.start(QStringLiteral(QUARN_UPDATE_PATH), {QStringLiteral("--wait"), QStringLiteral("5")});
-        QTRY_COMPARE_WITH_TIMEOUT(RecordedWrites(record_).size(), std::size_t{1}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(RecordedWrites(record_).size(), std::size_t{19}, 5000);
 
-        QVERIFY(openWindow(server_->server()));
+        QVERIFY(openWindow(server_->server(), 1, 10));  // its own write 40 is held off too
         QCOMPARE(driver_->state(), DeviceReady);
         driver_->pressButton();
         QTRY_VERIFY_WITH_TIMEOUT(driver_->saw(Notification::UpdateComplete) && !driver_->workerRunning(), 3000);
         verifyBackAt(DeviceReady, Q(texts::UpdateFailureText(UpdateResult::AnotherUpdater)));
         QCOMPARE(driver_->snapshots().back().updateLine, Q(texts::kUpdateFailed));
-        QCOMPARE(RecordedWrites(record_).size(), std::size_t{1});
+        QCOMPARE(RecordedWrites(record_).size(), std::size_t{19});
         QVERIFY(driver_->screenshot(QStringLiteral("fault-another-updater")));
 
         QVERIFY(other.waitForFinished(15000));
