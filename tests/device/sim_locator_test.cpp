@@ -94,6 +94,39 @@ TEST_F(SimLocatorTest, PipeThatDoesNotOpen)
     EXPECT_EQ(bus.accessProblem(), "");
 }
 
+// One program writes one Quarn: while one has its pipe open, another's open is refused
+// as held, by the simulator itself, while the Quarn still counts as attached. Closing,
+// or the holder's end, lets the next one in.
+TEST_F(SimLocatorTest, ThePipeIsOpenToOneProgramAtATime)
+{
+    SimProcess sim(dir.path(), {});
+    ASSERT_TRUE(sim.ready()) << sim.complaint();
+    SimDeviceBus other(dir.path(), 2000ms);
+    const DeviceHandle held = OpenDevicePipe(other, kPipeName);
+    ASSERT_NE(held, kInvalidHandle);
+    EXPECT_FALSE(other.heldByAnotherProgram());
+
+    EXPECT_TRUE(IsDevicePresent(bus));
+    EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
+    EXPECT_TRUE(bus.heldByAnotherProgram());
+    EXPECT_EQ(bus.accessProblem(), "");
+    // Refused again and again, not just once.
+    EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
+    EXPECT_TRUE(bus.heldByAnotherProgram());
+
+    other.close(held);
+    const DeviceHandle mine = OpenDevicePipe(bus, kPipeName);
+    EXPECT_NE(mine, kInvalidHandle);
+    EXPECT_FALSE(bus.heldByAnotherProgram());
+    bus.close(mine);
+
+    // A pipe refused for another reason is not held by anyone.
+    SimProcess refusing(dir.path(), {"--id", "0refusing", "--refuse-pipe"});
+    ASSERT_TRUE(refusing.ready());
+    EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
+    EXPECT_FALSE(bus.heldByAnotherProgram());
+}
+
 TEST_F(SimLocatorTest, OpenDevicePipeTwiceInARow)
 {
     SimProcess sim(dir.path(), {});

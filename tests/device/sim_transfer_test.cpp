@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/device_bus_sim.h"
@@ -140,7 +141,8 @@ TEST_F(SimTransferTest, EachDeviceFaultEndsInItsResult)
         std::size_t attempts;
         std::size_t pauses;
         bool realPauses;
-        std::chrono::milliseconds timeout;
+        std::chrono::milliseconds writeStall;
+        std::chrono::milliseconds least = 0ms;  // a wait that must have run its course
     };
     const Case cases[] = {
         {"taken as sent", {}, UpdateResult::Success, all, 8, 0, true, 2000ms},
@@ -152,7 +154,15 @@ TEST_F(SimTransferTest, EachDeviceFaultEndsInItsResult)
         {"pipe refused", {"--refuse-pipe"}, UpdateResult::PipeNotOpened, {}, 0, 0, true, 2000ms},
         {"vanishes after three writes", {"--vanish-after", "3"}, UpdateResult::DeviceGone, firstLines(3), 4, 0,
          true, 2000ms},
-        {"never answers", {"--stall"}, UpdateResult::DeviceGone, {}, 1, 0, true, 300ms},
+        // A busy Quarn is waited for, once or again and again, within the write stall time.
+        {"busy at the first write", {"--busy-ms", "400"}, UpdateResult::Success, all, 8, 0, true, 1000ms, 400ms},
+        {"busy at every third write", {"--busy-ms", "300", "--busy-every", "3"}, UpdateResult::Success, all, 8, 0,
+         true, 1000ms, 600ms},
+        // Busy for longer than the write stall time: it has stopped answering, and the
+        // write it held is not taken after the writer gave up.
+        {"busy beyond the write stall time", {"--busy-ms", "700", "--busy-every", "3"},
+         UpdateResult::StoppedAnswering, firstLines(2), 3, 0, true, 300ms, 300ms},
+        {"never answers", {"--stall"}, UpdateResult::StoppedAnswering, {}, 1, 0, true, 300ms, 300ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,20 +173,22 @@ TEST_F(SimTransferTest, EachDeviceFaultEndsInItsResult)
         SimProcess sim(dir.path(), options);
         ASSERT_TRUE(sim.ready()) << sim.complaint();
         HoldUpdate(update);
-        CountingSimBus bus(dir.path(), c.timeout);
+        CountingSimBus bus(dir.path(), 2000ms, c.writeStall);
         bus.realPauses = c.realPauses;
 
         const auto started = std::chrono::steady_clock::now();
         run(bus, c.result);
         const auto took = std::chrono::steady_clock::now() - started;
 
-        EXPECT_EQ(ReadLines(recordPath), c.record);
         EXPECT_EQ(bus.attempts, c.attempts);
         EXPECT_EQ(bus.pauses, std::vector<unsigned>(c.pauses, 5u));
-        if (c.result == UpdateResult::DeviceGone && c.options.front() == "--stall") {
-            EXPECT_GE(took, c.timeout);
-            EXPECT_LT(took, c.timeout + 1500ms);
+        EXPECT_GE(took, c.least);
+        if (c.result == UpdateResult::StoppedAnswering) {
+            EXPECT_LT(took, c.writeStall + 1500ms);
+            // Past the time the held write would have been due.
+            std::this_thread::sleep_for(600ms);
         }
+        EXPECT_EQ(ReadLines(recordPath), c.record);
         if (c.result == UpdateResult::DeviceGone && c.options.front() == "--vanish-after") {
             EXPECT_TRUE(sim.exitsWithin(2000ms));
             EXPECT_TRUE(std::filesystem::is_empty(dir.path()));

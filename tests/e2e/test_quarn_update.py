@@ -53,20 +53,22 @@ class Run:
     """Starts quarn-update against a server and a folder of simulated Quarns."""
 
     @staticmethod
-    def environment(sim_dir, server, stall_seconds):
+    def environment(sim_dir, server, stall_seconds, write_stall_seconds):
         env = dict(os.environ, QUARN_SIM_DIR=sim_dir, QUARN_UPDATE_SERVER=server,
-                   QUARN_STALL_SECONDS=str(stall_seconds))
+                   QUARN_STALL_SECONDS=str(stall_seconds), QUARN_WRITE_STALL_SECONDS=str(write_stall_seconds))
         env.pop("XDG_CONFIG_HOME", None)
         return env
 
     @staticmethod
-    def start(sim_dir, server, wait=5, stall_seconds=3):
-        return subprocess.Popen([QUARN_UPDATE, "--wait", str(wait)], env=Run.environment(sim_dir, server, stall_seconds),
+    def start(sim_dir, server, wait=5, stall_seconds=3, write_stall_seconds=2):
+        return subprocess.Popen([QUARN_UPDATE, "--wait", str(wait)],
+                                env=Run.environment(sim_dir, server, stall_seconds, write_stall_seconds),
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
     @staticmethod
-    def complete(sim_dir, server, wait=5, stall_seconds=3):
-        return subprocess.run([QUARN_UPDATE, "--wait", str(wait)], env=Run.environment(sim_dir, server, stall_seconds),
+    def complete(sim_dir, server, wait=5, stall_seconds=3, write_stall_seconds=2):
+        return subprocess.run([QUARN_UPDATE, "--wait", str(wait)],
+                              env=Run.environment(sim_dir, server, stall_seconds, write_stall_seconds),
                               capture_output=True, text=True, timeout=120)
 
 
@@ -127,6 +129,47 @@ class QuarnUpdateEndToEnd(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(self.recorded(), protocol(update))
 
+    def test_a_busy_quarn_is_waited_for(self):
+        """Every tenth write held off 700 ms, within a write stall time of 2 s."""
+        update = os.urandom(SIZE)
+        self.sim("--busy-ms", "700", "--busy-every", "10")
+        started = time.monotonic()
+        result = self.run_update(self.server(update))
+        took = time.monotonic() - started
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.recorded(), protocol(update))
+        self.assertGreaterEqual(took, 1.4)  # writes 10 and 20 were held
+
+    def test_two_updaters_started_together_on_one_quarn(self):
+        """The Quarn holds one whole update, or two one after the other; a run that did
+        not write says so and exits 1. With the first write held off, the runs overlap
+        for sure and one of them must be refused."""
+        for options, size, overlap in [(("--busy-ms", "3000"), SIZE, True), ((), 1024 + 1466 * 2048, False)]:
+            with self.subTest(options=options):
+                if os.path.exists(self.record):
+                    os.remove(self.record)
+                update = os.urandom(size)
+                server = self.server(update)
+                self.sim(*options)
+                runs = [Run.start(self.sim_dir, server, write_stall_seconds=10) for _ in range(2)]
+                results = []
+                for run in runs:
+                    stdout, stderr = run.communicate(timeout=120)
+                    results.append((run.returncode, stdout, stderr))
+                self.peers.pop().stop()
+
+                written = [r for r in results if r[0] == 0]
+                refused = [r for r in results if r[0] != 0]
+                for code, stdout, stderr in refused:
+                    self.assertEqual(code, 1, stderr)
+                    self.assertEqual(stderr, "quarn-update: Another updater is writing this Quarn. Wait until it "
+                                             "has finished, then try again.\n")
+                    self.assertNotIn("successfully", stdout)
+                self.assertEqual(self.recorded(), protocol(update) * len(written))
+                self.assertGreaterEqual(len(written), 1)
+                if overlap:
+                    self.assertEqual(len(refused), 1)
+
     def test_no_quarn_ends_after_the_wait(self):
         result = self.run_update(self.server(os.urandom(2048)), wait=1)
         self.assertEqual(result.returncode, 2)
@@ -152,7 +195,8 @@ class Row:
     unplug_while_downloading: bool = False
     taken: int = 0            # the writes the Quarn took,
     short_by: int = 0         # the last of them this many bytes short
-    least_seconds: float = 0  # a time-out must fire, not something sooner
+    least_seconds: float = 0  # a time-out must fire, not something sooner (QUARN_STALL_SECONDS and
+                              # QUARN_WRITE_STALL_SECONDS are 1)
     limit_seconds: float = 5  # and nothing waits longer
 
 
@@ -189,6 +233,9 @@ ROWS = [
         taken=1, short_by=10),
     Row("vanishes mid-transfer", ["Update failed: the Quarn was disconnected."], sim=("--vanish-after", "5"),
         taken=5),
+    # Write 5 held off for 10 s, beyond the write stall time of 1 s.
+    Row("stops answering mid-transfer", ["Update failed: the Quarn stopped answering."],
+        sim=("--busy-ms", "10000", "--busy-every", "5"), taken=4, least_seconds=1),
     Row("update shorter than 1024 bytes", ["Update failed: the downloaded update is too short."], size=1000),
     # 3000 attempts 5 ms apart: the one slow row.
     Row("a write that never succeeds", ["Update failed: the Quarn did not accept the update."],
@@ -271,7 +318,7 @@ class QuarnUpdateFaultMatrix(unittest.TestCase):
         if row.unplug_while_downloading:
             result = self.run_unplugging_while_downloading(server)
         else:
-            result = Run.complete(self.sim_dir, server, stall_seconds=1)
+            result = Run.complete(self.sim_dir, server, stall_seconds=1, write_stall_seconds=1)
         took = time.monotonic() - started
 
         self.assertEqual(result.returncode, 1, result.stderr)

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -92,12 +93,13 @@ private:
         return sim_->ready();
     }
 
-    bool openWindow(const std::string& server, unsigned stallSeconds = 1)
+    bool openWindow(const std::string& server, unsigned stallSeconds = 1, unsigned writeStallSeconds = 1)
     {
         UpdaterSettings settings;
         settings.updateServer = server;
         settings.simulatorDir = dir_.path();
         settings.stallSeconds = stallSeconds;
+        settings.writeStallSeconds = writeStallSeconds;
         driver_ = std::make_unique<WindowDriver>(settings);
         return driver_->open();
     }
@@ -257,6 +259,13 @@ private slots:
             << int(DeviceReady) << failed(UpdateResult::ShortWrite) << 1 << 10;
         QTest::newRow("vanishes mid-transfer") << QStringList{"--vanish-after", "5"} << int(kUpdateSize)
             << Removal::None << int(AwaitingDevice) << failed(UpdateResult::DeviceGone) << 5 << 0;
+        // Writes 10 and 20 held off 600 ms each, within the write stall time of 1 s.
+        QTest::newRow("busy, then taken") << QStringList{"--busy-ms", "600", "--busy-every", "10"}
+            << int(kUpdateSize) << Removal::None << int(Finished) << Q(texts::kFinished) << whole << 0;
+        // Write 5 held off for 10 s: the Quarn took nothing for the write stall time.
+        QTest::newRow("stops answering mid-transfer") << QStringList{"--busy-ms", "10000", "--busy-every", "5"}
+            << int(kUpdateSize) << Removal::None << int(DeviceReady) << failed(UpdateResult::StoppedAnswering) << 4
+            << 0;
         QTest::newRow("update shorter than 1024 bytes") << QStringList{} << 1000 << Removal::None << int(DeviceReady)
             << failed(UpdateResult::UpdateTooShort) << 0 << 0;
     }
@@ -371,6 +380,45 @@ private slots:
         QSignalSpy finished(&driver_->window(), &QDialog::finished);
         driver_->pressButton();  // "Done!"
         QCOMPARE(finished.count(), 1);
+    }
+
+    // A real quarn-update is writing the Quarn when the window's download completes: the
+    // window writes nothing, says why and offers its button again; once the other is
+    // done, a new press writes the whole update after the other's.
+    void anotherUpdaterIsWritingTheQuarn()
+    {
+        serve("ok");
+        // Every 20th write held off 4 s: quarn-update holds the pipe meanwhile, with 19
+        // writes taken.
+        QVERIFY(attachQuarn({"--busy-ms", "4000", "--busy-every", "20"}));
+        QProcess other;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUARN_SIM_DIR"), QString::fromStdString(dir_.path()));
+        environment.insert(QStringLiteral("QUARN_UPDATE_SERVER"), QString::fromStdString(server_->server()));
+        environment.insert(QStringLiteral("QUARN_WRITE_STALL_SECONDS"), QStringLiteral("10"));
+        other.setProcessEnvironment(environment);
+        other.start(QStringLiteral(QUARN_UPDATE_PATH), {QStringLiteral("--wait"), QStringLiteral("5")});
+        QTRY_COMPARE_WITH_TIMEOUT(RecordedWrites(record_).size(), std::size_t{19}, 5000);
+
+        QVERIFY(openWindow(server_->server(), 1, 10));  // its own write 40 is held off too
+        QCOMPARE(driver_->state(), DeviceReady);
+        driver_->pressButton();
+        QTRY_VERIFY_WITH_TIMEOUT(driver_->saw(Notification::UpdateComplete) && !driver_->workerRunning(), 3000);
+        verifyBackAt(DeviceReady, Q(texts::UpdateFailureText(UpdateResult::AnotherUpdater)));
+        QCOMPARE(driver_->snapshots().back().updateLine, Q(texts::kUpdateFailed));
+        QCOMPARE(RecordedWrites(record_).size(), std::size_t{19});
+        QVERIFY(driver_->screenshot(QStringLiteral("fault-another-updater")));
+
+        QVERIFY(other.waitForFinished(15000));
+        QCOMPARE(other.exitCode(), 0);
+        const std::vector<Write> once = ProtocolWrites(GeneratedUpdate(kUpdateSize));
+        QCOMPARE(RecordedWrites(record_), once);
+
+        driver_->pressButton();
+        QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), Finished, 15000);
+        std::vector<Write> twice = once;
+        twice.insert(twice.end(), once.begin(), once.end());
+        QCOMPARE(RecordedWrites(record_), twice);
     }
 
     // Unplugged and plugged in again while the download runs: the window follows the

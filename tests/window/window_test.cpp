@@ -41,6 +41,7 @@ private:
         settings.updateServer = server.value_or("127.0.0.1:9");  // nothing listens there
         settings.simulatorDir = simDir_.path();
         settings.stallSeconds = stallSeconds;
+        settings.writeStallSeconds = 2;
         driver_ = std::make_unique<WindowDriver>(settings);
         QVERIFY(driver_->open());
     }
@@ -202,9 +203,9 @@ private slots:
         QCOMPARE(notice->text(), Q(texts::kCloseRefused));
         notice->accept();
 
-        // The stalled write gives up after the bus's time-out; then closing works.
+        // The stalled write gives up after the write stall time; then closing works.
         QTRY_VERIFY_WITH_TIMEOUT(!driver_->workerRunning(), 15000);
-        QCOMPARE(text(Control::StatusText), Q(texts::UpdateFailureText(UpdateResult::DeviceGone)));
+        QCOMPARE(text(Control::StatusText), Q(texts::UpdateFailureText(UpdateResult::StoppedAnswering)));
         QCOMPARE(RecordedWrites(record), std::vector<Write>{});
         driver_->window().reject();
         QVERIFY(!driver_->window().isVisible());

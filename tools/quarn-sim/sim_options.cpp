@@ -36,7 +36,15 @@ std::string SimUsage()
            "  --vanish-after N     disappear, closing everything, once N writes are taken\n"
            "                       (N >= 1)\n"
            "  --stall              open the pipe but never answer a write\n"
-           "  --help               show this text\n";
+           "  --busy-ms N          hold off the first write N ms before answering it, as a\n"
+           "                       device busy erasing its flash (N >= 1); interface opens\n"
+           "                       are still answered meanwhile\n"
+           "  --busy-every K       with --busy-ms: hold off every K-th write (writes K, 2K,\n"
+           "                       ...) instead of the first one only (K >= 1)\n"
+           "  --help               show this text\n"
+           "\n"
+           "One connection at a time has the pipe open: while one has, a second open of\n"
+           "PIPE00 is refused as held by another program.\n";
 }
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error)
@@ -81,6 +89,10 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             if (!count(options.shortCount, 1)) return std::nullopt;
         } else if (option == "--vanish-after") {
             if (!count(options.vanishAfter, 1)) return std::nullopt;
+        } else if (option == "--busy-ms") {
+            if (!count(options.busyMs, 1)) return std::nullopt;
+        } else if (option == "--busy-every") {
+            if (!count(options.busyEvery, 1)) return std::nullopt;
         } else if (option == "--fail-always") {
             options.failAlways = true;
         } else if (option == "--refuse-interface") {
@@ -93,6 +105,11 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             error = "unknown option \"" + option + "\"";
             return std::nullopt;
         }
+    }
+
+    if (options.busyEvery != 0 && options.busyMs == 0) {
+        error = "--busy-every needs --busy-ms";
+        return std::nullopt;
     }
 
     // The path goes through "<path>\PIPE00", split at the last backslash, and a slash in

@@ -17,6 +17,8 @@ struct SimOptions {
     bool refusePipe = false;            // the pipe does not open
     std::uint32_t vanishAfter = 0;      // 0: never; else disappear after taking this many writes
     bool stall = false;                 // the pipe opens but no write is ever answered
+    std::uint32_t busyMs = 0;           // 0: never busy; else hold off a write this long before answering it
+    std::uint32_t busyEvery = 0;        // 0: only the first write is held off; else every busyEvery-th
     bool help = false;
 };
 

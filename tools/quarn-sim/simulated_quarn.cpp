@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -37,13 +38,20 @@ bool SomeoneListens(const sockaddr_un& address)
     return listening;
 }
 
-bool Answer(int fd, bool accepted, std::uint32_t count = 0)
+bool Answer(int fd, bool accepted, std::uint32_t count = 0, bool held = false)
 {
-    const auto bytes = sim_protocol::EncodeAnswer({accepted, count});
+    const auto bytes = sim_protocol::EncodeAnswer({accepted, count, held});
     // The peer reads each answer before it sends again, so there is always room; a peer
     // that lets answers pile up is dropped rather than waited for.
     return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
            static_cast<ssize_t>(bytes.size());
+}
+
+// True when the peer of a connection has closed its end.
+bool PeerGone(int fd)
+{
+    pollfd entry{fd, 0, 0};
+    return poll(&entry, 1, 0) > 0 && (entry.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 }  // namespace
@@ -107,16 +115,18 @@ void SimulatedQuarn::serve(int stopFd)
         watched.push_back({stopFd, POLLIN, 0});
         watched.push_back({listenFd_, POLLIN, 0});
         for (const Connection& connection : connections_) {
-            // A stalled pipe's writes are left unread; a hang-up is still reported.
-            const bool unread = options_.stall && connection.role == Role::Pipe;
+            // A stalled pipe's writes are left unread, and so is a pipe whose write is
+            // held off; a hang-up is still reported.
+            const bool unread = (options_.stall && connection.role == Role::Pipe) || connection.held;
             watched.push_back({connection.fd, static_cast<short>(unread ? 0 : POLLIN), 0});
         }
 
-        if (poll(watched.data(), watched.size(), -1) < 0) {
+        if (poll(watched.data(), watched.size(), pollTimeoutMs()) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (watched[0].revents != 0) return;
+        const Clock::time_point now = Clock::now();
 
         // Connections first, by position in `watched`; accepted ones join afterwards.
         std::vector<Connection> kept;
@@ -128,11 +138,15 @@ void SimulatedQuarn::serve(int stopFd)
             if (events & POLLIN) {
                 keep = handleMessage(connection);
             } else if (events & (POLLHUP | POLLERR | POLLNVAL)) {
-                keep = false;
+                keep = false;  // a held write whose writer gave up is never taken
+            } else if (connection.held && now >= connection.held->until) {
+                const HeldWrite write = std::move(*connection.held);
+                connection.held.reset();
+                keep = handleWrite(connection, write.data.data(), write.data.size(), write.truncated);
             }
             if (vanished_) return;
             if (keep) {
-                kept.push_back(connection);
+                kept.push_back(std::move(connection));
             } else {
                 close(connection.fd);
             }
@@ -143,12 +157,38 @@ void SimulatedQuarn::serve(int stopFd)
     }
 }
 
+int SimulatedQuarn::pollTimeoutMs() const
+{
+    std::optional<Clock::time_point> due;
+    for (const Connection& connection : connections_) {
+        if (connection.held && (!due || connection.held->until < *due)) due = connection.held->until;
+    }
+    if (!due) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*due - Clock::now()).count();
+    return static_cast<int>(std::max<long long>(left, 0));
+}
+
+bool SimulatedQuarn::busyAt(std::uint32_t writeNumber) const
+{
+    if (options_.busyMs == 0) return false;
+    return options_.busyEvery == 0 ? writeNumber == 1 : writeNumber % options_.busyEvery == 0;
+}
+
+bool SimulatedQuarn::pipeHeldBesides(const Connection& asking) const
+{
+    for (const Connection& connection : connections_) {
+        // A holder that has just closed its end, not yet seen by the loop, holds nothing.
+        if (&connection != &asking && connection.role == Role::Pipe && !PeerGone(connection.fd)) return true;
+    }
+    return false;
+}
+
 void SimulatedQuarn::acceptConnections()
 {
     for (;;) {
         const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) return;  // EAGAIN when all are in; anything else is retried on the next poll
-        connections_.push_back({fd, Role::Opening, 0});
+        connections_.push_back({fd, Role::Opening, 0, std::nullopt});
     }
 }
 
@@ -169,6 +209,15 @@ bool SimulatedQuarn::handleMessage(Connection& connection)
         return handleOpen(connection, buffer_.data(), length);
     case Role::Pipe:
         if (buffer_[0] != sim_protocol::kWrite) return false;
+        if (busyAt(++receivedWrites_)) {
+            // Busy: the write is answered only once the time is up, while everything
+            // else (presence checks, other openers) is still served.
+            connection.held = HeldWrite{Clock::now() + std::chrono::milliseconds(options_.busyMs),
+                                        std::vector<std::uint8_t>(buffer_.begin() + 1,
+                                                                  buffer_.begin() + static_cast<std::ptrdiff_t>(length)),
+                                        truncated};
+            return true;
+        }
         return handleWrite(connection, buffer_.data() + 1, length - 1, truncated);
     case Role::Interface:
         // Only the pipe takes writes.
@@ -189,6 +238,13 @@ bool SimulatedQuarn::handleOpen(Connection& connection, const std::uint8_t* mess
         connection.role = opens ? Role::Interface : Role::Refused;
     } else {
         opens = endpoint == sim_protocol::kPipeName && !options_.refusePipe;
+        // One program writes the Quarn at a time: a second open of the pipe is refused
+        // for as long as the first is open, as the kernel refuses a second claim of a
+        // USB interface. The refusal is the device's own, whoever the opener is.
+        if (opens && pipeHeldBesides(connection)) {
+            connection.role = Role::Refused;
+            return Answer(connection.fd, false, 0, true);
+        }
         connection.role = opens ? Role::Pipe : Role::Refused;
     }
     return Answer(connection.fd, opens);

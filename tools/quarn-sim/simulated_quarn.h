@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,11 +26,19 @@ public:
     void serve(int stopFd);
 
 private:
+    using Clock = std::chrono::steady_clock;
     enum class Role { Opening, Interface, Pipe, Refused };
+    // A write held off while the Quarn is busy, answered once the time has come.
+    struct HeldWrite {
+        Clock::time_point until;
+        std::vector<std::uint8_t> data;
+        bool truncated = false;
+    };
     struct Connection {
         int fd;
         Role role;
         std::uint32_t refusedAttempts;  // of the write now being tried
+        std::optional<HeldWrite> held;
     };
 
     void acceptConnections();
@@ -36,6 +46,12 @@ private:
     bool handleMessage(Connection& connection);
     bool handleOpen(Connection& connection, const std::uint8_t* message, std::size_t length);
     bool handleWrite(Connection& connection, const std::uint8_t* data, std::size_t length, bool truncated);
+    // True when the write with this number (1 for the first) is to be held off.
+    bool busyAt(std::uint32_t writeNumber) const;
+    // How long poll may wait before a held write is due; -1 for no bound.
+    int pollTimeoutMs() const;
+    // True when another connection than `asking` has the pipe open.
+    bool pipeHeldBesides(const Connection& asking) const;
     void disappear();
 
     SimOptions options_;
@@ -44,6 +60,7 @@ private:
     int listenFd_ = -1;
     bool vanished_ = false;
     std::uint32_t takenWrites_ = 0;
+    std::uint32_t receivedWrites_ = 0;
     std::vector<Connection> connections_;
     std::vector<std::uint8_t> buffer_;
 };

@@ -36,7 +36,9 @@ constexpr char kUsage[] =
     "\n"
     "Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated\n"
     "Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:\n"
-    "the USB identifiers of a Quarn), QUARN_STALL_SECONDS; otherwise the stored settings.\n"
+    "the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS\n"
+    "(a Quarn that takes nothing this long has stopped answering; default 60);\n"
+    "otherwise the stored settings.\n"
     "Exit status: 0 when the update was written, 1 when it failed, 2 when no Quarn\n"
     "was found in time, 64 on a wrong command line.\n";
 

@@ -21,17 +21,22 @@ struct libusb_device_handle;
 //
 // Each identified device is one present interface whose path names where it is plugged
 // in, "usb:<bus>-<port>[.<port>...]" (e.g. "usb:1-1.4"), so the path stays the same while
-// the device stays in its socket. Opening the path opens the device and claims its first
-// interface with a bulk OUT endpoint; "<path>\PIPE00" opens the same and writes go to
-// that endpoint, one bulk transfer each.
+// the device stays in its socket. Opening the path opens the device; "<path>\PIPE00"
+// opens it and claims its first interface with a bulk OUT endpoint, and writes go to that
+// endpoint, one bulk transfer each. The claim is what keeps a second program from
+// writing the same Quarn: the kernel refuses it while the first holds it.
 class UsbDeviceBus : public DeviceBus {
 public:
-    static constexpr std::chrono::milliseconds kDefaultWriteTimeout{5000};
+    static constexpr std::chrono::milliseconds kDefaultWriteStall{60000};
+    static constexpr std::chrono::milliseconds kDefaultTransferTimeout{5000};
     static constexpr char kPathPrefix[] = "usb:";
 
     // `table` is the result of reading the UsbIds setting; when it could not be read,
-    // nothing is found and accessProblem() says why. `writeTimeout` bounds each transfer.
-    explicit UsbDeviceBus(UsbIdTable table, std::chrono::milliseconds writeTimeout = kDefaultWriteTimeout);
+    // nothing is found and accessProblem() says why. A transfer that has moved nothing
+    // after `transferTimeout` is submitted again, until the device has taken nothing for
+    // `writeStall` in a row.
+    explicit UsbDeviceBus(UsbIdTable table, std::chrono::milliseconds writeStall = kDefaultWriteStall,
+                          std::chrono::milliseconds transferTimeout = kDefaultTransferTimeout);
     ~UsbDeviceBus() override;
     UsbDeviceBus(const UsbDeviceBus&) = delete;
     UsbDeviceBus& operator=(const UsbDeviceBus&) = delete;
@@ -47,6 +52,7 @@ public:
     void sleep(unsigned milliseconds) override;
 
     std::string accessProblem() const override;
+    bool heldByAnotherProgram() const override;
 
 private:
     // One identified device of a listing; holds a reference to it until the list goes.
@@ -58,7 +64,7 @@ private:
         libusb_device_handle* handle = nullptr;
         int interfaceNumber = -1;
         std::uint8_t endpoint = 0;  // the bulk OUT endpoint
-        bool pipe = false;          // opened as "<path>\PIPE00": takes writes
+        bool pipe = false;          // opened as "<path>\PIPE00": claimed, takes writes
     };
 
     libusb_context* context();  // made on first use, and tried again while it fails
@@ -67,7 +73,8 @@ private:
     libusb_device* referenceListed(const std::string& path);
 
     const UsbIdTable table_;
-    const std::chrono::milliseconds writeTimeout_;
+    const std::chrono::milliseconds writeStall_;
+    const std::chrono::milliseconds transferTimeout_;
 
     // The window's thread and the update worker's both reach the bus.
     mutable std::mutex mutex_;
@@ -77,4 +84,5 @@ private:
     std::map<DeviceHandle, OpenDevice> open_;
     DeviceHandle nextHandle_ = 1;
     std::string accessProblem_;
+    bool heldByAnotherProgram_ = false;
 };

@@ -20,11 +20,14 @@ std::string DefaultSimDir();
 class SimDeviceBus : public DeviceBus {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{5000};
+    static constexpr std::chrono::milliseconds kDefaultWriteStall{60000};
 
-    // `timeout` bounds each wait on the simulator: connecting, sending, and its answer to
-    // an open or a write. A write left unanswered that long counts as a device that is gone.
+    // `timeout` bounds each wait on the simulator for connecting, sending an open and its
+    // answer. A write is waited for longer: a busy Quarn answers late, and only one that
+    // has answered nothing for `writeStall` counts as stopped (WriteStatus::Stalled).
     explicit SimDeviceBus(std::string folder = DefaultSimDir(),
-                          std::chrono::milliseconds timeout = kDefaultTimeout);
+                          std::chrono::milliseconds timeout = kDefaultTimeout,
+                          std::chrono::milliseconds writeStall = kDefaultWriteStall);
     SimDeviceBus(const SimDeviceBus&) = delete;
     SimDeviceBus& operator=(const SimDeviceBus&) = delete;
 
@@ -39,16 +42,19 @@ public:
     void sleep(unsigned milliseconds) override;
 
     std::string accessProblem() const override;
+    bool heldByAnotherProgram() const override;
 
     const std::string& folder() const { return folder_; }
 
 private:
     std::string folder_;
     std::chrono::milliseconds timeout_;
+    std::chrono::milliseconds writeStall_;
 
     // The window's thread and the update worker's both reach the bus.
     mutable std::mutex mutex_;
     std::map<InterfaceList, std::vector<std::string>> lists_;
     InterfaceList nextList_ = 0;
     std::string accessProblem_;
+    bool heldByAnotherProgram_ = false;
 };

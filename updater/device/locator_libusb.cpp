@@ -74,16 +74,19 @@ std::optional<BulkOut> FindBulkOut(libusb_device* device)
     return found;
 }
 
-// Errors after which no further attempt at the same handle can succeed.
+// Errors that mean the device is no longer there: unplugged, or reset away.
 bool MeansGone(int error)
 {
-    return error == LIBUSB_ERROR_NO_DEVICE || error == LIBUSB_ERROR_NOT_FOUND || error == LIBUSB_ERROR_INVALID_PARAM;
+    return error == LIBUSB_ERROR_NO_DEVICE || error == LIBUSB_ERROR_NOT_FOUND;
 }
 
 }  // namespace
 
-UsbDeviceBus::UsbDeviceBus(UsbIdTable table, std::chrono::milliseconds writeTimeout)
-    : table_(std::move(table)), writeTimeout_(std::max(writeTimeout, std::chrono::milliseconds(1)))
+UsbDeviceBus::UsbDeviceBus(UsbIdTable table, std::chrono::milliseconds writeStall,
+                           std::chrono::milliseconds transferTimeout)
+    : table_(std::move(table)),
+      writeStall_(std::max(writeStall, std::chrono::milliseconds(1))),
+      transferTimeout_(std::max(transferTimeout, std::chrono::milliseconds(1)))
 {
 }
 
@@ -91,7 +94,7 @@ UsbDeviceBus::~UsbDeviceBus()
 {
     const std::lock_guard lock(mutex_);
     for (auto& [id, device] : open_) {
-        libusb_release_interface(device.handle, device.interfaceNumber);
+        if (device.pipe) libusb_release_interface(device.handle, device.interfaceNumber);
         libusb_close(device.handle);
     }
     open_.clear();
@@ -210,6 +213,7 @@ DeviceHandle UsbDeviceBus::open(const char* path)
     const std::string wanted(devicePath);
 
     const std::lock_guard lock(mutex_);
+    heldByAnotherProgram_ = false;
     if (context() == nullptr) return kInvalidHandle;
     // Only a device found in the table is ever opened: the path is looked up among the
     // identified devices, never opened by itself.
@@ -233,11 +237,20 @@ DeviceHandle UsbDeviceBus::open(const char* path)
     }
     if (opened != LIBUSB_SUCCESS) return kInvalidHandle;
 
-    // Claiming fails while another program holds the interface: the device cannot be
-    // written now, so it counts as one that does not open.
-    if (libusb_claim_interface(handle, bulkOut->interfaceNumber) != LIBUSB_SUCCESS) {
-        libusb_close(handle);
-        return kInvalidHandle;
+    // Only the pipe claims the interface, from its open to its close: that claim is the
+    // lock that keeps a second program from writing the Quarn. A presence check takes no
+    // claim, so that a Quarn another program is writing still counts as attached, and so
+    // that the window's checks never make another program's pipe open fail.
+    if (pipe) {
+        const int claimed = libusb_claim_interface(handle, bulkOut->interfaceNumber);
+        if (claimed != LIBUSB_SUCCESS) {
+            // The kernel refuses a claim while another program holds the interface; a
+            // kernel driver bound to it is refused the same way, but is no updater.
+            heldByAnotherProgram_ = claimed == LIBUSB_ERROR_BUSY &&
+                                    libusb_kernel_driver_active(handle, bulkOut->interfaceNumber) != 1;
+            libusb_close(handle);
+            return kInvalidHandle;
+        }
     }
     accessProblem_.clear();
     const DeviceHandle id = nextHandle_++;
@@ -259,26 +272,32 @@ WriteOutcome UsbDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, 
         return {WriteStatus::Failed, 0};
     }
 
-    int transferred = 0;
-    // libusb takes a mutable buffer for both directions; an OUT transfer only reads it.
-    const int result = libusb_bulk_transfer(device.handle, device.endpoint, const_cast<std::uint8_t*>(data),
-                                            static_cast<int>(length), &transferred,
-                                            static_cast<unsigned>(writeTimeout_.count()));
-    const auto count = static_cast<std::uint32_t>(std::clamp(transferred, 0, static_cast<int>(length)));
+    // A transfer that times out having moved nothing leaves the device as it was: it is
+    // busy (erasing flash, say) and the same block is submitted again. Only a device
+    // that has taken nothing for the write stall time in a row has stopped answering.
+    const auto deadline = std::chrono::steady_clock::now() + writeStall_;
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto timeout = std::clamp(left, std::chrono::milliseconds(1), transferTimeout_);
+        int transferred = 0;
+        // libusb takes a mutable buffer for both directions; an OUT transfer only reads it.
+        const int result = libusb_bulk_transfer(device.handle, device.endpoint, const_cast<std::uint8_t*>(data),
+                                                static_cast<int>(length), &transferred,
+                                                static_cast<unsigned>(timeout.count()));
+        const auto count = static_cast<std::uint32_t>(std::clamp(transferred, 0, static_cast<int>(length)));
 
-    if (result == LIBUSB_ERROR_PIPE) {
-        // The device halted the endpoint; it takes nothing more until the halt is cleared.
-        if (MeansGone(libusb_clear_halt(device.handle, device.endpoint))) return {WriteStatus::Gone, 0};
+        if (result == LIBUSB_ERROR_PIPE) {
+            // The device halted the endpoint; it takes nothing more until the halt is cleared.
+            if (MeansGone(libusb_clear_halt(device.handle, device.endpoint))) return {WriteStatus::Gone, 0};
+        }
+        if (result == LIBUSB_SUCCESS) return {WriteStatus::Written, count};
+        if (MeansGone(result)) return {WriteStatus::Gone, 0};
+        // Part of the block reached the device before the error: sending the block again
+        // would put those bytes in twice, so the count that went through is reported.
+        if (count > 0) return {WriteStatus::Written, count};
+        if (result != LIBUSB_ERROR_TIMEOUT) return {WriteStatus::Failed, 0};
+        if (std::chrono::steady_clock::now() >= deadline) return {WriteStatus::Stalled, 0};
     }
-    if (result == LIBUSB_SUCCESS) return {WriteStatus::Written, count};
-    if (MeansGone(result)) return {WriteStatus::Gone, 0};
-    // Part of the block reached the device before the error: sending the block again
-    // would put those bytes in twice, so the count that went through is reported.
-    if (count > 0) return {WriteStatus::Written, count};
-    // Nothing taken for the whole time-out: the device has stopped answering, and
-    // thousands of further attempts of that length would only keep the user waiting.
-    if (result == LIBUSB_ERROR_TIMEOUT) return {WriteStatus::Gone, 0};
-    return {WriteStatus::Failed, 0};
 }
 
 void UsbDeviceBus::close(DeviceHandle handle)
@@ -286,7 +305,7 @@ void UsbDeviceBus::close(DeviceHandle handle)
     const std::lock_guard lock(mutex_);
     const auto found = open_.find(handle);
     if (found == open_.end()) return;
-    libusb_release_interface(found->second.handle, found->second.interfaceNumber);
+    if (found->second.pipe) libusb_release_interface(found->second.handle, found->second.interfaceNumber);
     libusb_close(found->second.handle);
     open_.erase(found);
 }
@@ -303,4 +322,10 @@ std::string UsbDeviceBus::accessProblem() const
     if (!table_.error.empty()) return table_.error;
     const std::lock_guard lock(mutex_);
     return accessProblem_;
+}
+
+bool UsbDeviceBus::heldByAnotherProgram() const
+{
+    const std::lock_guard lock(mutex_);
+    return heldByAnotherProgram_;
 }

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/time.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -60,14 +61,27 @@ std::optional<sim_protocol::Answer> AwaitAnswer(int fd)
 }
 
 // Sends one whole message. Fails when it cannot be sent in time or the connection has
-// ended; `tooLarge` tells a message that the socket can never carry.
-bool SendMessage(int fd, const msghdr& message, bool* tooLarge = nullptr)
+// ended.
+bool SendMessage(int fd, const msghdr& message)
 {
     for (;;) {
         if (sendmsg(fd, &message, MSG_NOSIGNAL) >= 0) return true;
-        if (errno == EINTR) continue;
-        if (tooLarge != nullptr) *tooLarge = (errno == EMSGSIZE);
-        return false;
+        if (errno != EINTR) return false;
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until `fd` is ready for `events` or `deadline` has passed; false on the deadline.
+bool AwaitReady(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
+        if (ready > 0) return true;  // ready, or hung up: the call that follows tells which
+        if (ready < 0 && errno != EINTR) return true;
     }
 }
 
@@ -85,8 +99,10 @@ std::string DefaultSimDir()
     return "/tmp/quarn-sim-" + std::to_string(getuid());
 }
 
-SimDeviceBus::SimDeviceBus(std::string folder, std::chrono::milliseconds timeout)
-    : folder_(WithoutTrailingSlashes(std::move(folder))), timeout_(timeout)
+SimDeviceBus::SimDeviceBus(std::string folder, std::chrono::milliseconds timeout,
+                           std::chrono::milliseconds writeStall)
+    : folder_(WithoutTrailingSlashes(std::move(folder))), timeout_(timeout),
+      writeStall_(std::max(writeStall, std::chrono::milliseconds(1)))
 {
 }
 
@@ -146,6 +162,7 @@ DeviceHandle SimDeviceBus::open(const char* path)
     {
         const std::lock_guard lock(mutex_);
         accessProblem_.clear();
+        heldByAnotherProgram_ = false;
     }
     if (path == nullptr) return kInvalidHandle;
 
@@ -195,6 +212,10 @@ DeviceHandle SimDeviceBus::open(const char* path)
     }
     const std::optional<sim_protocol::Answer> answer = AwaitAnswer(fd);
     if (!answer || !answer->accepted) {
+        if (answer && answer->held) {
+            const std::lock_guard lock(mutex_);
+            heldByAnotherProgram_ = true;
+        }
         ::close(fd);
         return kInvalidHandle;
     }
@@ -206,17 +227,24 @@ WriteOutcome SimDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, 
     if (!IsDescriptor(handle)) return {WriteStatus::Gone, 0};
     if (length > sim_protocol::kMaxWrite || (data == nullptr && length > 0)) return {WriteStatus::Failed, 0};
     const int fd = static_cast<int>(handle);
+    // A busy Quarn takes its time to answer; only one that has answered nothing for the
+    // write stall time has stopped. A closed connection means it is gone.
+    const Clock::time_point deadline = Clock::now() + writeStall_;
 
     std::uint8_t tag = sim_protocol::kWrite;
     iovec parts[2] = {{&tag, 1}, {const_cast<std::uint8_t*>(data), length}};
     msghdr message{};
     message.msg_iov = parts;
     message.msg_iovlen = length > 0 ? 2 : 1;
-    bool tooLarge = false;
-    if (!SendMessage(fd, message, &tooLarge)) {
-        return {tooLarge ? WriteStatus::Failed : WriteStatus::Gone, 0};
+    for (;;) {
+        if (sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) break;
+        if (errno == EINTR) continue;
+        if (errno == EMSGSIZE) return {WriteStatus::Failed, 0};  // a write the socket can never carry
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return {WriteStatus::Gone, 0};
+        if (!AwaitReady(fd, POLLOUT, deadline)) return {WriteStatus::Stalled, 0};
     }
 
+    if (!AwaitReady(fd, POLLIN, deadline)) return {WriteStatus::Stalled, 0};
     const std::optional<sim_protocol::Answer> answer = AwaitAnswer(fd);
     if (!answer) return {WriteStatus::Gone, 0};
     if (!answer->accepted) return {WriteStatus::Failed, 0};
@@ -239,4 +267,10 @@ std::string SimDeviceBus::accessProblem() const
 {
     const std::lock_guard lock(mutex_);
     return accessProblem_;
+}
+
+bool SimDeviceBus::heldByAnotherProgram() const
+{
+    const std::lock_guard lock(mutex_);
+    return heldByAnotherProgram_;
 }

@@ -6,6 +6,9 @@
 
 std::unique_ptr<DeviceBus> MakeDeviceBus(const UpdaterSettings& settings)
 {
-    if (settings.simulatorDir) return std::make_unique<SimDeviceBus>(*settings.simulatorDir);
-    return std::make_unique<UsbDeviceBus>(ParseUsbIds(settings.usbIds.value_or(kDefaultUsbIds)));
+    const std::chrono::seconds writeStall(settings.writeStallSeconds);
+    if (settings.simulatorDir) {
+        return std::make_unique<SimDeviceBus>(*settings.simulatorDir, SimDeviceBus::kDefaultTimeout, writeStall);
+    }
+    return std::make_unique<UsbDeviceBus>(ParseUsbIds(settings.usbIds.value_or(kDefaultUsbIds)), writeStall);
 }

@@ -20,6 +20,17 @@ std::optional<std::string> Stored(QSettings& settings, const char* key)
     return value.toStdString();
 }
 
+// A number of seconds from 1 to 3599 written out whole; anything else is no setting.
+std::optional<unsigned> Seconds(const std::optional<std::string>& text)
+{
+    if (!text) return std::nullopt;
+    char* end = nullptr;
+    const unsigned long seconds = std::strtoul(text->c_str(), &end, 10);
+    if (end == text->c_str() || *end != '\0' || (*text)[0] == '-') return std::nullopt;
+    if (seconds == 0 || seconds >= 3600) return std::nullopt;
+    return static_cast<unsigned>(seconds);
+}
+
 }  // namespace
 
 UpdaterSettings ReadUpdaterSettings()
@@ -35,6 +46,14 @@ UpdaterSettings ReadUpdaterSettings()
     if (auto stall = Environment("QUARN_STALL_SECONDS")) {
         const unsigned long seconds = std::strtoul(stall->c_str(), nullptr, 10);
         if (seconds > 0 && seconds < 3600) settings.stallSeconds = static_cast<unsigned>(seconds);
+    }
+    // A value that is no sensible time falls back to the next source, and at last to the
+    // default, rather than leaving a Quarn that stops answering unbounded or one that is
+    // merely busy cut short.
+    if (auto seconds = Seconds(Environment("QUARN_WRITE_STALL_SECONDS"))) {
+        settings.writeStallSeconds = *seconds;
+    } else if (auto kept = Seconds(Stored(stored, "WriteStallSeconds"))) {
+        settings.writeStallSeconds = *kept;
     }
     return settings;
 }

@@ -104,6 +104,7 @@ EmulatedUsbDevice::EmulatedUsbDevice(UsbTestbed& testbed, const Description& des
     : testbed_(testbed), description_(description), handler_(umockdev_ioctl_base_new())
 {
     g_signal_connect(handler_, "client-connected", G_CALLBACK(&EmulatedUsbDevice::OnConnected), this);
+    g_signal_connect(handler_, "client-vanished", G_CALLBACK(&EmulatedUsbDevice::OnVanished), this);
     g_signal_connect(handler_, "handle-ioctl", G_CALLBACK(&EmulatedUsbDevice::OnIoctl), this);
     GError* error = nullptr;
     if (!umockdev_testbed_attach_ioctl(testbed_.get(), devnode().c_str(), handler_, &error)) {
@@ -125,7 +126,7 @@ EmulatedUsbDevice::~EmulatedUsbDevice()
     g_object_unref(handler_);
     const std::lock_guard lock(mutex_);
     for (UMockdevIoctlData* urb : completed_) g_object_unref(urb);
-    for (UMockdevIoctlData* urb : held_) g_object_unref(urb);
+    for (const HeldUrb& held : held_) g_object_unref(held.urb);
     for (UMockdevIoctlClient* client : clients_) g_object_unref(client);
 }
 
@@ -176,6 +177,12 @@ std::vector<unsigned> EmulatedUsbDevice::releases() const
     return releases_;
 }
 
+std::size_t EmulatedUsbDevice::refusedClaims() const
+{
+    const std::lock_guard lock(mutex_);
+    return refusedClaims_;
+}
+
 std::vector<unsigned> EmulatedUsbDevice::clearedHalts() const
 {
     const std::lock_guard lock(mutex_);
@@ -206,6 +213,21 @@ void EmulatedUsbDevice::OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* cli
     device->clients_.push_back(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
 }
 
+// The node closed (the program ended it, or ended): the kernel releases what it held.
+void EmulatedUsbDevice::OnVanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
+{
+    auto* device = static_cast<EmulatedUsbDevice*>(self);
+    const std::lock_guard lock(device->mutex_);
+    for (auto held = device->holders_.begin(); held != device->holders_.end();) {
+        if (held->second == client) {
+            device->releases_.push_back(held->first);
+            held = device->holders_.erase(held);
+        } else {
+            ++held;
+        }
+    }
+}
+
 int EmulatedUsbDevice::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
 {
     return static_cast<EmulatedUsbDevice*>(self)->handle(client) ? TRUE : FALSE;
@@ -215,15 +237,13 @@ bool EmulatedUsbDevice::handle(UMockdevIoctlClient* client)
 {
     switch (umockdev_ioctl_client_get_request(client)) {
     case USBDEVFS_CLAIMINTERFACE:
-    case USBDEVFS_RELEASEINTERFACE:
+    case USBDEVFS_RELEASEINTERFACE: return claimOrRelease(client);
+    case USBDEVFS_GETDRIVER: return driverName(client);
     case USBDEVFS_CLEAR_HALT: {
         const unsigned value = PointedUnsigned(client);
         {
             const std::lock_guard lock(mutex_);
-            const unsigned long request = umockdev_ioctl_client_get_request(client);
-            if (request == USBDEVFS_CLAIMINTERFACE) claims_.push_back(value);
-            else if (request == USBDEVFS_RELEASEINTERFACE) releases_.push_back(value);
-            else clearedHalts_.push_back(value);
+            clearedHalts_.push_back(value);
         }
         umockdev_ioctl_client_complete(client, 0, 0);
         return true;
@@ -235,6 +255,55 @@ bool EmulatedUsbDevice::handle(UMockdevIoctlClient* client)
     default:
         return false;  // umockdev answers ENOTTY, which libusb copes with
     }
+}
+
+bool EmulatedUsbDevice::claimOrRelease(UMockdevIoctlClient* client)
+{
+    const unsigned iface = PointedUnsigned(client);
+    const bool claim = umockdev_ioctl_client_get_request(client) == USBDEVFS_CLAIMINTERFACE;
+    std::unique_lock lock(mutex_);
+    const auto holder = holders_.find(iface);
+    if (claim) {
+        if (!description_.kernelDriver.empty() || (holder != holders_.end() && holder->second != client)) {
+            ++refusedClaims_;
+            lock.unlock();
+            umockdev_ioctl_client_complete(client, -1, EBUSY);
+            return true;
+        }
+        if (holder == holders_.end()) holders_.emplace(iface, client);
+        claims_.push_back(iface);
+    } else {
+        if (holder != holders_.end() && holder->second == client) holders_.erase(holder);
+        releases_.push_back(iface);
+    }
+    lock.unlock();
+    umockdev_ioctl_client_complete(client, 0, 0);
+    return true;
+}
+
+// Which driver has the interface: a kernel driver, "usbfs" while a program holds it, or
+// none (ENODATA).
+bool EmulatedUsbDevice::driverName(UMockdevIoctlClient* client)
+{
+    UMockdevIoctlData* data = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0,
+                                                          sizeof(usbdevfs_getdriver), nullptr);
+    if (data == nullptr) return false;
+    auto* request = Resolved<usbdevfs_getdriver>(data);
+    std::string driver;
+    {
+        const std::lock_guard lock(mutex_);
+        if (!description_.kernelDriver.empty()) driver = description_.kernelDriver;
+        else if (holders_.count(request->interface) != 0) driver = "usbfs";
+    }
+    if (driver.empty()) {
+        g_object_unref(data);
+        umockdev_ioctl_client_complete(client, -1, ENODATA);
+        return true;
+    }
+    std::snprintf(request->driver, sizeof request->driver, "%s", driver.c_str());
+    g_object_unref(data);
+    umockdev_ioctl_client_complete(client, 0, 0);
+    return true;
 }
 
 bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
@@ -275,8 +344,8 @@ bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
         umockdev_ioctl_client_complete(client, -1, answer.error);
         return true;
     case UsbAnswer::Kind::NoAnswer:
+        held_.push_back({urbData, transfers_.size(), std::min(answer.count, length)});
         transfers_.push_back(std::move(transfer));
-        held_.push_back(urbData);
         break;
     case UsbAnswer::Kind::Take:
         transfer.taken = std::min(answer.count, length);
@@ -331,15 +400,17 @@ bool EmulatedUsbDevice::discard(UMockdevIoctlClient* client)
     const auto address = *Resolved<gulong>(umockdev_ioctl_client_get_arg(client));
     const std::lock_guard lock(mutex_);
     const auto found = std::find_if(held_.begin(), held_.end(),
-                                    [address](UMockdevIoctlData* urb) { return urb->client_addr == address; });
+                                    [address](const HeldUrb& held) { return held.urb->client_addr == address; });
     if (found == held_.end()) {
         umockdev_ioctl_client_complete(client, -1, EINVAL);
         return true;
     }
-    // A cancelled URB is still reaped, with the status the kernel gives it.
-    Resolved<usbdevfs_urb>(*found)->status = -ENOENT;
-    Resolved<usbdevfs_urb>(*found)->actual_length = 0;
-    completed_.push_back(*found);
+    // A cancelled URB is still reaped, with the status the kernel gives it and what the
+    // device took of it before the cancel.
+    Resolved<usbdevfs_urb>(found->urb)->status = -ENOENT;
+    Resolved<usbdevfs_urb>(found->urb)->actual_length = static_cast<int>(found->takenBeforeCancel);
+    transfers_[found->transfer].taken = found->takenBeforeCancel;
+    completed_.push_back(found->urb);
     held_.erase(found);
     umockdev_ioctl_client_complete(client, 0, 0);
     return true;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,7 +45,8 @@ struct UsbAnswer {
         Stall,         // halts the endpoint: the transfer ends with status -EPIPE
         SubmitFails,   // the kernel refuses the transfer with errno `error` (ENODEV: unplugged)
         Status,        // the transfer ends with status -`error` and nothing taken (ESHUTDOWN: unplugged)
-        NoAnswer,      // never completes; only a cancel ends it
+        NoAnswer,      // never completes; only a cancel ends it, and then `count` bytes
+                       // (0 unless given) are found taken, as after a partial transfer
     };
     static constexpr std::uint32_t kAll = 0xFFFFFFFF;
 
@@ -56,12 +58,16 @@ struct UsbAnswer {
     static UsbAnswer Stall() { return {Kind::Stall, 0, 0}; }
     static UsbAnswer SubmitFails(int e) { return {Kind::SubmitFails, 0, e}; }
     static UsbAnswer Status(int e) { return {Kind::Status, 0, e}; }
-    static UsbAnswer NoAnswer() { return {Kind::NoAnswer, 0, 0}; }
+    static UsbAnswer NoAnswer(std::uint32_t takenBeforeCancel = 0) { return {Kind::NoAnswer, takenBeforeCancel, 0}; }
 };
 
 // A USB device in the testbed whose usbfs node is served by this object: it records
 // every open, claim, release, halt clearing and bulk OUT transfer, and answers each
-// transfer as its script says. The ioctls arrive on umockdev's own thread.
+// transfer as its script says. The ioctls arrive on umockdev's own thread, from this
+// process or from any child process started under the same testbed. As the kernel does,
+// it lets one open of the node (one program) claim an interface at a time, refuses the
+// claim of any other with EBUSY until that one releases it or closes the node, and
+// names the holder "usbfs" when asked for the interface's driver.
 class EmulatedUsbDevice {
 public:
     struct Description {
@@ -69,6 +75,9 @@ public:
         int port = 4;  // in the hub at 1-1
         std::uint16_t vendor = 0x1209;
         std::uint16_t product = 0x0001;
+        // A kernel driver bound to every interface: claims are refused, and asked for
+        // the driver the device names this one. Empty: none.
+        std::string kernelDriver = {};
     };
     struct Transfer {
         std::uint8_t endpoint = 0;
@@ -95,8 +104,11 @@ public:
     // Opens of the node not yet closed. umockdev sees a close on its own thread, a little
     // after it happened, so this waits up to `patience` for the count to reach zero.
     std::size_t stillOpen(std::chrono::milliseconds patience = std::chrono::milliseconds(2000)) const;
+    // Claims granted, and releases (by the program, or by the close of its node).
     std::vector<unsigned> claims() const;
     std::vector<unsigned> releases() const;
+    // Claims refused because the interface was held.
+    std::size_t refusedClaims() const;
     std::vector<unsigned> clearedHalts() const;
     std::vector<Transfer> transfers() const;
     // The bytes the device took, transfer by transfer, leaving out transfers that took none.
@@ -104,12 +116,21 @@ public:
 
 private:
     static void OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient*, void* self);
+    static void OnVanished(UMockdevIoctlBase*, UMockdevIoctlClient*, void* self);
     static int OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self);
     bool handle(UMockdevIoctlClient* client);
     bool submit(UMockdevIoctlClient* client);
     bool reap(UMockdevIoctlClient* client);
     bool discard(UMockdevIoctlClient* client);
+    bool claimOrRelease(UMockdevIoctlClient* client);
+    bool driverName(UMockdevIoctlClient* client);
 
+    // A transfer left unanswered until it is cancelled.
+    struct HeldUrb {
+        UMockdevIoctlData* urb;
+        std::size_t transfer;           // its index in transfers_
+        std::uint32_t takenBeforeCancel;
+    };
     UsbTestbed& testbed_;
     Description description_;
     UMockdevIoctlBase* handler_;
@@ -119,9 +140,11 @@ private:
     std::size_t opens_ = 0;
     std::vector<UMockdevIoctlClient*> clients_;  // one per open, each holding a reference
     std::vector<unsigned> claims_, releases_, clearedHalts_;
+    std::size_t refusedClaims_ = 0;
+    std::map<unsigned, UMockdevIoctlClient*> holders_;  // interface -> the open that claimed it
     std::vector<Transfer> transfers_;
     std::vector<UMockdevIoctlData*> completed_;  // ready to be reaped, in order
-    std::vector<UMockdevIoctlData*> held_;       // never answered until cancelled
+    std::vector<HeldUrb> held_;                  // never answered until cancelled
 };
 
 // For the calling thread only, gives up the right to open files regardless of their

@@ -2,8 +2,13 @@
 // touched, and every transfer as the device received it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <libusb.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +27,8 @@
 #include "device/update_worker.h"
 #include "emulated_usb.h"
 #include "shell/update_buffer.h"
+
+extern char** environ;
 
 namespace {
 
@@ -64,6 +71,65 @@ UpdateResult RunUpdateWorker(DeviceBus& bus, const Bytes& update)
     return completions.empty() ? UpdateResult::PipeNotOpened : static_cast<UpdateResult>(completions.back());
 }
 
+// This test program started again as another program that holds the Quarn's pipe (see
+// usb_test_main.cpp), in the same testbed: it inherits umockdev's environment.
+class PipeHolder {
+public:
+    PipeHolder()
+    {
+        int toChild[2], fromChild[2];
+        if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, toChild[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+        char program[] = "/proc/self/exe";
+        char option[] = "--hold-quarn-pipe";
+        char* argv[] = {program, option, nullptr};
+        if (posix_spawn(&pid_, program, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(toChild[0]);
+        close(fromChild[1]);
+        input_ = toChild[1];
+        char c;
+        while (pid_ > 0 && read(fromChild[0], &c, 1) == 1 && c != '\n') said_ += c;
+        close(fromChild[0]);
+    }
+    ~PipeHolder() { end(false); }
+    PipeHolder(const PipeHolder&) = delete;
+    PipeHolder& operator=(const PipeHolder&) = delete;
+
+    const std::string& said() const { return said_; }
+
+    // Ends it: its input closed, so that it closes the pipe as a program does when its
+    // update is done, or killed, so that only the closing of its files releases it.
+    void end(bool kill)
+    {
+        if (input_ >= 0) close(input_);
+        input_ = -1;
+        if (pid_ <= 0) return;
+        if (kill) ::kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    std::string said_;
+};
+
+template <typename Predicate>
+bool WaitFor(Predicate done, std::chrono::milliseconds patience = 3s)
+{
+    const auto deadline = Clock::now() + patience;
+    while (!done()) {
+        if (Clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
 class UsbBusTest : public testing::Test {
 protected:
     // A Quarn in port 4 of the hub, and a device of another maker in port 3.
@@ -88,21 +154,25 @@ TEST_F(UsbBusTest, FindsTheQuarnByItsIdentifiersAtItsPortPathAndLeavesNothingOpe
     EXPECT_TRUE(IsDevicePresent(bus));
     EXPECT_STREQ(DevicePath, "usb:1-1.4");
     EXPECT_EQ(bus.accessProblem(), "");
-    // Opening the interface claims the interface that has the bulk OUT endpoint.
-    EXPECT_EQ(quarn.claims(), std::vector<unsigned>{kQuarnInterface});
-    EXPECT_EQ(quarn.releases(), std::vector<unsigned>{kQuarnInterface});
+    // A presence check claims nothing: the claim is the pipe's, and another program's
+    // pipe open must never be refused because of it.
+    EXPECT_TRUE(quarn.claims().empty());
 
     EXPECT_TRUE(IsDevicePresent(bus));
     expectEverythingReleased(quarn);
 
+    // The pipe claims the interface that has the bulk OUT endpoint until it is closed.
     const DeviceHandle pipe = OpenDevicePipe(bus, kPipeName);
     ASSERT_NE(pipe, kInvalidHandle);
     EXPECT_STREQ(DevicePath, "usb:1-1.4\\PIPE00");
+    EXPECT_EQ(quarn.claims(), std::vector<unsigned>{kQuarnInterface});
+    EXPECT_TRUE(quarn.releases().empty());
     const Bytes block = MakeUpdate(64);
     const WriteOutcome outcome = bus.write(pipe, block.data(), 64);
     EXPECT_EQ(outcome.status, WriteStatus::Written);
     EXPECT_EQ(outcome.count, 64u);
     bus.close(pipe);
+    EXPECT_EQ(quarn.releases(), std::vector<unsigned>{kQuarnInterface});
     expectEverythingReleased(quarn);
 
     ASSERT_EQ(quarn.transfers().size(), 1u);
@@ -215,11 +285,13 @@ struct FaultCase {
     const char* name;
     EmulatedUsbDevice::Script script;
     UpdateResult result;
-    std::size_t attempts;           // bulk transfers that reached the device
+    std::size_t attempts;           // bulk transfers that reached the device (at least, when timed)
     std::size_t writesTaken;        // writes of the protocol taken whole before the end
     std::uint32_t lastTakenLength;  // a short last write: what it took; 0 when none
     std::size_t pauses;             // 5 ms pauses between attempts
     std::size_t clearedHalts;
+    std::chrono::milliseconds least = 0ms;  // time-outs that must have run their course
+    bool timed = false;             // the attempts depend on how the time-outs fell
 };
 
 // Answers: the first `before` transfers whole, then `answer` from transfer `before` on
@@ -232,6 +304,10 @@ EmulatedUsbDevice::Script From(std::size_t before, UsbAnswer answer, std::size_t
     };
 }
 
+// Each transfer is given 200 ms; a device that takes nothing for 1 s has stopped.
+constexpr auto kTransferTimeout = 200ms;
+constexpr auto kWriteStall = 1000ms;
+
 class UsbFaultTest : public UsbBusTest, public testing::WithParamInterface<FaultCase> {};
 
 TEST_P(UsbFaultTest, EndsTheTransferAsTheDeviceAnswered)
@@ -239,7 +315,7 @@ TEST_P(UsbFaultTest, EndsTheTransferAsTheDeviceAnswered)
     const FaultCase& c = GetParam();
     EmulatedUsbDevice quarn(testbed_, QuarnAt4());
     quarn.setScript(c.script);
-    UsbBusWithoutPauses bus(ParseUsbIds(kDefaultUsbIds), 200ms);
+    UsbBusWithoutPauses bus(ParseUsbIds(kDefaultUsbIds), kWriteStall, kTransferTimeout);
     EXPECT_TRUE(IsDevicePresent(bus));
 
     const Bytes update = MakeUpdate(1024 + 5 * 2048);  // writes of 20 and five of 2048
@@ -247,7 +323,11 @@ TEST_P(UsbFaultTest, EndsTheTransferAsTheDeviceAnswered)
     EXPECT_EQ(RunUpdateWorker(bus, update), c.result);
     const auto took = Clock::now() - start;
 
-    EXPECT_EQ(quarn.transfers().size(), c.attempts);
+    if (c.timed) {
+        EXPECT_GE(quarn.transfers().size(), c.attempts);
+    } else {
+        EXPECT_EQ(quarn.transfers().size(), c.attempts);
+    }
     std::vector<Bytes> expected = ProtocolWrites(update);
     expected.resize(c.writesTaken);
     if (c.lastTakenLength > 0) {
@@ -258,9 +338,14 @@ TEST_P(UsbFaultTest, EndsTheTransferAsTheDeviceAnswered)
     EXPECT_EQ(quarn.received(), expected);
     EXPECT_EQ(bus.pauses, std::vector<unsigned>(c.pauses, kRetryPauseMs));
     EXPECT_EQ(quarn.clearedHalts(), std::vector<unsigned>(c.clearedHalts, kQuarnBulkOut));
+    EXPECT_GE(took, c.least);
     if (c.result == UpdateResult::DeviceGone) {
         // Gone ends the transfer at once, not after 3000 attempts.
         EXPECT_LT(took, 2s);
+    }
+    if (c.result == UpdateResult::StoppedAnswering) {
+        // Bounded by the write stall time, not by 3000 attempts of it.
+        EXPECT_LT(took, kWriteStall + 1s);
     }
     expectEverythingReleased(quarn);
 }
@@ -278,8 +363,14 @@ INSTANTIATE_TEST_SUITE_P(
                   0, 0, 0},
         FaultCase{"UnpluggedAtTheFirstWrite", From(0, UsbAnswer::SubmitFails(ENODEV)), UpdateResult::DeviceGone, 1,
                   0, 0, 0, 0},
-        FaultCase{"NoAnswerWithinTheTimeout", From(2, UsbAnswer::NoAnswer(), 1), UpdateResult::DeviceGone, 3, 2, 0,
-                  0, 0},
+        // Busy: two transfers time out having moved nothing; the same block goes again,
+        // with no pause, and the third is taken.
+        FaultCase{"BusyForTwoTimeoutsThenTakes", From(2, UsbAnswer::NoAnswer(), 2), UpdateResult::Success, 8, 6, 0,
+                  0, 0, 2 * kTransferTimeout},
+        FaultCase{"TimeoutAfterPartOfTheWrite", From(2, UsbAnswer::NoAnswer(1000), 1), UpdateResult::ShortWrite, 3,
+                  2, 1000, 0, 0, kTransferTimeout},
+        FaultCase{"TakesNothingForTheWriteStallTime", From(2, UsbAnswer::NoAnswer()), UpdateResult::StoppedAnswering,
+                  2 + kWriteStall / kTransferTimeout, 2, 0, 0, 0, kWriteStall, true},
         FaultCase{"TransientErrorThenTake", From(1, UsbAnswer::Status(EPROTO), 1), UpdateResult::Success, 7, 6, 0, 1,
                   0}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
@@ -310,6 +401,61 @@ TEST_F(UsbBusTest, AQuarnThisUserMayNotOpenIsReportedAsSuchNotAsAbsent)
         EXPECT_TRUE(IsDevicePresent(bus));
         EXPECT_EQ(bus.accessProblem(), "");
     }
+}
+
+// One updater per Quarn: while another program holds the pipe (the interface claimed),
+// an update writes nothing and says so; the Quarn still counts as attached, so that the
+// window keeps its button. Once the other program has let go, by closing the pipe or by
+// ending, the update is written whole.
+class AnotherProgramTest : public UsbBusTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(AnotherProgramTest, AQuarnAnotherProgramIsWritingIsLeftToItUntilItLetsGo)
+{
+    const bool killed = GetParam();
+    EmulatedUsbDevice quarn(testbed_, QuarnAt4());
+    UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
+    PipeHolder other;
+    ASSERT_EQ(other.said(), "held");
+
+    EXPECT_TRUE(IsDevicePresent(bus));
+    const Bytes update = MakeUpdate(1024 + 3 * 2048);
+    EXPECT_EQ(RunUpdateWorker(bus, update), UpdateResult::AnotherUpdater);
+    EXPECT_TRUE(bus.heldByAnotherProgram());
+    EXPECT_EQ(quarn.refusedClaims(), 1u);
+    EXPECT_TRUE(quarn.transfers().empty());
+    // A third program is refused the same way.
+    {
+        PipeHolder third;
+        EXPECT_EQ(third.said(), "held by another program");
+    }
+
+    other.end(killed);
+    ASSERT_TRUE(WaitFor([&] { return quarn.releases().size() == quarn.claims().size(); }))
+        << "the other program's claim was never released";
+    EXPECT_EQ(RunUpdateWorker(bus, update), UpdateResult::Success);
+    EXPECT_FALSE(bus.heldByAnotherProgram());
+    EXPECT_EQ(quarn.received(), ProtocolWrites(update));
+    expectEverythingReleased(quarn);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherProgram, AnotherProgramTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Killed" : "Done");
+                         });
+
+// A kernel driver bound to the interface is refused the claim just as another program
+// is, but it is no updater that will finish: the pipe did not open.
+TEST_F(UsbBusTest, AnInterfaceAKernelDriverHoldsIsNoOtherUpdater)
+{
+    EmulatedUsbDevice::Description description = QuarnAt4();
+    description.kernelDriver = "quarn_serial";
+    EmulatedUsbDevice quarn(testbed_, description);
+    UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
+    EXPECT_TRUE(IsDevicePresent(bus));
+    EXPECT_EQ(RunUpdateWorker(bus, MakeUpdate(4096)), UpdateResult::PipeNotOpened);
+    EXPECT_FALSE(bus.heldByAnotherProgram());
+    EXPECT_EQ(quarn.refusedClaims(), 1u);
+    EXPECT_TRUE(quarn.transfers().empty());
 }
 
 TEST_F(UsbBusTest, HandlesThatAreNotAnOpenPipeTakeNoWrites)
