@@ -36,6 +36,8 @@ std::string SimUsage()
            "  --vanish-after N     disappear, closing everything, once N writes are taken\n"
            "                       (N >= 1)\n"
            "  --stall              open the pipe but never answer a write\n"
+           "  --write-delay-us N   answer each taken write N microseconds late (a slow\n"
+           "                       flash: a long write that a test can catch midway)\n"
            "  --help               show this text\n";
 }
 
@@ -81,6 +83,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             if (!count(options.shortCount, 1)) return std::nullopt;
         } else if (option == "--vanish-after") {
             if (!count(options.vanishAfter, 1)) return std::nullopt;
+        } else if (option == "--write-delay-us") {
+            if (!count(options.writeDelayUs, 1)) return std::nullopt;
         } else if (option == "--fail-always") {
             options.failAlways = true;
         } else if (option == "--refuse-interface") {

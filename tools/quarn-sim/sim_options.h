@@ -17,6 +17,7 @@ struct SimOptions {
     bool refusePipe = false;            // the pipe does not open
     std::uint32_t vanishAfter = 0;      // 0: never; else disappear after taking this many writes
     bool stall = false;                 // the pipe opens but no write is ever answered
+    std::uint32_t writeDelayUs = 0;     // each taken write is answered this much later
     bool help = false;
 };
 
