@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -128,17 +129,58 @@ TEST(Presence, DeviceRemovedDuringDownloadShowsTheInstructionWhileTheDownloadGoe
     EXPECT_EQ(w.dlg.state(), AwaitingDevice);
     w.dlg.OnDownloadProgress(40);
     EXPECT_EQ(w.controls.progress(C::DownloadProgress), 40) << "the hidden bar still moves";
-
-    // Re-attached: the button shows, but no second download may start beside the first.
-    w.services.present = true;
     w.dlg.OnTimer(1);
-    EXPECT_EQ(w.dlg.state(), DeviceReady);
-    w.dlg.OnOK();
-    EXPECT_EQ(w.services.downloadStarts, 1);
-    EXPECT_EQ(w.dlg.state(), DeviceReady);
+    EXPECT_EQ(w.dlg.state(), AwaitingDevice) << "still gone";
+}
 
-    w.dlg.OnDownloadComplete(1);
-    EXPECT_EQ(w.services.updateStarts, 1) << "the device is back when the download completes";
+// A Quarn back while the download runs: the download as it stands, never a button that
+// could start nothing.
+TEST(Presence, DeviceBackDuringDownloadShowsTheDownloadWhereItIs)
+{
+    struct Case {
+        const char* name;
+        bool begun;     // the download worker has reported its begin
+        int position;   // and got this far
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"back midway", true, 37, std::string(texts::kDownloading)},
+        {"back before the first byte", true, 0, std::string(texts::kDownloading)},
+        {"back before the worker began", false, 0, std::string(texts::kDownloadNotStarted)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.open(true);
+        w.dlg.OnOK();
+        if (c.begun) w.dlg.OnDownloadBegin();
+        if (c.position != 0) w.dlg.OnDownloadProgress(static_cast<std::uint32_t>(c.position));
+        w.services.present = false;
+        w.dlg.OnTimer(1);
+        ASSERT_EQ(w.dlg.state(), AwaitingDevice);
+
+        w.services.present = true;
+        w.dlg.OnTimer(1);
+        EXPECT_EQ(w.dlg.state(), Downloading);
+        EXPECT_EQ(w.controls.visibleControls(),
+                  (std::vector<Control>{C::DownloadProgress, C::UpdateProgress, C::DownloadText, C::UpdateText}));
+        EXPECT_EQ(w.controls.progress(C::DownloadProgress), c.position);
+        EXPECT_EQ(w.controls.text(C::DownloadText), c.line);
+        EXPECT_EQ(w.controls.progress(C::UpdateProgress), 0);
+        w.dlg.OnOK();
+        EXPECT_EQ(w.services.downloadStarts, 1) << "no second download beside the first";
+
+        // Unplugged and back once more, then the download goes on to the update.
+        w.services.present = false;
+        w.dlg.OnTimer(1);
+        w.dlg.OnDownloadProgress(80);
+        w.services.present = true;
+        w.dlg.OnTimer(1);
+        EXPECT_EQ(w.dlg.state(), Downloading);
+        EXPECT_EQ(w.controls.progress(C::DownloadProgress), 80);
+        w.dlg.OnDownloadComplete(1);
+        EXPECT_EQ(w.services.updateStarts, 1);
+    }
 }
 
 TEST(Presence, AQuarnThatMayNotBeOpenedIsReportedInsteadOfTheInstruction)
@@ -242,6 +284,52 @@ TEST(Download, SuccessWithoutDeviceWaitsAndAllowsANewAttempt)
     EXPECT_EQ(w.services.downloadStarts, 2);
 }
 
+// A new attempt after a failed one shows nothing of it on either bar, from the first
+// "Download not started." on (an error box of the server may stay up over that screen).
+TEST(UpdateAction, ANewAttemptStartsWithBothBarsEmpty)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Window&)> fail;
+    };
+    const std::vector<Case> cases = {
+        {"after a download that failed at 37 %",
+         [](Window& w) {
+             w.dlg.OnDownloadProgress(37);
+             w.dlg.OnDownloadComplete(0);
+         }},
+        {"after a write that failed at 55 %",
+         [](Window& w) {
+             w.dlg.OnDownloadComplete(1);
+             w.dlg.OnUpdateBegin();
+             w.dlg.OnUpdateProgress(55);
+             w.dlg.OnUpdateComplete(static_cast<std::uint32_t>(UpdateResult::WriteFailed));
+         }},
+        {"after a download that completed without the Quarn",
+         [](Window& w) {
+             w.services.present = false;
+             w.dlg.OnDownloadComplete(1);
+             w.services.present = true;
+             w.dlg.OnTimer(1);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.startDownload();
+        c.fail(w);
+        ASSERT_EQ(w.dlg.state(), DeviceReady);
+        ASSERT_FALSE(w.dlg.workerRunning());
+
+        w.dlg.OnOK();
+        EXPECT_EQ(w.services.downloadStarts, 2);
+        EXPECT_EQ(w.dlg.state(), Downloading);
+        EXPECT_EQ(w.controls.text(C::DownloadText), texts::kDownloadNotStarted);
+        EXPECT_EQ(w.controls.progress(C::DownloadProgress), 0);
+        EXPECT_EQ(w.controls.progress(C::UpdateProgress), 0);
+    }
+}
+
 TEST(Update, ARunEndsInFinishedWithOnlyTheSuccessTextAndDone)
 {
     Window w;
@@ -290,6 +378,34 @@ TEST(Update, AFailedTransferNamesItsCauseAndOffersANewAttempt)
                 EXPECT_EQ(w.services.downloadStarts, 2) << "a new attempt starts with a new download";
             }
         }
+    }
+}
+
+// A request to end the program while the Quarn is written: said once on the status line,
+// in place of the finished download's line and bar, until the write ends.
+TEST(EndDeferred, TheStatusLineSaysSoUntilTheWriteEnds)
+{
+    for (bool beforeUpdateBegin : {false, true}) {
+        SCOPED_TRACE(beforeUpdateBegin ? "before the worker's first notification" : "while writing");
+        Window w;
+        w.startDownload();
+        w.dlg.OnDownloadComplete(1);
+        if (!beforeUpdateBegin) w.dlg.OnUpdateBegin();
+        w.dlg.OnEndDeferred();
+        if (beforeUpdateBegin) w.dlg.OnUpdateBegin();
+        w.dlg.OnUpdateProgress(30);
+        EXPECT_EQ(w.controls.visibleControls(), (std::vector<Control>{C::StatusText, C::UpdateProgress, C::UpdateText}));
+        EXPECT_EQ(w.controls.text(C::StatusText), texts::kEndDeferred);
+        EXPECT_EQ(w.controls.text(C::UpdateText), texts::kUpdating);
+        EXPECT_EQ(w.controls.progress(C::UpdateProgress), 30);
+
+        w.controls.calls.clear();
+        w.dlg.OnEndDeferred();
+        EXPECT_TRUE(w.controls.calls.empty()) << "told once";
+
+        w.dlg.OnUpdateComplete(0);
+        EXPECT_EQ(w.dlg.state(), Finished);
+        EXPECT_EQ(w.controls.text(C::StatusText), "Quarn successfully updated!");
     }
 }
 

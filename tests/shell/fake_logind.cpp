@@ -4,8 +4,11 @@
 //   READY                      the service name is taken
 //   INHIBIT what|who|why|mode  a call arrived
 //   RELEASED                   every copy of a descriptor it handed out has been closed
-//   REFUSED                    a call was answered with an error (--refuse)
-// Usage: fake_logind ADDRESS [--refuse]
+//   REFUSED                    a call was answered with an error
+// Usage: fake_logind ADDRESS [--refuse | --refuse-block]
+//   --refuse        every call is refused as polkit refuses it: access denied
+//   --refuse-block  a call for mode "block" is refused as polkit refuses an
+//                   unprivileged user: interactive authorization required
 #include <fcntl.h>
 #include <poll.h>
 #include <systemd/sd-bus.h>
@@ -20,6 +23,7 @@ namespace {
 
 struct State {
     bool refuse = false;
+    bool refuseBlock = false;
     std::vector<int> handedOut;  // read ends of the pipes whose write ends were handed out
 };
 
@@ -44,6 +48,11 @@ int Inhibit(sd_bus_message* call, void* data, sd_bus_error* error)
         Say("REFUSED");
         return sd_bus_error_set(error, SD_BUS_ERROR_ACCESS_DENIED, "Permission denied");
     }
+    if (state.refuseBlock && std::strcmp(mode, "block") == 0) {
+        Say("REFUSED");
+        return sd_bus_error_set(error, SD_BUS_ERROR_INTERACTIVE_AUTHORIZATION_REQUIRED,
+                                "Interactive authentication required.");
+    }
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return sd_bus_error_set_errno(error, errno);
     state.handedOut.push_back(ends[0]);
@@ -66,6 +75,7 @@ int main(int argc, char* argv[])
     if (argc < 2) return 64;
     State state;
     state.refuse = argc > 2 && std::strcmp(argv[2], "--refuse") == 0;
+    state.refuseBlock = argc > 2 && std::strcmp(argv[2], "--refuse-block") == 0;
 
     sd_bus* bus = nullptr;
     if (sd_bus_new(&bus) < 0 || sd_bus_set_address(bus, argv[1]) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||

@@ -17,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char** environ;
@@ -117,25 +118,35 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
-    static std::unique_ptr<Child> startLogind(bool refuse = false)
+    static std::unique_ptr<Child> startLogind(const char* refusal = nullptr)
     {
         std::vector<std::string> words = {QUARN_FAKE_LOGIND, address};
-        if (refuse) words.emplace_back("--refuse");
+        if (refusal != nullptr) words.emplace_back(refusal);
         auto logind = std::make_unique<Child>(words);
         EXPECT_EQ(logind->readLine(5s), "READY");
         return logind;
     }
 
-    static std::string expectedCall()
+    static std::string expectedCall(std::string_view mode = LogindSleepInhibitor::kMode)
     {
         return std::string("INHIBIT ") + LogindSleepInhibitor::kWhat + "|" + LogindSleepInhibitor::kWho + "|" +
-               LogindSleepInhibitor::kWhy + "|" + LogindSleepInhibitor::kMode;
+               LogindSleepInhibitor::kWhy + "|" + std::string(mode);
     }
 
     static inline std::filesystem::path folder;
     static inline std::unique_ptr<Child> daemon;
     static inline std::string address;
 };
+
+// What is asked: sleep and shutdown, blocked, with the updater's own words.
+TEST_F(LogindSleepInhibitorTest, AsksToBlockSleepAndShutdown)
+{
+    auto logind = startLogind();
+    LogindSleepInhibitor inhibitor(address);
+    inhibitor.hold();
+    EXPECT_EQ(logind->readLine(5s), "INHIBIT sleep:shutdown|Quarn Updater|Writing an update into the Quarn|block");
+    EXPECT_EQ(inhibitor.heldMode(), "block");
+}
 
 TEST_F(LogindSleepInhibitorTest, HoldsLogindsDescriptorUntilReleased)
 {
@@ -178,6 +189,24 @@ TEST_F(LogindSleepInhibitorTest, EndOfTheInhibitorReleases)
     EXPECT_EQ(logind->readLine(5s), "RELEASED");
 }
 
+// A user whom logind does not let block gets the delay it may take, held and released
+// just the same.
+TEST_F(LogindSleepInhibitorTest, BlockRefusedFallsBackToDelay)
+{
+    auto logind = startLogind("--refuse-block");
+    {
+        LogindSleepInhibitor inhibitor(address);
+        SleepInhibition awake(inhibitor);
+        EXPECT_EQ(logind->readLine(5s), expectedCall("block"));
+        EXPECT_EQ(logind->readLine(5s), "REFUSED");
+        EXPECT_EQ(logind->readLine(5s), expectedCall("delay"));
+        EXPECT_TRUE(inhibitor.holding());
+        EXPECT_EQ(inhibitor.heldMode(), "delay");
+        EXPECT_EQ(logind->readLine(300ms), "");
+    }
+    EXPECT_EQ(logind->readLine(5s), "RELEASED");
+}
+
 // Where there is nothing to ask, or the answer is no, the update goes on unhindered.
 TEST_F(LogindSleepInhibitorTest, WithoutLogindHoldDoesNothingAndReturnsPromptly)
 {
@@ -187,11 +216,14 @@ TEST_F(LogindSleepInhibitorTest, WithoutLogindHoldDoesNothingAndReturnsPromptly)
         return std::chrono::steady_clock::now() - start;
     };
     {
-        auto logind = startLogind(/*refuse=*/true);
+        auto logind = startLogind("--refuse");
         LogindSleepInhibitor refused(address);
         EXPECT_LT(timed(refused), 2s);
-        EXPECT_EQ(logind->readLine(5s), expectedCall());
+        EXPECT_EQ(logind->readLine(5s), expectedCall("block"));
         EXPECT_EQ(logind->readLine(5s), "REFUSED");
+        EXPECT_EQ(logind->readLine(5s), expectedCall("delay"));
+        EXPECT_EQ(logind->readLine(5s), "REFUSED");
+        EXPECT_EQ(logind->readLine(300ms), "") << "two refusals, no third call";
         EXPECT_FALSE(refused.holding());
         refused.release();
     }

@@ -422,8 +422,8 @@ private slots:
     }
 
     // Unplugged and plugged in again while the download runs: the window follows the
-    // Quarn, its button starts no second download, and the update goes to the Quarn
-    // that is there when the download completes.
+    // Quarn, back to the download where it stands (no button that could start nothing),
+    // and the update goes to the Quarn that is there when the download completes.
     void detachingAndAttachingDuringTheDownload()
     {
         serve("hold");
@@ -432,6 +432,8 @@ private slots:
         QVERIFY(openWindow(server_->server(), 20));  // the server holds the rest back meanwhile
         driver_->pressButton();
         QTRY_VERIFY_WITH_TIMEOUT(driver_->saw(Notification::DownloadProgress), 5000);  // half is in
+        const int position = driver_->snapshots().back().downloadBar;
+        QVERIFY2(position > 0 && position < 100, qPrintable(QString::number(position)));
 
         sim_.reset();
         QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), AwaitingDevice, 3000);
@@ -440,19 +442,58 @@ private slots:
         QVERIFY(driver_->workerRunning());
 
         QVERIFY(attachQuarn({}));
-        QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), DeviceReady, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), Downloading, 3000);
+        QCOMPARE(driver_->visibleControls(), (std::vector<Control>{Control::DownloadProgress, Control::UpdateProgress,
+                                                                   Control::DownloadText, Control::UpdateText}));
+        QCOMPARE(driver_->bar(Control::DownloadProgress), position);
+        QCOMPARE(driver_->text(Control::DownloadText), Q(texts::kDownloading));
+        QCOMPARE(driver_->bar(Control::UpdateProgress), 0);
         QVERIFY(driver_->workerRunning());
-        driver_->pressButton();
         QTest::keyClick(&driver_->window(), Qt::Key_Return);
-        QCOMPARE(driver_->state(), DeviceReady);
+        QCOMPARE(driver_->state(), Downloading);
         QVERIFY(!driver_->saw(Notification::DownloadComplete));
         QCOMPARE(requests(), 1);
+        QVERIFY(driver_->screenshot(QStringLiteral("quarn-back-during-the-download")));
 
         server_->release();
         QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), Finished, 10000);
         QCOMPARE(requests(), 1);
         QCOMPARE(RecordedWrites(firstRecord), std::vector<Write>{});
         QCOMPARE(RecordedWrites(record_), ProtocolWrites(GeneratedUpdate(kUpdateSize)));
+    }
+
+    // A new attempt after a download that failed midway shows nothing of it: under the
+    // server's error box of the new attempt both bars are empty.
+    void aNewAttemptStartsWithBothBarsEmpty()
+    {
+        serve("cut");
+        QVERIFY(attachQuarn({}));
+        QVERIFY(openWindow(server_->server()));
+        driver_->pressButton();
+        QVERIFY(driver_->takeMessageBox(10000).has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(!driver_->workerRunning(), 3000);
+        QVERIFY2(driver_->bar(Control::DownloadProgress) > 0, "the failed attempt's bar had moved");
+
+        serve("error", kUpdateSize, "Maintenance until 6 pm");
+        driver_->pressButton();
+        int downloadBar = -1;
+        int updateBar = -1;
+        QString downloadLine;
+        std::vector<Control> visible;
+        const std::optional<ShownMessage> shown = driver_->takeMessageBox(10000, [&] {
+            downloadBar = driver_->bar(Control::DownloadProgress);
+            updateBar = driver_->bar(Control::UpdateProgress);
+            downloadLine = driver_->text(Control::DownloadText);
+            visible = driver_->visibleControls();
+            QVERIFY(driver_->screenshot(QStringLiteral("new-attempt-under-the-error-box")));
+        });
+        QVERIFY(shown.has_value());
+        QCOMPARE(shown->text, QStringLiteral("Maintenance until 6 pm"));
+        QCOMPARE(visible, (std::vector<Control>{Control::DownloadProgress, Control::UpdateProgress,
+                                                Control::DownloadText, Control::UpdateText}));
+        QCOMPARE(downloadLine, Q(texts::kDownloadNotStarted));
+        QCOMPARE(downloadBar, 0);
+        QCOMPARE(updateBar, 0);
     }
 };
 

@@ -67,7 +67,7 @@ bool WindowDriver::saw(Notification notification) const
     return false;
 }
 
-std::optional<ShownMessage> WindowDriver::takeMessageBox(int timeoutMs)
+std::optional<ShownMessage> WindowDriver::takeMessageBox(int timeoutMs, const std::function<void()>& whileShown)
 {
     // The box runs its own event loop, so a timer inside that loop reads and closes it.
     std::optional<ShownMessage> shown;
@@ -78,6 +78,7 @@ std::optional<ShownMessage> WindowDriver::takeMessageBox(int timeoutMs)
         if (box == nullptr || shown) return;
         shown = ShownMessage{box->textFormat() == Qt::PlainText ? box->text() : QStringLiteral("(not plain text)"),
                              box->windowTitle()};
+        if (whileShown) whileShown();
         box->accept();
     });
     poll.start();

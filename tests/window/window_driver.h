@@ -66,7 +66,8 @@ public:
     bool saw(Notification notification) const;
 
     // Waits up to `timeoutMs` for the next message box, closes it and tells what it said.
-    std::optional<ShownMessage> takeMessageBox(int timeoutMs);
+    // `whileShown` runs while the box is up, before it closes (to read the window under it).
+    std::optional<ShownMessage> takeMessageBox(int timeoutMs, const std::function<void()>& whileShown = {});
 
     // Saves what the window shows as window-NAME.png among the test artefacts.
     bool screenshot(const QString& name);

@@ -41,6 +41,8 @@ std::string SimUsage()
            "                       are still answered meanwhile\n"
            "  --busy-every K       with --busy-ms: hold off every K-th write (writes K, 2K,\n"
            "                       ...) instead of the first one only (K >= 1)\n"
+           "  --write-delay-us N   answer each taken write N microseconds late (a slow\n"
+           "                       flash: a long write that a test can catch midway)\n"
            "  --help               show this text\n"
            "\n"
            "One connection at a time has the pipe open: while one has, a second open of\n"
@@ -93,6 +95,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             if (!count(options.busyMs, 1)) return std::nullopt;
         } else if (option == "--busy-every") {
             if (!count(options.busyEvery, 1)) return std::nullopt;
+        } else if (option == "--write-delay-us") {
+            if (!count(options.writeDelayUs, 1)) return std::nullopt;
         } else if (option == "--fail-always") {
             options.failAlways = true;
         } else if (option == "--refuse-interface") {

@@ -19,6 +19,7 @@ struct SimOptions {
     bool stall = false;                 // the pipe opens but no write is ever answered
     std::uint32_t busyMs = 0;           // 0: never busy; else hold off a write this long before answering it
     std::uint32_t busyEvery = 0;        // 0: only the first write is held off; else every busyEvery-th
+    std::uint32_t writeDelayUs = 0;     // each taken write is answered this much later
     bool help = false;
 };
 

@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <thread>
 
 #include "device/sim_protocol.h"
 
@@ -263,6 +265,7 @@ bool SimulatedQuarn::handleWrite(Connection& connection, const std::uint8_t* dat
 
     const std::size_t taken = length > options_.shortCount ? length - options_.shortCount : 0;
     if (record_ != nullptr) record_->note(data, taken);
+    if (options_.writeDelayUs != 0) std::this_thread::sleep_for(std::chrono::microseconds(options_.writeDelayUs));
     const bool answered = Answer(connection.fd, true, static_cast<std::uint32_t>(taken));
 
     ++takenWrites_;

@@ -16,6 +16,7 @@
 #include "shell/dialog.h"
 #include "shell/settings.h"
 #include "shell/sleep_inhibitor_logind.h"
+#include "shell/termination_signals_linux.h"
 #include "shell/texts.h"
 #include "shell/ui_channel.h"
 #include "shell/update_buffer.h"
@@ -40,7 +41,9 @@ constexpr char kUsage[] =
     "(a Quarn that takes nothing this long has stopped answering; default 60);\n"
     "otherwise the stored settings.\n"
     "Exit status: 0 when the update was written, 1 when it failed, 2 when no Quarn\n"
-    "was found in time, 64 on a wrong command line.\n";
+    "was found in time, 64 on a wrong command line, 128 + N after signal N (SIGTERM,\n"
+    "SIGHUP, SIGINT, SIGQUIT) that came while the Quarn was written: the write goes on\n"
+    "to its end, and only then does the program end.\n";
 
 bool ParseWait(const char* text, long& seconds)
 {
@@ -53,6 +56,10 @@ bool ParseWait(const char* text, long& seconds)
 
 int main(int argc, char* argv[])
 {
+    // Before any other thread starts: every thread must leave these signals to it.
+    TerminationSignals termination;
+    termination.setOnDeferred([](int) { std::fprintf(stderr, "quarn-update: %s\n", texts::kEndDeferred.data()); });
+
     long waitSeconds = 60;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -82,6 +89,7 @@ int main(int argc, char* argv[])
     UpdaterWorkers workers(
         *bus, CurlHttpLayer::Factory(options), settings.updateServer, channel, std::make_unique<OpenSslSha256>(),
         std::make_unique<LogindSleepInhibitor>());
+    workers.setTerminationDeferral(&termination);
     CQuarnUpdaterDlg dlg(controls, workers);
     session = std::make_unique<UpdateSession>(dlg, channel, std::chrono::seconds(waitSeconds));
     channel.setHandler([&dlg](Notification n, std::uint32_t value) { dlg.OnNotification(n, value); });
@@ -94,12 +102,15 @@ int main(int argc, char* argv[])
     workers.stop();
     ReleaseUpdateBuffer();
 
+    // The update worker has ended: a signal that came during the write is due now, after
+    // the outcome.
+    const int due = termination.dueSignal();
     switch (outcome) {
     case UpdateSession::Outcome::Updated:
-        return 0;
+        return due != 0 ? 128 + due : 0;
     case UpdateSession::Outcome::Failed:
         std::fprintf(stderr, "quarn-update: %s\n", FailureSummary(controls.statusText()).c_str());
-        return 1;
+        return due != 0 ? 128 + due : 1;
     case UpdateSession::Outcome::NoDevice:
         std::fprintf(stderr, "quarn-update: no Quarn found within %ld s. %s\n", waitSeconds,
                      controls.statusText().c_str());

@@ -36,10 +36,14 @@ void CQuarnUpdaterDlg::SetState(std::int32_t s)
         showText(Control::UpdateText, texts::kUpdateNotStarted);
         break;
     case Updating:
-        m_controls.show(Control::DownloadProgress, true);
         m_controls.show(Control::UpdateProgress, true);
-        m_controls.show(Control::DownloadText, true);  // keeps its text
         showText(Control::UpdateText, texts::kUpdateNotStarted);
+        if (m_endDeferred) {
+            ShowEndDeferred();
+        } else {
+            m_controls.show(Control::DownloadProgress, true);
+            m_controls.show(Control::DownloadText, true);  // keeps its text
+        }
         break;
     case Finished:
         showText(Control::StatusText, texts::kFinished);
@@ -92,7 +96,14 @@ void CQuarnUpdaterDlg::OnTimer(int id)
     case AwaitingDevice:
     case DeviceReady: {
         const std::int32_t before = m_state;
-        SetState(PresenceState());
+        const bool present = m_services.isDevicePresent();
+        if (present && m_worker == Worker::Download) {
+            // A Quarn back while the download still runs: its bar, not a button that
+            // could start nothing.
+            ShowRunningDownload();
+            break;
+        }
+        SetState(present ? DeviceReady : AwaitingDevice);
         ShowAccessProblem(m_state != before);
         break;
     }
@@ -113,6 +124,11 @@ void CQuarnUpdaterDlg::OnOK()
     // Only the visible button starts an update, and never beside a running worker.
     if (m_state != DeviceReady || m_worker != Worker::None) return;
     SetState(Downloading);
+    // Nothing of an earlier attempt stays on the bars, whatever the next step shows.
+    m_controls.setProgress(Control::DownloadProgress, 0);
+    m_controls.setProgress(Control::UpdateProgress, 0);
+    m_downloadBegun = false;
+    m_downloadPosition = 0;
     m_worker = Worker::Download;
     if (!m_services.startDownloadWorker()) {
         m_worker = Worker::None;
@@ -145,13 +161,40 @@ void CQuarnUpdaterDlg::OnNotification(Notification notification, std::uint32_t v
 void CQuarnUpdaterDlg::OnDownloadBegin()
 {
     SetState(Downloading);
+    m_downloadBegun = true;
+    m_downloadPosition = 0;
     m_controls.setProgress(Control::DownloadProgress, 0);
     m_controls.setText(Control::DownloadText, texts::kDownloading);
 }
 
 void CQuarnUpdaterDlg::OnDownloadProgress(std::uint32_t percentage)
 {
-    m_controls.setProgress(Control::DownloadProgress, static_cast<int>(percentage));
+    m_downloadPosition = static_cast<int>(percentage);
+    m_controls.setProgress(Control::DownloadProgress, m_downloadPosition);
+}
+
+void CQuarnUpdaterDlg::ShowRunningDownload()
+{
+    SetState(Downloading);
+    m_controls.setProgress(Control::DownloadProgress, m_downloadPosition);
+    if (m_downloadBegun) m_controls.setText(Control::DownloadText, texts::kDownloading);
+}
+
+void CQuarnUpdaterDlg::OnEndDeferred()
+{
+    if (m_endDeferred) return;
+    m_endDeferred = true;
+    ShowEndDeferred();
+}
+
+// The notice takes the place of the download's line and bar, which have nothing left to
+// say once the device is written and would sit under the status line.
+void CQuarnUpdaterDlg::ShowEndDeferred()
+{
+    m_controls.show(Control::DownloadText, false);
+    m_controls.show(Control::DownloadProgress, false);
+    m_controls.setText(Control::StatusText, texts::kEndDeferred);
+    m_controls.show(Control::StatusText, true);
 }
 
 void CQuarnUpdaterDlg::OnDownloadComplete(std::uint32_t success)

@@ -36,6 +36,9 @@ public:
     void OnUpdateBegin();
     void OnUpdateProgress(std::uint32_t percentage);
     void OnUpdateComplete(std::uint32_t result);
+    // A request to end the program arrived while the device is written: the program will
+    // end once the update is complete, and the window says so until then.
+    void OnEndDeferred();
 
     void SetState(std::int32_t s);
     std::int32_t state() const { return m_state; }
@@ -47,12 +50,18 @@ private:
     std::int32_t PresenceState();
     void ReturnToPresence(std::string_view statusText);
     void ShowAccessProblem(bool stateEntered);
+    void ShowRunningDownload();
+    void ShowEndDeferred();
 
     DialogControls& m_controls;
     UpdaterServices& m_services;
     std::int32_t m_state = 0;  // 0 until the first device check
-    // The state alone cannot tell whether a worker runs: a device removed and
-    // re-attached during a download shows DeviceReady while the download goes on.
+    // The state alone cannot tell whether a worker runs: a device removed during a
+    // download shows AwaitingDevice while the download goes on.
     Worker m_worker = Worker::None;
     std::string m_accessProblem;  // the access problem the status line shows, if any
+    // Where the running download is, for a window that shows it again.
+    bool m_downloadBegun = false;
+    int m_downloadPosition = 0;
+    bool m_endDeferred = false;
 };

@@ -1,11 +1,14 @@
 #include <QApplication>
 
+#include "termination_signals_linux.h"
 #include "updater_app_qt.h"
 
 int main(int argc, char* argv[])
 {
+    // Before any other thread starts: every thread must leave these signals to it.
+    TerminationSignals termination;
     QApplication qt(argc, argv);
-    CQuarnUpdaterApp app;
+    CQuarnUpdaterApp app(termination);
     app.InitInstance();
-    return 0;
+    return app.ExitStatus();
 }

@@ -27,6 +27,41 @@ sd_bus* Connect(const std::string& address)
     return bus;
 }
 
+// logind's answers when polkit does not grant this user the mode asked for.
+bool Refused(const sd_bus_error& error)
+{
+    return sd_bus_error_has_name(&error, SD_BUS_ERROR_ACCESS_DENIED) ||
+           sd_bus_error_has_name(&error, SD_BUS_ERROR_INTERACTIVE_AUTHORIZATION_REQUIRED);
+}
+
+enum class Answer { Granted, Refused, Failed };
+
+// One Inhibit call; on Granted, `fd` is a copy of the descriptor that the reply carried.
+Answer Inhibit(sd_bus* bus, const char* what, const char* who, const char* why, const char* mode, int& fd)
+{
+    sd_bus_message* call = nullptr;
+    sd_bus_message* reply = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    Answer answer = Answer::Failed;
+    if (sd_bus_message_new_method_call(bus, &call, kService, kPath, kInterface, "Inhibit") >= 0 &&
+        sd_bus_message_append(call, "ssss", what, who, why, mode) >= 0) {
+        if (sd_bus_call(bus, call, kCallTimeoutUs, &error, &reply) >= 0) {
+            int descriptor = -1;
+            // The reply's descriptor closes with the reply; this copy stays until release().
+            if (sd_bus_message_read(reply, "h", &descriptor) >= 0 && descriptor >= 0) {
+                fd = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+                if (fd >= 0) answer = Answer::Granted;
+            }
+        } else if (Refused(error)) {
+            answer = Answer::Refused;
+        }
+    }
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+    sd_bus_message_unref(call);
+    return answer;
+}
+
 }  // namespace
 
 LogindSleepInhibitor::LogindSleepInhibitor() = default;
@@ -41,21 +76,14 @@ void LogindSleepInhibitor::hold() noexcept
     sd_bus* bus = Connect(busAddress_);
     if (bus == nullptr) return;  // no bus: nobody to ask
 
-    sd_bus_message* call = nullptr;
-    sd_bus_message* reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    if (sd_bus_message_new_method_call(bus, &call, kService, kPath, kInterface, "Inhibit") >= 0 &&
-        sd_bus_message_append(call, "ssss", kWhat, kWho, kWhy, kMode) >= 0 &&
-        sd_bus_call(bus, call, kCallTimeoutUs, &error, &reply) >= 0) {
-        int descriptor = -1;
-        // The reply's descriptor closes with the reply; this copy stays until release().
-        if (sd_bus_message_read(reply, "h", &descriptor) >= 0 && descriptor >= 0)
-            fd_ = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    // A refusal of one mode is no reason to go without the other; anything else (no
+    // logind, no answer) would fail the same way twice.
+    for (const char* mode : {kMode, kFallbackMode}) {
+        const Answer answer = Inhibit(bus, kWhat, kWho, kWhy, mode, fd_);
+        if (answer == Answer::Granted) mode_ = mode;
+        if (answer != Answer::Refused) break;
     }
-    // No logind, or a refusal: the update goes on without the request.
-    sd_bus_error_free(&error);
-    sd_bus_message_unref(reply);
-    sd_bus_message_unref(call);
+    // No logind, or a refusal of both: the update goes on without the request.
     sd_bus_flush_close_unref(bus);
 }
 

@@ -9,6 +9,7 @@
 #include "download/download_curl.h"
 #include "download/sha256_openssl.h"
 #include "sleep_inhibitor_logind.h"
+#include "termination_signals_linux.h"
 #include "ui_channel.h"
 #include "ui_waker_qt.h"
 #include "update_buffer.h"
@@ -24,8 +25,8 @@ QString ApplicationName()
 
 }  // namespace
 
-UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings)
-    : m_bus(MakeDeviceBus(settings)), m_waker(std::make_unique<UiWakerQt>())
+UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, TerminationSignals* termination)
+    : m_bus(MakeDeviceBus(settings)), m_waker(std::make_unique<UiWakerQt>()), m_termination(termination)
 {
     m_channel = std::make_unique<UiChannel>(m_waker->wake());
     m_waker->attach(*m_channel);
@@ -49,10 +50,31 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings)
         box.setTextFormat(Qt::PlainText);  // a server's words are never markup
         box.exec();
     });
+
+    if (m_termination != nullptr) {
+        m_workers->setTerminationDeferral(m_termination);
+        // Both come from other threads; the window is only touched on its own.
+        m_termination->setOnDeferred([window](int) {
+            QMetaObject::invokeMethod(window, [window] { window->logic().OnEndDeferred(); }, Qt::QueuedConnection);
+        });
+        m_termination->setOnDue([this, window](int signal) {
+            QMetaObject::invokeMethod(
+                window,
+                [this, window, signal] {
+                    m_exitStatus = 128 + signal;
+                    window->done(QDialog::Rejected);
+                },
+                Qt::QueuedConnection);
+        });
+    }
 }
 
 UpdaterApplication::~UpdaterApplication()
 {
+    if (m_termination != nullptr) {
+        m_termination->setOnDeferred(nullptr);
+        m_termination->setOnDue(nullptr);
+    }
     m_channel->close();
     m_workers->stop();
     m_window.reset();
@@ -65,7 +87,8 @@ bool CQuarnUpdaterApp::InitInstance()
 {
     QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsHome));
     QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
-    UpdaterApplication application(ReadUpdaterSettings());
+    UpdaterApplication application(ReadUpdaterSettings(), &m_termination);
     application.run();
+    m_exitStatus = application.exitStatus();
     return false;
 }

@@ -10,6 +10,7 @@
 #include "settings.h"
 
 class QuarnUpdaterWindow;
+class TerminationSignals;
 class DeviceBus;
 class UiChannel;
 class UiWakerQt;
@@ -19,7 +20,10 @@ class UpdaterWorkers;
 // the workers, the workers and the window. Tests build it with their own settings.
 class UpdaterApplication {
 public:
-    explicit UpdaterApplication(const UpdaterSettings& settings);
+    // With `termination`, a termination signal that comes while the device is written is
+    // announced on the status line and carried out once the write has ended: the window
+    // closes and exitStatus() says 128 + the signal's number.
+    explicit UpdaterApplication(const UpdaterSettings& settings, TerminationSignals* termination = nullptr);
     // Closes the channel (releasing any worker waiting for the window), stops the
     // workers and releases a held update.
     ~UpdaterApplication();
@@ -34,6 +38,8 @@ public:
     }
     // Runs the window modally; returns when it closes.
     void run();
+    // The program's exit status once run() has returned.
+    int exitStatus() const { return m_exitStatus; }
 
 private:
     std::unique_ptr<DeviceBus> m_bus;
@@ -42,11 +48,19 @@ private:
     std::unique_ptr<UpdaterWorkers> m_workers;
     std::unique_ptr<QuarnUpdaterWindow> m_window;
     NotificationObserver m_observer;
+    TerminationSignals* m_termination;
+    int m_exitStatus = 0;
 };
 
 // The application object: start-up and the end of the program.
 class CQuarnUpdaterApp {
 public:
+    explicit CQuarnUpdaterApp(TerminationSignals& termination) : m_termination(termination) {}
     // Runs the whole program; returns false, as the program ends when the window closes.
     bool InitInstance();
+    int ExitStatus() const { return m_exitStatus; }
+
+private:
+    TerminationSignals& m_termination;
+    int m_exitStatus = 0;
 };

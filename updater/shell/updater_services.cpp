@@ -1,5 +1,7 @@
 #include "updater_services.h"
 
+#include <memory>
+
 #include "device/locator.h"
 #include "device/update_worker.h"
 #include "download/download_worker.h"
@@ -28,10 +30,16 @@ bool UpdaterWorkers::startDownloadWorker()
 
 bool UpdaterWorkers::startUpdateWorker()
 {
-    return threads_.start([this] {
-        // From before the first notification until the worker has ended, on every path.
-        SleepInhibition awake(*sleepInhibitor_);
-        UpdateWorker(bus_, notifier_);
+    // Held here, before the thread exists, and handed to it: the worker cannot open the
+    // device before the hold is in force, and releases it only once it has ended.
+    auto hold = std::make_shared<TerminationHold>(deferral_);
+    return threads_.start([this, hold]() mutable {
+        {
+            // From before the first notification until the worker has ended, on every path.
+            SleepInhibition awake(*sleepInhibitor_);
+            UpdateWorker(bus_, notifier_);
+        }
+        hold.reset();
     });
 }
 

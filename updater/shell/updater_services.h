@@ -11,6 +11,7 @@
 #include "download/sha256.h"
 #include "notifications.h"
 #include "sleep_inhibitor.h"
+#include "termination_deferral.h"
 #include "worker_threads.h"
 
 // Wires the window to the device and the update server: the device checks and the two
@@ -31,6 +32,10 @@ public:
     bool startDownloadWorker() override;
     bool startUpdateWorker() override;
 
+    // What holds the program's end back while the device is written; none by default.
+    // Set before the first update worker starts.
+    void setTerminationDeferral(TerminationDeferral* deferral) { deferral_ = deferral; }
+
     // Asks a running download to stop and waits for every worker to end. Call after the
     // notifier no longer delivers, so that no worker waits for the window.
     void stop();
@@ -42,6 +47,7 @@ private:
     Notifier& notifier_;
     std::unique_ptr<const Sha256> sha256_;
     std::unique_ptr<SleepInhibitor> sleepInhibitor_;
+    TerminationDeferral* deferral_ = nullptr;
     std::atomic<bool> cancel_{false};
     WorkerThreads threads_;
 };
