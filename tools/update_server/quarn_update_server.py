@@ -15,6 +15,9 @@ Control (only tests use it), answered with 200 and a short text:
   GET /_last_request                             the head of the last update request as received
   GET /_request_count                            how many update requests have arrived
   GET /_release                                  let a held answer (scenario hold) go on
+  The redirect scenarios also take [&location=URL] (where redirect-NNN points),
+  [&hops=N] (the length of redirect-chain) and [&final=SCENARIO] (what
+  /mirror/update answers, 'ok' unless given).
 """
 
 import argparse
@@ -31,6 +34,10 @@ import time
 from urllib.parse import parse_qs, urlsplit
 
 UPDATE_TARGET = "/device/update?version=2.0"
+MIRROR_TARGET = "/mirror/update?version=2.0"
+HOP_PREFIX = "/hop/"
+REDIRECT_BODY = b"moved: this body is not the update\n"
+REDIRECT_ERROR_TEXT = "a text of the redirect, not of the final answer"
 DEFAULT_ERROR_TEXT = "The update service is paused: try again after 10:00."
 EXTRA_BYTES = b"EXTRA BYTES PAST THE END"
 HUGE_LENGTH = 5000000000
@@ -65,9 +72,16 @@ SCENARIOS = {
     "digest-wrong": "'ok' with a Repr-Digest of other bytes",
     "digest-legacy-wrong": "'ok' with a Digest of other bytes",
     "digest-malformed": "'ok' with a Repr-Digest that is not a digest",
+    "redirect-NNN": "status NNN (e.g. redirect-302) with a Location: the 'location' given, else "
+                    "/mirror/update on this server, which answers as 'final' says",
+    "redirect-chain": "'hops' redirects in a row (3 unless given) through /hop/1, /hop/2 ... "
+                      "to /mirror/update",
+    "redirect-loop": "a 302 whose Location is the update's own address",
 }
 
-REASONS = {200: "OK", 301: "Moved Permanently", 302: "Found", 400: "Bad Request",
+REASONS = {200: "OK", 300: "Multiple Choices", 301: "Moved Permanently", 302: "Found",
+           303: "See Other", 304: "Not Modified", 305: "Use Proxy", 307: "Temporary Redirect",
+           308: "Permanent Redirect", 400: "Bad Request",
            403: "Forbidden", 404: "Not Found", 405: "Method Not Allowed",
            500: "Internal Server Error", 503: "Service Unavailable"}
 
@@ -75,7 +89,9 @@ REASONS = {200: "OK", 301: "Moved Permanently", 302: "Found", 400: "Bad Request"
 def valid_scenario(name):
     if name in SCENARIOS:
         return True
-    return name.startswith("status-") and len(name) == 10 and name[7:].isdigit()
+    if name.startswith("status-") and len(name) == 10 and name[7:].isdigit():
+        return True
+    return name.startswith("redirect-") and len(name) == 12 and name[9:].isdigit()
 
 
 def payload_digest(payload):
@@ -141,6 +157,10 @@ class State:
         self.text = text
         self.stall_seconds = stall_seconds
         self.last_request = b""
+        self.location = None
+        self.hops = 3
+        self.final = "ok"
+        self.redirects_answered = 0
         self.request_count = 0
         self.stopping = threading.Event()
         self.released = threading.Event()
@@ -216,6 +236,9 @@ class Handler(socketserver.BaseRequestHandler):
         if method != "GET":
             self.finish_with(head(405, ["Content-Length: 0", "Connection: close"]))
             return
+        if target == MIRROR_TARGET or target.startswith(HOP_PREFIX):
+            self.answer_redirected(target, state)
+            return
         if target != UPDATE_TARGET:
             self.finish_with(head(404, ["Content-Length: 0", "Connection: close"]))
             return
@@ -224,6 +247,23 @@ class Handler(socketserver.BaseRequestHandler):
             state.request_count += 1
             scenario, payload, text = state.scenario, state.payload, state.text
         self.answer(scenario, payload, text, state)
+
+    def answer_redirected(self, target, state):
+        """The addresses the redirect scenarios send the client to."""
+        with state.lock:
+            scenario, payload, text = state.scenario, state.payload, state.text
+            final, hops = state.final, state.hops
+        if target == MIRROR_TARGET:
+            self.answer(final, payload, text, state)
+            return
+        try:
+            hop = int(target[len(HOP_PREFIX):].split("?", 1)[0])
+        except ValueError:
+            hop = hops
+        if scenario != "redirect-chain" or not 1 <= hop < hops - 1:
+            self.redirect(302, MIRROR_TARGET, state)
+        else:
+            self.redirect(302, "%s%d?version=2.0" % (HOP_PREFIX, hop + 1), state)
 
     # -- control -------------------------------------------------------------------
     def control(self, target, state):
@@ -241,6 +281,10 @@ class Handler(socketserver.BaseRequestHandler):
                     state.text = query["text"][0]
                 if "size" in query:
                     state.payload = GeneratedPayload(int(query["size"][0]))
+                state.location = query.get("location", [None])[0]
+                state.hops = int(query.get("hops", ["3"])[0])
+                state.final = query.get("final", ["ok"])[0]
+                state.redirects_answered = 0
             self.finish_with(self.text_response(200, name + "\n"))
         elif url.path == "/_last_request":
             with state.lock:
@@ -252,6 +296,10 @@ class Handler(socketserver.BaseRequestHandler):
         elif url.path == "/_request_count":
             with state.lock:
                 count = state.request_count
+            self.finish_with(self.text_response(200, "%d\n" % count))
+        elif url.path == "/_redirect_count":
+            with state.lock:
+                count = state.redirects_answered
             self.finish_with(self.text_response(200, "%d\n" % count))
         else:
             self.finish_with(self.text_response(404, "no such control\n"))
@@ -318,6 +366,24 @@ class Handler(socketserver.BaseRequestHandler):
         elif scenario.startswith("digest"):
             self.send_body(head(200, common + [length] + digest_lines(scenario, payload)),
                            payload, size)
+        elif scenario == "redirect-chain":
+            target = "%s1?version=2.0" % HOP_PREFIX if state.hops > 1 else MIRROR_TARGET
+            self.redirect(302, target, state)
+        elif scenario == "redirect-loop":
+            self.redirect(302, UPDATE_TARGET, state)
+        elif scenario.startswith("redirect-"):
+            self.redirect(int(scenario[9:]), state.location or MIRROR_TARGET, state)
+
+    def redirect(self, code, location, state):
+        """A redirect that carries a length, a body and an X-Quarn-Error of its own, none
+        of which may be taken for the final answer's."""
+        with state.lock:
+            state.redirects_answered += 1
+        self.finish_with(head(code, ["Server: QuarnUpdateServer/1.0", "Connection: close",
+                                     "Location: " + location,
+                                     "X-Quarn-Error: " + REDIRECT_ERROR_TEXT,
+                                     "Content-Length: %d" % len(REDIRECT_BODY)])
+                         + REDIRECT_BODY)
 
     @staticmethod
     def error_lines(scenario, text):

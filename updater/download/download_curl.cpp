@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "download/redirect_rule.h"
 #include "download/server_setting.h"
 
 namespace {
@@ -97,6 +98,9 @@ struct CurlHttpLayer::Transfer {
     std::string head;
     unsigned headStatus = 0;
     bool headComplete = false;
+    // The first Location of that head, and why a redirect was refused (empty if none was).
+    std::string headLocation;
+    std::string refusal;
 
     // Body bytes delivered by libcurl and not yet handed out.
     std::vector<std::uint8_t> body;
@@ -129,20 +133,58 @@ struct CurlHttpLayer::Transfer {
         const std::string_view line = StripLineEnd(std::string_view(data, length));
         if (line.substr(0, 5) == "HTTP/") {
             transfer.head.clear();
+            transfer.headLocation.clear();
             transfer.headStatus = StatusOfLine(line);
         }
         if (line.empty()) {
             if (transfer.headStatus >= 100 && transfer.headStatus < 200) {
                 transfer.head.clear();
-            } else {
-                transfer.head.push_back('\0');
-                transfer.headComplete = true;
+                return length;
             }
-            return length;
+            return transfer.endOfHead() ? length : 0;
         }
+        const auto colon = line.find(':');
+        if (colon != std::string_view::npos && transfer.headLocation.empty() &&
+            EqualsNoCase(Trim(line.substr(0, colon)), "Location"))
+            transfer.headLocation = Trim(line.substr(colon + 1));
         transfer.head.append(line);
         transfer.head.push_back('\0');
         return length;
+    }
+
+    bool overTls() const
+    {
+        char* scheme = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
+        return scheme != nullptr && EqualsNoCase(scheme, "https");
+    }
+
+    // The head of a final (non-1xx) response has ended. libcurl goes on to any 3xx with
+    // a Location by itself; this decides which of those the download follows. False
+    // stops the transfer here (libcurl then reports a write error).
+    bool endOfHead()
+    {
+        const unsigned status = headStatus;
+        switch (ClassifyResponse(status, headLocation, overTls())) {
+        case RedirectStep::Follow:
+            // Nothing of a redirect is the download's: the next head replaces it.
+            head.clear();
+            return true;
+        case RedirectStep::RefusePlainHttp:
+            refusal = RedirectToPlainHttpText(headLocation);
+            return false;
+        case RedirectStep::RefuseNotHttp:
+            refusal = RedirectNotHttpText(headLocation);
+            return false;
+        case RedirectStep::Final:
+            break;
+        }
+        head.push_back('\0');
+        headComplete = true;
+        // A 3xx that the download does not follow (300, 304, 305...) is its answer as it
+        // stands; libcurl would follow its Location, so the transfer ends with the head.
+        const bool libcurlWouldFollow = status >= 300 && status < 400 && !headLocation.empty();
+        return !libcurlWouldFollow;
     }
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
@@ -162,6 +204,13 @@ struct CurlHttpLayer::Transfer {
 
     HttpError failure() const
     {
+        if (!refusal.empty()) return HttpError{result, refusal};
+        if (result == CURLE_TOO_MANY_REDIRECTS) return HttpError{result, TooManyRedirectsText()};
+        long proxyAnswer = 0;
+        curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyAnswer);
+        if (proxyAnswer >= 300)
+            return HttpError{result, std::string(kProxyRefusedText) + " (it answered " +
+                                         std::to_string(proxyAnswer) + ")."};
         std::string reason = errorText[0] != '\0' ? std::string(errorText)
                                                   : std::string(curl_easy_strerror(result));
         // libcurl's own words ("unable to get local issuer certificate") do not tell the
@@ -283,7 +332,10 @@ void CurlHttpLayer::openRequest(const std::string& verb, const std::string& targ
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(easy, CURLOPT_HTTP09_ALLOWED, 0L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, t.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    // Redirects as the WinINet build has them; Transfer::endOfHead picks the ones followed.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
