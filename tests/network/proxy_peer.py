@@ -110,13 +110,17 @@ class Proxy:
         return "\n".join(lines) + "\n"
 
     def requests_seen(self):
-        """The lines of the proxy's access log (squid) or log (tinyproxy)."""
+        """The requests the proxy has logged, one a line: squid's access log, or the
+        request lines of tinyproxy's log."""
         name = "access.log" if self.kind == "squid" else "tinyproxy.log"
         try:
             with open(self.path(name), errors="replace") as f:
-                return f.read()
+                lines = f.read().splitlines()
         except OSError:
             return ""
+        if self.kind == "tinyproxy":
+            lines = [line.split("): ", 1)[-1] for line in lines if "Request (file descriptor" in line]
+        return "\n".join(lines)
 
     def output(self):
         try:
