@@ -190,6 +190,22 @@ class QuarnUpdateThroughTheNetwork(unittest.TestCase):
                 finally:
                     proxy.stop()
 
+    def test_a_proxy_that_refuses_ends_with_its_status_and_writes_nothing(self):
+        if not Proxy.installed("squid"):
+            self.skipTest("squid is not installed (Debian package squid)")
+        proxy = Proxy("squid", refuse=True)
+        self.addCleanup(proxy.stop)
+        record = os.path.join(self.dir.name, "refused.txt")
+        sim = Peer([QUARN_SIM, "--dir", self.sim_dir, "--record", record])
+        self.addCleanup(sim.stop)
+        env = {k: v for k, v in Run.environment(self.sim_dir, f"127.0.0.1:{self.port}", 3).items()
+               if k not in PROXY_VARIABLES}
+        env["http_proxy"] = proxy.url
+        result = subprocess.run([QUARN_UPDATE, "--wait", "5"], env=env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), ["quarn-update: HTTP Status Code 403", "quarn-update: " + NOT_DOWNLOADED])
+        self.assertEqual(read_record(record), [])
+
     def test_through_a_chain_of_redirects(self):
         connection = http.client.HTTPConnection("127.0.0.1", int(self.port), timeout=10)
         connection.request("GET", "/_scenario?name=redirect-chain&hops=5")

@@ -618,11 +618,18 @@ class AdaptersUnderWine(unittest.TestCase):
         for case in redirect_cases.CASES:
             with self.subTest(case=case.name):
                 server.control(case.control(origins))
-                events, end = self.download(origins["tls"] if case.tls else server.address)
+                address = origins["tls"] if case.tls else server.address
+                outcome = case.expected(redirect_cases.WINDOWS)
+                if outcome == redirect_cases.ENDLESS:
+                    # Still following after a while, hundreds of redirects on: the run is
+                    # ended from outside, as a user would close the window.
+                    with self.assertRaises(subprocess.TimeoutExpired):
+                        self.wine.run([str(PROGRAMS / "download_check.exe"), "--server", address], timeout=20)
+                    self.assertGreater(int(server.control("/_redirect_count")), 100)
+                    continue
+                events, end = self.download(address)
                 told = [e for e in events if e["event"] != "progress"]
                 progress = [e["value"] for e in events if e["event"] == "progress"]
-                outcome = case.expected(redirect_cases.WINDOWS)
-                self.assertIsNotNone(outcome, f"{case.name}: the Windows build gives {told}")
                 expected = [{"event": "begin"}] if outcome.began else []
                 if outcome.message is not None:
                     expected.append({"event": "message", "text": outcome.message.format(**origins)})
