@@ -130,7 +130,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"error-missing", false, 0, kNoReasonText},
         AnswerCase{"error-empty", false, 0, kNoReasonText},
         AnswerCase{"status-404", false, 0, "HTTP Status Code 404"},
-        AnswerCase{"status-302", false, 0, "HTTP Status Code 302"},
+        // A 3xx outside the followed redirects is the answer, its Location ignored.
+        AnswerCase{"status-305", false, 0, "HTTP Status Code 305"},
         AnswerCase{"status-503", false, 0, "HTTP Status Code 503"},
         AnswerCase{"no-length", false, 0, kNoLengthText},
         AnswerCase{"bad-length", false, 0, kNoLengthText},
