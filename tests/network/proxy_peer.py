@@ -68,7 +68,7 @@ class Proxy:
         self.log = open(os.path.join(self.folder, "output.log"), "w")
         self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=self.log,
                                         stderr=subprocess.STDOUT, start_new_session=True)
-        deadline = time.monotonic() + 30
+        deadline = time.monotonic() + 60  # squid takes over 10 s on a busy machine
         while not answers(self.port):
             if self.process.poll() is not None or time.monotonic() > deadline:
                 self.stop()
