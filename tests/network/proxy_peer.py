@@ -123,14 +123,15 @@ class Proxy:
         return "\n".join(lines)
 
     def output(self):
-        try:
-            with open(self.path("output.log"), errors="replace") as f:
-                text = f.read()
-            with open(self.path("cache.log"), errors="replace") as f:
-                text += f.read()
-        except OSError:
-            pass
-        return text if "text" in locals() else ""
+        """What the proxy wrote about itself, for a failure to start."""
+        text = ""
+        for name in ("output.log", "cache.log"):
+            try:
+                with open(self.path(name), errors="replace") as f:
+                    text += f.read()
+            except OSError:
+                pass
+        return text
 
     def stop(self):
         if self.process.poll() is None:
