@@ -10,6 +10,9 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "network"))
+from proxy_peer import Proxy  # noqa: E402
+
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
 SERVER_SCRIPT = os.environ["QUARN_UPDATE_SERVER_SCRIPT"]
@@ -174,6 +177,84 @@ class QuarnUpdateEndToEnd(unittest.TestCase):
         result = self.run_update(self.server(os.urandom(2048)), wait=1)
         self.assertEqual(result.returncode, 2)
         self.assertIn("no Quarn found", result.stderr)
+
+
+PROXY_VARIABLES = ("http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                   "no_proxy", "NO_PROXY")
+
+
+class QuarnUpdateThroughTheNetwork(unittest.TestCase):
+    """The whole update through what sits between users and the update server: squid and
+    tinyproxy named by http_proxy (each started here with a configuration of its own), and
+    a chain of redirects. A proxy that is not installed is skipped, with the reason."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="qn")
+        self.sim_dir = os.path.join(self.dir.name, "sim")
+        self.update = os.urandom(1024 + 30 * 2048 + 333)
+        path = os.path.join(self.dir.name, "update.bin")
+        with open(path, "wb") as f:
+            f.write(self.update)
+        self.server = Peer([sys.executable, SERVER_SCRIPT, "--port", "0", "--update", path])
+        self.port = self.server.ready_line.split()[-1]
+        self.runs = 0
+
+    def tearDown(self):
+        self.server.stop()
+        self.dir.cleanup()
+
+    def update_with(self, **variables):
+        """One whole update into a fresh simulated Quarn, with these proxy variables only."""
+        self.runs += 1
+        record = os.path.join(self.dir.name, f"record-{self.runs}.txt")
+        sim = Peer([QUARN_SIM, "--dir", self.sim_dir, "--record", record])
+        try:
+            env = {k: v for k, v in Run.environment(self.sim_dir, f"127.0.0.1:{self.port}", 3).items()
+                   if k not in PROXY_VARIABLES}
+            env.update(variables)
+            result = subprocess.run([QUARN_UPDATE, "--wait", "5"], env=env, capture_output=True, text=True,
+                                    timeout=120)
+        finally:
+            sim.stop()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("Quarn successfully updated!", result.stdout)
+        self.assertEqual(read_record(record), protocol(self.update))
+        return result
+
+    def test_through_each_proxy(self):
+        for kind in ("squid", "tinyproxy"):
+            with self.subTest(proxy=kind):
+                if not Proxy.installed(kind):
+                    self.skipTest(f"{kind} is not installed (Debian package {kind})")
+                proxy = Proxy(kind)
+                try:
+                    self.update_with(http_proxy=proxy.url)
+                    self.assertIn("/device/update", proxy.requests_seen())
+                finally:
+                    proxy.stop()
+
+    def test_a_proxy_that_refuses_ends_with_its_status_and_writes_nothing(self):
+        if not Proxy.installed("squid"):
+            self.skipTest("squid is not installed (Debian package squid)")
+        proxy = Proxy("squid", refuse=True)
+        self.addCleanup(proxy.stop)
+        record = os.path.join(self.dir.name, "refused.txt")
+        sim = Peer([QUARN_SIM, "--dir", self.sim_dir, "--record", record])
+        self.addCleanup(sim.stop)
+        env = {k: v for k, v in Run.environment(self.sim_dir, f"127.0.0.1:{self.port}", 3).items()
+               if k not in PROXY_VARIABLES}
+        env["http_proxy"] = proxy.url
+        result = subprocess.run([QUARN_UPDATE, "--wait", "5"], env=env, capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), ["quarn-update: HTTP Status Code 403", "quarn-update: " + NOT_DOWNLOADED])
+        self.assertEqual(read_record(record), [])
+
+    def test_through_a_chain_of_redirects(self):
+        connection = http.client.HTTPConnection("127.0.0.1", int(self.port), timeout=10)
+        connection.request("GET", "/_scenario?name=redirect-chain&hops=5")
+        self.assertEqual(connection.getresponse().status, 200)
+        connection.close()
+        self.update_with()
 
 
 SIZE = 1024 + 20 * 2048 + 100  # 21 body writes, the last of 100 bytes

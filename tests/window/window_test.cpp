@@ -4,8 +4,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "../device/sim_process.h"
@@ -15,6 +19,42 @@
 #include "shell/texts.h"
 #include "update_server_process.h"
 #include "window_driver.h"
+
+namespace {
+
+// The proxy variables of this process for one test: only http_proxy, when given.
+class ProxyEnvironment {
+public:
+    explicit ProxyEnvironment(const std::string& httpProxy)
+    {
+        for (const char* name : kNames) {
+            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+            unsetenv(name);
+        }
+        if (!httpProxy.empty()) setenv("http_proxy", httpProxy.c_str(), 1);
+    }
+    ~ProxyEnvironment()
+    {
+        unsetenv("http_proxy");
+        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    }
+    ProxyEnvironment(const ProxyEnvironment&) = delete;
+    ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
+                                             "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"};
+    std::vector<std::pair<std::string, std::string>> saved_;
+};
+
+bool Installed(const std::string& program)
+{
+    for (const char* folder : {"/usr/sbin/", "/usr/bin/", "/usr/local/sbin/", "/usr/local/bin/"})
+        if (access((folder + program).c_str(), X_OK) == 0) return true;
+    return false;
+}
+
+}  // namespace
 
 // The window's main road and its closing rules, against quarn-sim and the local update
 // server. The faults along the road are the rows of fault_matrix_test.cpp.
@@ -181,6 +221,43 @@ private slots:
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
         QVERIFY(!driver_->window().isVisible());
+    }
+
+    // The whole road through a proxy named by http_proxy (squid holds its connections
+    // open, tinyproxy closes them), and through a chain of redirects.
+    void updatesThroughTheNetworkBetween_data()
+    {
+        QTest::addColumn<QString>("proxy");
+        QTest::addColumn<QString>("scenario");
+        QTest::newRow("squid") << "squid" << "ok";
+        QTest::newRow("tinyproxy") << "tinyproxy" << "ok";
+        QTest::newRow("squid and a chain of redirects") << "squid" << "redirect-chain";
+        QTest::newRow("a chain of redirects") << "" << "redirect-chain";
+    }
+    void updatesThroughTheNetworkBetween()
+    {
+        QFETCH(QString, proxy);
+        QFETCH(QString, scenario);
+        const std::string kind = proxy.toStdString();
+        if (!kind.empty() && !Installed(kind))
+            QSKIP(qPrintable(proxy + " is not installed (Debian package " + proxy + ")"));
+        std::unique_ptr<UpdateServerProcess> proxyPeer;
+        if (!kind.empty()) proxyPeer = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_PROXY_PEER_SCRIPT,
+                                                                             std::vector<std::string>{kind});
+        ProxyEnvironment environment(proxyPeer ? "http://" + proxyPeer->server() : std::string());
+
+        const std::uint32_t size = 1024 + 200 * 2048 + 7;
+        startServer({"--size", std::to_string(size), "--scenario", scenario.toStdString()});
+        const std::string record = recordFile() + "-" + QTest::currentDataTag();
+        SimProcess sim(simDir_.path(), {"--record", record});
+        QVERIFY(sim.ready());
+        openWindow(server_->server(), 10);
+        driver_->pressButton();
+        QTRY_COMPARE_WITH_TIMEOUT(state(), Finished, 30000);
+        QCOMPARE(text(Control::StatusText), Q(texts::kFinished));
+        QCOMPARE(RecordedWrites(record), ProtocolWrites(GeneratedUpdate(size)));
+        // The request went through the proxy: it names itself in a Via line.
+        if (proxyPeer) QVERIFY2(server_->lastRequest().find("Via:") != std::string::npos, server_->lastRequest().c_str());
     }
 
     // A Quarn that stops answering mid-write: closing is refused until the write gives up.

@@ -27,7 +27,9 @@ import unittest
 import urllib.request
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "update_server"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "network"))
 import quarn_update_server  # noqa: E402  (the payload the server sends, to compare with)
+import redirect_cases  # noqa: E402  (the redirect table the Linux build runs too)
 
 UPDATER = PROGRAMS = WINE64 = WINESERVER = SERVER_SCRIPT = ARTIFACTS = DEVICE_PICTURE = None
 
@@ -748,6 +750,47 @@ class AdaptersUnderWine(unittest.TestCase):
                 else:
                     self.assertEqual(end["buffer_size"], UPDATE_SIZE)
                     self.assertEqual(progress[-1], 50)
+
+    def test_the_redirect_table_shared_with_the_linux_build(self):
+        import hashlib
+        certificates = pathlib.Path(tempfile.mkdtemp(prefix="quarn-certs-", dir=self.root))
+        subprocess.run([sys.executable, str(pathlib.Path(SERVER_SCRIPT).parent / "make_test_certificates.py"),
+                        str(certificates)], check=True)
+        status, output = self.wine.run([str(PROGRAMS / "trust_authority.exe"), windows_path(certificates / "ca.pem")])
+        self.assertEqual(status, 0, output)
+        server = UpdateServer("--tls-cert", str(certificates / "server.pem"),
+                              "--tls-key", str(certificates / "server.key"))
+        self.addCleanup(server.close)
+        other = UpdateServer()
+        self.addCleanup(other.close)
+        origins = {"plain": f"http://127.0.0.1:{server.port}", "tls": f"https://localhost:{server.port}",
+                   "other": f"http://127.0.0.1:{other.port}"}
+        digest = hashlib.sha256(payload()).hexdigest()
+        self.assertEqual(UPDATE_SIZE, redirect_cases.UPDATE_SIZE)
+        for case in redirect_cases.CASES:
+            with self.subTest(case=case.name):
+                server.control(case.control(origins))
+                address = origins["tls"] if case.tls else server.address
+                outcome = case.expected(redirect_cases.WINDOWS)
+                if outcome == redirect_cases.ENDLESS:
+                    # Still following after a while, hundreds of redirects on: the run is
+                    # ended from outside, as a user would close the window.
+                    with self.assertRaises(subprocess.TimeoutExpired):
+                        self.wine.run([str(PROGRAMS / "download_check.exe"), "--server", address], timeout=20)
+                    self.assertGreater(int(server.control("/_redirect_count")), 100)
+                    continue
+                events, end = self.download(address)
+                told = [e for e in events if e["event"] != "progress"]
+                progress = [e["value"] for e in events if e["event"] == "progress"]
+                expected = [{"event": "begin"}] if outcome.began else []
+                if outcome.message is not None:
+                    expected.append({"event": "message", "text": outcome.message.format(**origins)})
+                expected.append({"event": "complete", "value": 0 if outcome.message is not None else 1})
+                self.assertEqual(told, expected)
+                self.assertEqual(end["buffer_size"], outcome.held)
+                if outcome.message is None:
+                    self.assertEqual(progress, list(range(1, 101)))
+                    self.assertEqual(end["buffer_sha256"], digest)
 
     def test_an_unreachable_server(self):
         events, end = self.download(f"127.0.0.1:{closed_port()}")

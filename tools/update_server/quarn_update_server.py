@@ -15,6 +15,9 @@ Control (only tests use it), answered with 200 and a short text:
   GET /_last_request                             the head of the last update request as received
   GET /_request_count                            how many update requests have arrived
   GET /_release                                  let a held answer (scenario hold) go on
+  The redirect scenarios also take [&location=URL] (where redirect-NNN points),
+  [&hops=N] (the length of redirect-chain) and [&final=SCENARIO] (what
+  /mirror/update answers, 'ok' unless given).
 """
 
 import argparse
@@ -31,6 +34,10 @@ import time
 from urllib.parse import parse_qs, urlsplit
 
 UPDATE_TARGET = "/device/update?version=2.0"
+MIRROR_TARGET = "/mirror/update?version=2.0"
+HOP_PREFIX = "/hop/"
+REDIRECT_BODY = b"moved: this body is not the update\n"
+REDIRECT_ERROR_TEXT = "a text of the redirect, not of the final answer"
 DEFAULT_ERROR_TEXT = "The update service is paused: try again after 10:00."
 EXTRA_BYTES = b"EXTRA BYTES PAST THE END"
 HUGE_LENGTH = 5000000000
@@ -59,15 +66,25 @@ SCENARIOS = {
     "stall-head": "reading the request and answering nothing while holding the connection",
     "cut": "200 sending half of the update, then resetting the connection",
     "not-http": "a greeting line that is not HTTP, then closing",
+    "keep-alive": "'ok' as HTTP/1.1 without Connection: close, then the connection held open",
+    "keep-alive-1.0": "'ok' with Connection: keep-alive, then the connection held open",
+    "long-body-keep-alive": "'long-body' with the connection held open after the extra bytes",
     "digest": "'ok' with Repr-Digest: sha-256=:BASE64: of the update",
     "digest-legacy": "'ok' with the older Digest: SHA-256=BASE64 of the update",
     "digest-both": "'ok' with both digest headers, both right",
     "digest-wrong": "'ok' with a Repr-Digest of other bytes",
     "digest-legacy-wrong": "'ok' with a Digest of other bytes",
     "digest-malformed": "'ok' with a Repr-Digest that is not a digest",
+    "redirect-NNN": "status NNN (e.g. redirect-302) with a Location: the 'location' given, else "
+                    "/mirror/update on this server, which answers as 'final' says",
+    "redirect-chain": "'hops' redirects in a row (3 unless given) through /hop/1, /hop/2 ... "
+                      "to /mirror/update",
+    "redirect-loop": "a 302 whose Location is the update's own address",
 }
 
-REASONS = {200: "OK", 301: "Moved Permanently", 302: "Found", 400: "Bad Request",
+REASONS = {200: "OK", 300: "Multiple Choices", 301: "Moved Permanently", 302: "Found",
+           303: "See Other", 304: "Not Modified", 305: "Use Proxy", 307: "Temporary Redirect",
+           308: "Permanent Redirect", 400: "Bad Request",
            403: "Forbidden", 404: "Not Found", 405: "Method Not Allowed",
            500: "Internal Server Error", 503: "Service Unavailable"}
 
@@ -75,7 +92,9 @@ REASONS = {200: "OK", 301: "Moved Permanently", 302: "Found", 400: "Bad Request"
 def valid_scenario(name):
     if name in SCENARIOS:
         return True
-    return name.startswith("status-") and len(name) == 10 and name[7:].isdigit()
+    if name.startswith("status-") and len(name) == 10 and name[7:].isdigit():
+        return True
+    return name.startswith("redirect-") and len(name) == 12 and name[9:].isdigit()
 
 
 def payload_digest(payload):
@@ -141,17 +160,21 @@ class State:
         self.text = text
         self.stall_seconds = stall_seconds
         self.last_request = b""
+        self.location = None
+        self.hops = 3
+        self.final = "ok"
+        self.redirects_answered = 0
         self.request_count = 0
         self.stopping = threading.Event()
         self.released = threading.Event()
 
 
-def status_line(code):
-    return "HTTP/1.0 %d %s\r\n" % (code, REASONS.get(code, "Status"))
+def status_line(code, version="1.0"):
+    return "HTTP/%s %d %s\r\n" % (version, code, REASONS.get(code, "Status"))
 
 
-def head(code, lines):
-    text = status_line(code) + "".join(line + "\r\n" for line in lines) + "\r\n"
+def head(code, lines, version="1.0"):
+    text = status_line(code, version) + "".join(line + "\r\n" for line in lines) + "\r\n"
     return text.encode("utf-8")
 
 
@@ -216,6 +239,9 @@ class Handler(socketserver.BaseRequestHandler):
         if method != "GET":
             self.finish_with(head(405, ["Content-Length: 0", "Connection: close"]))
             return
+        if target == MIRROR_TARGET or target.startswith(HOP_PREFIX):
+            self.answer_redirected(target, state)
+            return
         if target != UPDATE_TARGET:
             self.finish_with(head(404, ["Content-Length: 0", "Connection: close"]))
             return
@@ -224,6 +250,23 @@ class Handler(socketserver.BaseRequestHandler):
             state.request_count += 1
             scenario, payload, text = state.scenario, state.payload, state.text
         self.answer(scenario, payload, text, state)
+
+    def answer_redirected(self, target, state):
+        """The addresses the redirect scenarios send the client to."""
+        with state.lock:
+            scenario, payload, text = state.scenario, state.payload, state.text
+            final, hops = state.final, state.hops
+        if target == MIRROR_TARGET:
+            self.answer(final, payload, text, state)
+            return
+        try:
+            hop = int(target[len(HOP_PREFIX):].split("?", 1)[0])
+        except ValueError:
+            hop = hops
+        if scenario != "redirect-chain" or not 1 <= hop < hops - 1:
+            self.redirect(302, MIRROR_TARGET, state)
+        else:
+            self.redirect(302, "%s%d?version=2.0" % (HOP_PREFIX, hop + 1), state)
 
     # -- control -------------------------------------------------------------------
     def control(self, target, state):
@@ -241,6 +284,10 @@ class Handler(socketserver.BaseRequestHandler):
                     state.text = query["text"][0]
                 if "size" in query:
                     state.payload = GeneratedPayload(int(query["size"][0]))
+                state.location = query.get("location", [None])[0]
+                state.hops = int(query.get("hops", ["3"])[0])
+                state.final = query.get("final", ["ok"])[0]
+                state.redirects_answered = 0
             self.finish_with(self.text_response(200, name + "\n"))
         elif url.path == "/_last_request":
             with state.lock:
@@ -252,6 +299,10 @@ class Handler(socketserver.BaseRequestHandler):
         elif url.path == "/_request_count":
             with state.lock:
                 count = state.request_count
+            self.finish_with(self.text_response(200, "%d\n" % count))
+        elif url.path == "/_redirect_count":
+            with state.lock:
+                count = state.redirects_answered
             self.finish_with(self.text_response(200, "%d\n" % count))
         else:
             self.finish_with(self.text_response(404, "no such control\n"))
@@ -315,9 +366,37 @@ class Handler(socketserver.BaseRequestHandler):
             self.request.close()
         elif scenario == "not-http":
             self.finish_with(b"QUARN-SERVICE READY, SPEAK SLOWLY\r\n")
+        elif scenario in ("keep-alive", "keep-alive-1.0", "long-body-keep-alive"):
+            # The connection stays open after the body, as a keep-alive server or a proxy
+            # keeps it: the client must end the body at its length, not at the close.
+            if scenario == "keep-alive":  # persistent by default in HTTP/1.1
+                first = head(200, ["Server: QuarnUpdateServer/1.0", length], version="1.1")
+            else:
+                first = head(200, ["Server: QuarnUpdateServer/1.0", "Connection: keep-alive", length])
+            extra = EXTRA_BYTES if scenario == "long-body-keep-alive" else b""
+            if self.send_pieces(first, payload, size, extra):
+                self.hold_open(state)
         elif scenario.startswith("digest"):
             self.send_body(head(200, common + [length] + digest_lines(scenario, payload)),
                            payload, size)
+        elif scenario == "redirect-chain":
+            target = "%s1?version=2.0" % HOP_PREFIX if state.hops > 1 else MIRROR_TARGET
+            self.redirect(302, target, state)
+        elif scenario == "redirect-loop":
+            self.redirect(302, UPDATE_TARGET, state)
+        elif scenario.startswith("redirect-"):
+            self.redirect(int(scenario[9:]), state.location or MIRROR_TARGET, state)
+
+    def redirect(self, code, location, state):
+        """A redirect that carries a length, a body and an X-Quarn-Error of its own, none
+        of which may be taken for the final answer's."""
+        with state.lock:
+            state.redirects_answered += 1
+        self.finish_with(head(code, ["Server: QuarnUpdateServer/1.0", "Connection: close",
+                                     "Location: " + location,
+                                     "X-Quarn-Error: " + REDIRECT_ERROR_TEXT,
+                                     "Content-Length: %d" % len(REDIRECT_BODY)])
+                         + REDIRECT_BODY)
 
     @staticmethod
     def error_lines(scenario, text):
@@ -341,10 +420,14 @@ class Handler(socketserver.BaseRequestHandler):
     def send_pieces(self, head_bytes, payload, count, extra=b"", first=0):
         try:
             self.request.sendall(head_bytes)
-            for piece in payload.pieces(count, first):
-                self.request.sendall(piece)
+            pieces = list(payload.pieces(count, first)) if extra else payload.pieces(count, first)
             if extra:
-                self.request.sendall(extra)
+                # The extra bytes go in one write with the end of the body, so that they
+                # arrive together with it, as from a server that miscounted its body.
+                last = bytes(pieces.pop()) if pieces else b""
+                pieces.append(last + extra)
+            for piece in pieces:
+                self.request.sendall(piece)
             return True
         except OSError:
             return False
@@ -356,6 +439,25 @@ class Handler(socketserver.BaseRequestHandler):
     def finish_with(self, data):
         try:
             self.request.sendall(data)
+        except OSError:
+            return
+        self.close_gracefully()
+
+    def hold_open(self, state):
+        """Keeps the connection open, reading whatever the client sends, until the client
+        closes it or the stall time has passed."""
+        deadline = time.monotonic() + state.stall_seconds
+        try:
+            while not state.stopping.is_set():
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    break
+                self.request.settimeout(min(left, 0.5))
+                try:
+                    if not self.request.recv(4096):
+                        return
+                except socket.timeout:
+                    continue
         except OSError:
             return
         self.close_gracefully()

@@ -17,7 +17,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kStartTimeoutMs = 10000;
+constexpr int kStartTimeoutMs = 30000;  // a proxy started as a peer may take long on a busy machine
 
 std::string PercentEncode(const std::string& text)
 {

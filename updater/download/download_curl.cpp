@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "download/redirect_rule.h"
 #include "download/server_setting.h"
 
 namespace {
@@ -65,6 +66,34 @@ unsigned StatusOfLine(std::string_view line)
     return code;
 }
 
+// The Content-Length of a head (NUL-separated lines); nullopt when it has none or it is not
+// a number. The first such line counts, as the worker reads it.
+std::optional<std::uint64_t> ContentLengthOf(std::string_view head)
+{
+    while (!head.empty()) {
+        const auto end = head.find('\0');
+        const std::string_view line = head.substr(0, end);
+        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos || !EqualsNoCase(Trim(line.substr(0, colon)), "Content-Length"))
+            continue;
+        const std::string_view value = Trim(line.substr(colon + 1));
+        if (value.empty()) return std::nullopt;
+        std::uint64_t number = 0;
+        for (const char c : value) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+            const auto digit = static_cast<std::uint64_t>(c - '0');
+            // A length too large to count is still a length: the worker refuses it as such.
+            if (number > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+                return std::numeric_limits<std::uint64_t>::max();
+            number = number * 10 + digit;
+        }
+        return number;
+    }
+    return std::nullopt;
+}
+
 std::string StalledText(std::chrono::seconds stallTime)
 {
     const auto seconds = stallTime.count();
@@ -97,12 +126,21 @@ struct CurlHttpLayer::Transfer {
     std::string head;
     unsigned headStatus = 0;
     bool headComplete = false;
+    // The first Location of that head, and why a redirect was refused (empty if none was).
+    std::string headLocation;
+    std::string refusal;
 
     // Body bytes delivered by libcurl and not yet handed out.
     std::vector<std::uint8_t> body;
     std::size_t bodyPosition = 0;
     std::uint64_t handedOut = 0;
     bool paused = false;
+
+    // The body ends at its announced length, whether or not the connection closes then (a
+    // keep-alive server or a proxy keeps it open); without a length, when it closes.
+    std::optional<std::uint64_t> announced;
+    std::uint64_t bodyReceived = 0;
+    bool bodyEnded = false;
 
     bool done = false;
     CURLcode result = CURLE_OK;
@@ -129,20 +167,60 @@ struct CurlHttpLayer::Transfer {
         const std::string_view line = StripLineEnd(std::string_view(data, length));
         if (line.substr(0, 5) == "HTTP/") {
             transfer.head.clear();
+            transfer.headLocation.clear();
             transfer.headStatus = StatusOfLine(line);
         }
         if (line.empty()) {
             if (transfer.headStatus >= 100 && transfer.headStatus < 200) {
                 transfer.head.clear();
-            } else {
-                transfer.head.push_back('\0');
-                transfer.headComplete = true;
+                return length;
             }
-            return length;
+            return transfer.endOfHead() ? length : 0;
         }
+        const auto colon = line.find(':');
+        if (colon != std::string_view::npos && transfer.headLocation.empty() &&
+            EqualsNoCase(Trim(line.substr(0, colon)), "Location"))
+            transfer.headLocation = Trim(line.substr(colon + 1));
         transfer.head.append(line);
         transfer.head.push_back('\0');
         return length;
+    }
+
+    bool overTls() const
+    {
+        char* scheme = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
+        return scheme != nullptr && EqualsNoCase(scheme, "https");
+    }
+
+    // The head of a final (non-1xx) response has ended. libcurl goes on to any 3xx with
+    // a Location by itself; this decides which of those the download follows. False
+    // stops the transfer here (libcurl then reports a write error).
+    bool endOfHead()
+    {
+        const unsigned status = headStatus;
+        switch (ClassifyResponse(status, headLocation, overTls())) {
+        case RedirectStep::Follow:
+            // Nothing of a redirect is the download's: the next head replaces it.
+            head.clear();
+            return true;
+        case RedirectStep::RefusePlainHttp:
+            refusal = RedirectToPlainHttpText(headLocation);
+            return false;
+        case RedirectStep::RefuseNotHttp:
+            refusal = RedirectNotHttpText(headLocation);
+            return false;
+        case RedirectStep::Final:
+            break;
+        }
+        head.push_back('\0');
+        headComplete = true;
+        announced = ContentLengthOf(head);
+        bodyEnded = announced == 0u;
+        // A 3xx that the download does not follow (300, 304, 305...) is its answer as it
+        // stands; libcurl would follow its Location, so the transfer ends with the head.
+        const bool libcurlWouldFollow = status >= 300 && status < 400 && !headLocation.empty();
+        return !libcurlWouldFollow;
     }
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
@@ -155,13 +233,24 @@ struct CurlHttpLayer::Transfer {
             return CURL_WRITEFUNC_PAUSE;
         }
         transfer.lastArrival = std::chrono::steady_clock::now();
+        // Bytes past the announced length that come with the body are kept too: the worker
+        // refuses such a body rather than take its first part for the update.
         transfer.body.insert(transfer.body.end(), reinterpret_cast<std::uint8_t*>(data),
                              reinterpret_cast<std::uint8_t*>(data) + length);
+        transfer.bodyReceived += length;
+        if (transfer.announced && transfer.bodyReceived >= *transfer.announced) transfer.bodyEnded = true;
         return length;
     }
 
     HttpError failure() const
     {
+        if (!refusal.empty()) return HttpError{result, refusal};
+        if (result == CURLE_TOO_MANY_REDIRECTS) return HttpError{result, TooManyRedirectsText()};
+        long proxyAnswer = 0;
+        curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyAnswer);
+        if (proxyAnswer >= 300)
+            return HttpError{result, std::string(kProxyRefusedText) + " (it answered " +
+                                         std::to_string(proxyAnswer) + ")."};
         std::string reason = errorText[0] != '\0' ? std::string(errorText)
                                                   : std::string(curl_easy_strerror(result));
         // libcurl's own words ("unable to get local issuer certificate") do not tell the
@@ -217,6 +306,14 @@ struct CurlHttpLayer::Transfer {
             CURLMcode code = curl_multi_perform(multi, &running);
             if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
             collectResult();
+            if (bodyEnded) {
+                // Bytes past the end that are already here belong to the same answer: one
+                // more look, without waiting, lets the worker see a body longer than
+                // announced.
+                code = curl_multi_perform(multi, &running);
+                if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
+                break;
+            }
             if (ready() || done) break;
             code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(options.pollInterval.count()),
                                    nullptr);
@@ -283,7 +380,10 @@ void CurlHttpLayer::openRequest(const std::string& verb, const std::string& targ
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(easy, CURLOPT_HTTP09_ALLOWED, 0L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, t.userAgent.c_str());
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    // Redirects as the WinINet build has them; Transfer::endOfHead picks the ones followed.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
@@ -301,9 +401,9 @@ void CurlHttpLayer::openRequest(const std::string& verb, const std::string& targ
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options_.stallFloorBytesPerSecond);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                      std::max(1L, static_cast<long>(options_.stallTime.count())));
-    // The body runs until the server closes the connection, as an HTTP/1.0 response
-    // does, so that bytes beyond the announced length reach the worker, which refuses
-    // such a body instead of taking its first part for the update.
+    // The layer ends the body at the announced length itself (see onBody), so that bytes
+    // beyond it that arrive with the body reach the worker, which refuses such a body
+    // instead of taking its first part for the update. libcurl would drop them unseen.
     curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
@@ -344,29 +444,7 @@ std::string CurlHttpLayer::rawHeaders()
 std::optional<std::uint64_t> CurlHttpLayer::contentLength()
 {
     if (!transfer_ || !transfer_->headComplete) return std::nullopt;
-    std::string_view head = transfer_->head;
-    while (!head.empty()) {
-        const auto end = head.find('\0');
-        const std::string_view line = head.substr(0, end);
-        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
-
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos || !EqualsNoCase(Trim(line.substr(0, colon)), "Content-Length"))
-            continue;
-        const std::string_view value = Trim(line.substr(colon + 1));
-        if (value.empty()) return std::nullopt;
-        std::uint64_t number = 0;
-        for (const char c : value) {
-            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-            const auto digit = static_cast<std::uint64_t>(c - '0');
-            // A length too large to count is still a length: the worker refuses it as such.
-            if (number > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-                return std::numeric_limits<std::uint64_t>::max();
-            number = number * 10 + digit;
-        }
-        return number;
-    }
-    return std::nullopt;
+    return ContentLengthOf(transfer_->head);
 }
 
 std::function<std::unique_ptr<HttpLayer>(const std::atomic<bool>&)> CurlHttpLayer::Factory(Options options)
@@ -392,8 +470,11 @@ std::size_t CurlHttpLayer::read(std::uint8_t* destination, std::size_t length)
             const CURLcode resumed = curl_easy_pause(t.easy, CURLPAUSE_CONT);
             if (resumed != CURLE_OK) throw HttpError{resumed, curl_easy_strerror(resumed)};
         }
-        t.driveUntil([&t] { return !t.body.empty(); }, options_);
+        // Once the body has ended nothing more is asked of the network: a connection kept
+        // alive would never say so.
+        if (!t.bodyEnded) t.driveUntil([&t] { return !t.body.empty() || t.bodyEnded; }, options_);
         if (t.body.empty()) {
+            if (t.bodyEnded) return 0;
             if (t.result == CURLE_OK) return 0;
             // Once the whole announced body is in, a failure in closing the connection
             // (a TLS peer without close_notify, a reset) loses nothing.

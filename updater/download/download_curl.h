@@ -17,7 +17,7 @@
 //
 // One object serves one download: openSession .. close, in the order of HttpLayer.
 // The request is HTTP/1.0 with the given user agent and no headers of the caller's;
-// redirects are not followed; proxies come from libcurl's environment variables
+// redirects are followed as redirect_rule.h says; proxies come from libcurl's environment variables
 // (http_proxy, https_proxy, all_proxy, no_proxy). An https:// server must present a
 // certificate for its host name from a trusted authority, or nothing is asked of it.
 class CurlHttpLayer final : public HttpLayer {
@@ -74,6 +74,8 @@ public:
         "The update server's certificate was not accepted, so nothing was downloaded";
     // How an answer that is not HTTP begins its description; libcurl's reason follows.
     static constexpr char kNotHttpText[] = "The answer from the update server is not HTTP";
+    // How a proxy's refusal to open a tunnel to an https server begins; its status follows.
+    static constexpr char kProxyRefusedText[] = "The proxy refused to connect to the update server";
 
 private:
     struct Transfer;

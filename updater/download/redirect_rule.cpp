@@ -1,0 +1,72 @@
+#include "download/redirect_rule.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr std::size_t kShownLocation = 200;
+
+std::string_view Trim(std::string_view text)
+{
+    constexpr std::string_view kWhiteSpace = " \t\r\n";
+    const auto first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
+// The scheme of an absolute URL in lower case, or empty for a relative reference
+// ("/path", "//host/path", "path").
+std::string SchemeOf(std::string_view reference)
+{
+    const auto colon = reference.find(':');
+    if (colon == std::string_view::npos || colon == 0) return {};
+    const std::string_view scheme = reference.substr(0, colon);
+    if (!std::isalpha(static_cast<unsigned char>(scheme.front()))) return {};
+    const bool schemeCharacters = std::all_of(scheme.begin(), scheme.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+    });
+    if (!schemeCharacters) return {};  // a colon inside a path, not a scheme
+    std::string lower(scheme);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+std::string Shown(std::string_view location)
+{
+    location = Trim(location);
+    if (location.size() <= kShownLocation) return std::string(location);
+    return std::string(location.substr(0, kShownLocation)) + "...";
+}
+
+}  // namespace
+
+RedirectStep ClassifyResponse(unsigned status, std::string_view location, bool overTls)
+{
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    location = Trim(location);
+    if (!redirect || location.empty()) return RedirectStep::Final;
+    const std::string scheme = SchemeOf(location);
+    if (!scheme.empty() && scheme != "http" && scheme != "https") return RedirectStep::RefuseNotHttp;
+    if (overTls && scheme == "http") return RedirectStep::RefusePlainHttp;
+    return RedirectStep::Follow;
+}
+
+std::string TooManyRedirectsText()
+{
+    return "The update server redirected the download more than " + std::to_string(kMaxRedirects) +
+           " times in a row, so it was stopped (a redirect loop).";
+}
+
+std::string RedirectToPlainHttpText(std::string_view location)
+{
+    return "The update server redirected the secure (https) download to an address without https (" +
+           Shown(location) + "), so it was stopped.";
+}
+
+std::string RedirectNotHttpText(std::string_view location)
+{
+    return "The update server redirected the download to an address that is not http or https (" +
+           Shown(location) + "), so it was stopped.";
+}
