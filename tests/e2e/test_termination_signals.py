@@ -22,7 +22,7 @@ WINDOW_PROBE = os.environ.get("QUARN_WINDOW_PROBE")
 
 END_DEFERRED = "The Quarn is being written: the program will end as soon as the update is complete."
 BIG = 1024 + 48828 * 2048  # 48,829 writes: the 20-byte head and 48,828 body writes
-WRITE_DELAY_US = "100"     # about 5 s of writing on top of the transfer itself
+WRITE_DELAY_US = "20"      # about 9 s of writing here (mostly the sleeps' slack) instead of 1.4 s
 
 
 def default_signals():

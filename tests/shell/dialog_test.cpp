@@ -407,6 +407,15 @@ TEST(EndDeferred, TheStatusLineSaysSoUntilTheWriteEnds)
         EXPECT_EQ(w.dlg.state(), Finished);
         EXPECT_EQ(w.controls.text(C::StatusText), "Quarn successfully updated!");
     }
+
+    // An announcement that arrives only after the write has ended changes nothing.
+    Window late;
+    late.startDownload();
+    late.dlg.OnDownloadComplete(1);
+    late.dlg.OnUpdateBegin();
+    late.dlg.OnUpdateComplete(0);
+    late.dlg.OnEndDeferred();
+    EXPECT_EQ(late.controls.text(C::StatusText), "Quarn successfully updated!");
 }
 
 TEST(Closing, RefusedOnlyWhileTheDeviceIsBeingWritten)

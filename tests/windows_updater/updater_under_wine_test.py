@@ -756,8 +756,17 @@ class AdaptersUnderWine(unittest.TestCase):
         certificates = pathlib.Path(tempfile.mkdtemp(prefix="quarn-certs-", dir=self.root))
         subprocess.run([sys.executable, str(pathlib.Path(SERVER_SCRIPT).parent / "make_test_certificates.py"),
                         str(certificates)], check=True)
-        status, output = self.wine.run([str(PROGRAMS / "trust_authority.exe"), windows_path(certificates / "ca.pem")])
-        self.assertEqual(status, 0, output)
+
+        def trust():
+            status, output = self.wine.run([str(PROGRAMS / "trust_authority.exe"),
+                                            windows_path(certificates / "ca.pem")])
+            self.assertEqual(status, 0, output)
+
+        # Wine refreshes its root store from the host's when its server starts again (it ends
+        # a few seconds after the last program): kept running, and the authority added again
+        # right before each row that needs it, the trust holds on a slow machine too.
+        subprocess.run([WINESERVER, "-p"], env=self.wine.env, timeout=60)
+        trust()
         server = UpdateServer("--tls-cert", str(certificates / "server.pem"),
                               "--tls-key", str(certificates / "server.key"))
         self.addCleanup(server.close)
@@ -779,6 +788,8 @@ class AdaptersUnderWine(unittest.TestCase):
                         self.wine.run([str(PROGRAMS / "download_check.exe"), "--server", address], timeout=20)
                     self.assertGreater(int(server.control("/_redirect_count")), 100)
                     continue
+                if case.needs_trust:
+                    trust()
                 events, end = self.download(address)
                 told = [e for e in events if e["event"] != "progress"]
                 progress = [e["value"] for e in events if e["event"] == "progress"]

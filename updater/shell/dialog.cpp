@@ -182,7 +182,8 @@ void CQuarnUpdaterDlg::ShowRunningDownload()
 
 void CQuarnUpdaterDlg::OnEndDeferred()
 {
-    if (m_endDeferred) return;
+    // Told once, and only while the write runs: after it the program ends at once.
+    if (m_endDeferred || m_worker != Worker::Update) return;
     m_endDeferred = true;
     ShowEndDeferred();
 }

@@ -8,8 +8,8 @@
 
 // Sleep and shutdown inhibition on Linux through systemd-logind's Inhibit call on the
 // system D-Bus ("sleep:shutdown"), made with sd-bus: logind keeps the system awake and
-// holds off a shutdown, reboot or logout's power-off while this object holds the file
-// descriptor that the call returns. Mode "block" first; where logind refuses this user
+// holds off a power-off or reboot while this object holds the file descriptor that the
+// call returns. Mode "block" first; where logind refuses this user
 // a blocking inhibitor, "delay", which holds them off for logind's delay limit (5 s by
 // default) rather than not at all. Without a system bus or logind, or when logind
 // refuses both, hold() does nothing. sd-bus starts no threads of its own, so
