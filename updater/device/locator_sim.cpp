@@ -39,13 +39,25 @@ bool IsSocket(int dirFd, const dirent& entry)
 // Bounds every send and receive on `fd` by `timeout`; the calls then block at most that
 // long and report EAGAIN instead of waiting for ever. Connecting is bounded by the send
 // time-out too.
-bool BoundWaits(int fd, std::chrono::milliseconds timeout)
+timeval Limit(std::chrono::milliseconds timeout)
 {
     // A zero time-out would mean no bound at all.
     const long long ms = std::max<long long>(timeout.count(), 1);
-    const timeval limit{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+    return {static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+}
+
+bool BoundWaits(int fd, std::chrono::milliseconds timeout)
+{
+    const timeval limit = Limit(timeout);
     return setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0 &&
            setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
+}
+
+// Bounds each receive on `fd` by `timeout` instead.
+bool BoundReceives(int fd, std::chrono::milliseconds timeout)
+{
+    const timeval limit = Limit(timeout);
+    return setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0;
 }
 
 // The simulator's answer to the last message, or nullopt when none came in time, the
@@ -219,6 +231,12 @@ DeviceHandle SimDeviceBus::open(const char* path)
         ::close(fd);
         return kInvalidHandle;
     }
+    // On a pipe the answer to a write is awaited for the write stall time: a busy Quarn
+    // answers late.
+    if (!endpoint.empty() && !BoundReceives(fd, writeStall_)) {
+        ::close(fd);
+        return kInvalidHandle;
+    }
     return fd;
 }
 
@@ -236,16 +254,27 @@ WriteOutcome SimDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, 
     msghdr message{};
     message.msg_iov = parts;
     message.msg_iovlen = length > 0 ? 2 : 1;
+    bool sendWaited = false;
     for (;;) {
         if (sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) break;
         if (errno == EINTR) continue;
         if (errno == EMSGSIZE) return {WriteStatus::Failed, 0};  // a write the socket can never carry
         if (errno != EAGAIN && errno != EWOULDBLOCK) return {WriteStatus::Gone, 0};
+        sendWaited = true;
         if (!AwaitReady(fd, POLLOUT, deadline)) return {WriteStatus::Stalled, 0};
     }
 
-    if (!AwaitReady(fd, POLLIN, deadline)) return {WriteStatus::Stalled, 0};
-    const std::optional<sim_protocol::Answer> answer = AwaitAnswer(fd);
+    // The receive itself is bounded by the write stall time (set when the pipe opened);
+    // after a wait to send, only what is left of that time is given to the answer.
+    if (sendWaited && !AwaitReady(fd, POLLIN, deadline)) return {WriteStatus::Stalled, 0};
+    std::uint8_t bytes[sim_protocol::kAnswerSize + 1];
+    ssize_t received = 0;
+    do {
+        received = recv(fd, bytes, sizeof bytes, 0);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) return {errno == EAGAIN || errno == EWOULDBLOCK ? WriteStatus::Stalled : WriteStatus::Gone, 0};
+    const std::optional<sim_protocol::Answer> answer =
+        sim_protocol::DecodeAnswer(bytes, static_cast<std::size_t>(received));
     if (!answer) return {WriteStatus::Gone, 0};
     if (!answer->accepted) return {WriteStatus::Failed, 0};
     // A device claiming more than it was given is not behaving; nothing it says can be trusted.
