@@ -36,6 +36,7 @@ private:
     std::map<Control, bool> visible_;
     std::map<Control, std::string> printed_;  // what each line last printed, to print it once
     std::map<Control, int> drawn_;  // the percentage each bar shows
+    std::map<Control, int> loggedTenth_;  // not a terminal: the tens of the last line printed
     bool barOpen_ = false;          // a bar line is drawn and not yet ended
     bool ended_ = false;
 };

@@ -8,6 +8,8 @@
 #include "dialog_qt.h"
 #include "download/download_curl.h"
 #include "download/sha256_openssl.h"
+#include "settings_check_qt.h"
+#include "settings_problem_services.h"
 #include "sleep_inhibitor_logind.h"
 #include "ui_channel.h"
 #include "ui_waker_qt.h"
@@ -65,6 +67,12 @@ bool CQuarnUpdaterApp::InitInstance()
 {
     QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsHome));
     QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
+    if (const std::vector<std::string> problems = CheckUpdaterSettings(); !problems.empty()) {
+        SettingsProblemServices nothing(problems.front());
+        QuarnUpdaterWindow window(nothing);
+        window.exec();
+        return false;
+    }
     UpdaterApplication application(ReadUpdaterSettings());
     application.run();
     return false;
