@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "download/certificate_store_curl.h"
 #include "download/download_curl.h"
 #include "download/sha256_openssl.h"
 #include "shell/device_bus_choice.h"
@@ -62,7 +63,8 @@ int main(int argc, char* argv[])
     CurlHttpLayer::Options options;
     options.stallTime = std::chrono::seconds(settings.stallSeconds);
     const OpenSslSha256 sha256;
-    if (cli.save) return SaveUpdate(cli, settings, CurlHttpLayer::Factory(options), sha256, report);
+    const UpdaterWorkers::HttpLayerFactory http = WithCertificateStoreCheck(CurlHttpLayer::Factory(options));
+    if (cli.save) return SaveUpdate(cli, settings, http, sha256, report);
     if (cli.file) {
         if (const std::string problem = UpdateFileProblem(*cli.file); !problem.empty())
             return report.finish("failed", problem, 1);
@@ -75,7 +77,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<UpdateSession> session;
     UiChannel channel([&session] { session->wake()(); });
     UpdaterWorkers workers(
-        *bus, CurlHttpLayer::Factory(options), settings.updateServer, channel, std::make_unique<OpenSslSha256>(),
+        *bus, http, settings.updateServer, channel, std::make_unique<OpenSslSha256>(),
         std::make_unique<LogindSleepInhibitor>());
     // With --file the update is read from the file in place of the download.
     std::optional<UpdateFileServices> fileSource;

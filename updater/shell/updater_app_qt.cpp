@@ -6,6 +6,7 @@
 
 #include "device_bus_choice.h"
 #include "dialog_qt.h"
+#include "download/certificate_store_curl.h"
 #include "download/download_curl.h"
 #include "download/sha256_openssl.h"
 #include "settings_check_qt.h"
@@ -33,7 +34,7 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings)
     m_waker->attach(*m_channel);
     CurlHttpLayer::Options options;
     options.stallTime = std::chrono::seconds(settings.stallSeconds);
-    m_workers = std::make_unique<UpdaterWorkers>(*m_bus, CurlHttpLayer::Factory(options), settings.updateServer,
+    m_workers = std::make_unique<UpdaterWorkers>(*m_bus, WithCertificateStoreCheck(CurlHttpLayer::Factory(options)), settings.updateServer,
                                                  *m_channel,
                                                  std::make_unique<OpenSslSha256>(),
                                                  std::make_unique<LogindSleepInhibitor>());
