@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -47,22 +46,20 @@ private:
 
 }  // namespace
 
-std::string MissingCertificateStoreText()
+std::string MissingCertificateStoreText(const char* file, const char* folder)
 {
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    const char* file = info->cainfo;
-    const char* folder = info->capath;
-    // The environment's choice wins over the built-in one, as it does for libcurl's TLS.
-    if (const char* chosen = std::getenv("CURL_CA_BUNDLE"); chosen != nullptr && *chosen != '\0') {
-        file = chosen;
-        folder = nullptr;
-    }
     const bool fileThere = file != nullptr && ::access(file, R_OK) == 0;
     const bool folderThere = folder != nullptr && ::access(folder, R_OK | X_OK) == 0;
     if (fileThere || folderThere || (file == nullptr && folder == nullptr)) return {};
     return "The system's certificate store (" + std::string(file != nullptr ? file : folder) +
            ") is missing, so the https:// update server cannot be checked and nothing was downloaded. "
            "Install the ca-certificates package.";
+}
+
+std::string MissingCertificateStoreText()
+{
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return MissingCertificateStoreText(info->cainfo, info->capath);
 }
 
 UpdaterWorkers::HttpLayerFactory WithCertificateStoreCheck(UpdaterWorkers::HttpLayerFactory factory)

@@ -10,6 +10,8 @@
 // name a file and nothing more; this says what is wrong and how to fix it. Empty when the
 // store libcurl was built to use is there.
 std::string MissingCertificateStoreText();
+// The same for a store of the given file and folder (either may be null).
+std::string MissingCertificateStoreText(const char* file, const char* folder);
 
 // The HTTP layers of `factory`, each checking for the certificate store before it
 // connects to an https:// server; nothing is sent when the store is missing.
