@@ -6,7 +6,7 @@
 include(GNUInstallDirs)
 
 set(quarn_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/quarn-updater)
-set(quarn_man_pages quarn-update.1 quarn-sim.1)
+set(quarn_man_pages QuarnUpdater.1 quarn-update.1 quarn-sim.1)
 set(quarn_compressed "")
 foreach(page ${quarn_man_pages})
   add_custom_command(

@@ -77,6 +77,8 @@ class Modes(unittest.TestCase):
         result = self.run_cli("--file", update, "--sha256", hashlib.sha256(UPDATE).hexdigest(), "--wait", "5")
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("Quarn successfully updated!", result.stdout)
+        self.assertIn("Reading the update file...", result.stdout)
+        self.assertNotIn("Internet", result.stdout)
         self.assertEqual(read_record(self.record), protocol(UPDATE))
 
     def test_a_file_that_cannot_be_used_writes_nothing(self):

@@ -18,7 +18,8 @@ DEB = f"{PACKAGE}_{version}_amd64.deb"
 INSTALLED = ["/usr/bin/QuarnUpdater", "/usr/bin/quarn-update", "/usr/bin/quarn-sim",
              "/usr/lib/udev/rules.d/70-quarn.rules", "/usr/share/applications/quarn-updater.desktop",
              "/usr/share/icons/hicolor/256x256/apps/quarn-updater.png",
-             "/usr/share/man/man1/quarn-update.1.gz", "/usr/share/man/man1/quarn-sim.1.gz",
+             "/usr/share/man/man1/QuarnUpdater.1.gz", "/usr/share/man/man1/quarn-update.1.gz",
+             "/usr/share/man/man1/quarn-sim.1.gz",
              "/usr/share/doc/quarn-updater/copyright"]
 APT = ["apt-get", "-y", "-q", "--no-install-recommends", "-o", "DPkg::Lock::Timeout=300"]
 

@@ -71,7 +71,8 @@ int main(int argc, char* argv[])
     }
 
     const std::unique_ptr<DeviceBus> bus = MakeDeviceBus(settings);
-    DialogControls& controls = report.controls();
+    UpdateFileControls fileControls(report.controls());
+    DialogControls& controls = cli.file ? static_cast<DialogControls&>(fileControls) : report.controls();
 
     // The channel's wake-up belongs to the session, which the window logic needs first.
     std::unique_ptr<UpdateSession> session;

@@ -7,7 +7,8 @@
 #include "shell/dialog_controls.h"
 
 // The window's controls rendered on a terminal: the status and progress lines as text,
-// the two bars as one redrawn line each, redrawn only when their percentage changes.
+// the two bars as one redrawn line each, redrawn only when their percentage changes; off a
+// terminal (a log, a pipe) one line per bar and per 10 %.
 class TerminalControls : public DialogControls {
 public:
     TerminalControls(std::FILE* out, bool interactive);

@@ -143,3 +143,10 @@ void UpdateFileServices::stop()
     cancel_.store(true);
     threads_.joinAll();
 }
+
+void UpdateFileControls::setText(Control control, std::string_view text)
+{
+    if (control == Control::DownloadText && text == texts::kDownloading) text = texts::kReadingFile;
+    if (control == Control::DownloadText && text == texts::kDownloadComplete) text = texts::kFileRead;
+    shown_.setText(control, text);
+}

@@ -21,6 +21,23 @@ std::string UpdateFileProblem(const std::string& path);
 void UpdateFileWorker(const std::string& path, const std::optional<Sha256Digest>& expected,
                       Notifier& notifier, const Sha256& sha256, const std::atomic<bool>& cancel);
 
+// The window's controls with the download's line telling of the file instead: the update
+// comes from no server.
+class UpdateFileControls : public DialogControls {
+public:
+    explicit UpdateFileControls(DialogControls& shown) : shown_(shown) {}
+
+    void show(Control control, bool visible) override { shown_.show(control, visible); }
+    void setText(Control control, std::string_view text) override;
+    void setProgress(Control bar, int position) override { shown_.setProgress(bar, position); }
+    void startTimer(int id, unsigned intervalMs) override { shown_.startTimer(id, intervalMs); }
+    void endDialog() override { shown_.endDialog(); }
+    void showNotice(std::string_view text) override { shown_.showNotice(text); }
+
+private:
+    DialogControls& shown_;
+};
+
 // The window's services with the update taken from a file: the device checks and the
 // update worker are `device`'s, the download is the file's.
 class UpdateFileServices : public UpdaterServices {

@@ -22,6 +22,7 @@ inline constexpr std::string_view kDoneButton = "Done!";
 
 // quarn-update --file and --save: the update comes from a file, or goes into one.
 inline constexpr std::string_view kReadingFile = "Reading the update file...";
+inline constexpr std::string_view kFileRead = "Update file read!";
 inline constexpr std::string_view kFileNotUsed = "The update file could not be used; nothing was written to the Quarn.";
 inline constexpr std::string_view kNotSaved = "The update could not be downloaded; nothing was saved.";
 inline constexpr std::string_view kDigestMismatch =
