@@ -6,14 +6,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-bash tools/install-deps.sh
+bash tools/install-deps.sh demo
 
 build=$root/build-release
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=OFF -DQUARN_BUILD_WINDOWS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" --target QuarnUpdater quarn-update quarn-sim
 
 demo=$build/demo
-rm -rf "$demo" && mkdir -p "$demo"
+rm -rf "$demo" && mkdir -p "$demo/sim"  # the simulator folder setting must name a folder that exists
 sim_dir=$demo/sim
 record=$demo/record.txt
 export QUARN_SIM_DIR=$sim_dir

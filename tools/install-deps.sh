@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that are missing (needs root, or sudo).
+# Installs the Debian packages that are missing (needs root, or sudo): those of the lists
+# named (tools/debian-packages-NAME.txt; "" for tools/debian-packages.txt), by default
+# the demo's and the tests'.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-mapfile -t wanted < <(grep -v '^#' "$here/debian-packages.txt" | sed '/^$/d')
+lists=("$@")
+[ ${#lists[@]} -eq 0 ] && lists=(demo "")
+wanted=()
+for list in "${lists[@]}"; do
+  file=$here/debian-packages${list:+-$list}.txt
+  mapfile -t -O "${#wanted[@]}" wanted < <(grep -v '^#' "$file" | sed '/^$/d')
+done
 missing=()
 for pkg in "${wanted[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")

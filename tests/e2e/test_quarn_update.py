@@ -87,6 +87,7 @@ class QuarnUpdateEndToEnd(unittest.TestCase):
         self.dir = tempfile.TemporaryDirectory(prefix="qu")
         self.sim_dir = os.path.join(self.dir.name, "sim")
         self.record = os.path.join(self.dir.name, "record.txt")
+        os.makedirs(self.sim_dir)  # the folder the settings name must exist
         self.peers = []
 
     def tearDown(self):

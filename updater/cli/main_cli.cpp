@@ -8,8 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "download/certificate_store_curl.h"
 #include "download/download_curl.h"
 #include "download/sha256_openssl.h"
 #include "shell/device_bus_choice.h"
@@ -21,36 +24,17 @@
 #include "shell/ui_channel.h"
 #include "shell/update_buffer.h"
 #include "shell/updater_services.h"
-#include "terminal_controls.h"
+#include "cli_options.h"
+#include "cli_report.h"
+#include "save_command.h"
+#include "shell/settings_check_qt.h"
+#include "update_file.h"
 #include "update_session.h"
 
 namespace {
 
-constexpr char kUsage[] =
-    "Usage: quarn-update [--wait SECONDS]\n"
-    "\n"
-    "Downloads the latest update from the update server and writes it into the\n"
-    "attached Quarn (in D/L mode), showing the progress of both steps.\n"
-    "\n"
-    "  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)\n"
-    "  --help          show this text\n"
-    "\n"
-    "Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated\n"
-    "Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:\n"
-    "the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS\n"
-    "(a Quarn that takes nothing this long has stopped answering; default 60);\n"
-    "otherwise the stored settings.\n"
-    "Exit status: 0 when the update was written, 1 when it failed, 2 when no Quarn\n"
-    "was found in time, 64 on a wrong command line, 128 + N after signal N (SIGTERM,\n"
-    "SIGHUP, SIGINT, SIGQUIT) that came while the Quarn was written: the write goes on\n"
-    "to its end, and only then does the program end.\n";
-
-bool ParseWait(const char* text, long& seconds)
-{
-    char* end = nullptr;
-    seconds = std::strtol(text, &end, 10);
-    return end != text && *end == '\0' && seconds >= 0 && seconds <= 86400;
-}
+// A configuration error, as sysexits.h names it.
+constexpr int kExitConfiguration = 78;
 
 }  // namespace
 
@@ -60,45 +44,60 @@ int main(int argc, char* argv[])
     TerminationSignals termination;
     termination.setOnDeferred([](int) { std::fprintf(stderr, "quarn-update: %s\n", texts::kEndDeferred.data()); });
 
-    long waitSeconds = 60;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--wait") == 0 && i + 1 < argc && ParseWait(argv[i + 1], waitSeconds)) {
-            ++i;
-            continue;
-        }
-        std::fprintf(stderr, "quarn-update: unexpected argument '%s'\n%s", argv[i], kUsage);
+    const CliParse parse = ParseCliOptions(argc, argv);
+    if (!parse.error.empty()) {
+        std::fprintf(stderr, "quarn-update: %s\n%s", parse.error.c_str(), kCliUsage);
         return 64;
     }
+    const CliOptions& cli = parse.options;
+    if (cli.help) {
+        std::fputs(kCliUsage, stdout);
+        return 0;
+    }
+    const long waitSeconds = cli.waitSeconds;
+    CliReport report(cli.json, stdout, isatty(STDOUT_FILENO) != 0);
 
     QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsHome));
     QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
+    // A wrong setting is reported before anything is contacted or waited for.
+    if (const std::vector<std::string> problems = CheckUpdaterSettings(); !problems.empty()) {
+        for (std::size_t i = 1; i < problems.size(); ++i) report.message(problems[i]);
+        return report.finish("settings", problems.front(), kExitConfiguration);
+    }
     const UpdaterSettings settings = ReadUpdaterSettings();
+    CurlHttpLayer::Options options;
+    options.stallTime = std::chrono::seconds(settings.stallSeconds);
+    const OpenSslSha256 sha256;
+    const UpdaterWorkers::HttpLayerFactory http = WithCertificateStoreCheck(CurlHttpLayer::Factory(options));
+    if (cli.save) return SaveUpdate(cli, settings, http, sha256, report);
+    if (cli.file) {
+        if (const std::string problem = UpdateFileProblem(*cli.file); !problem.empty())
+            return report.finish("failed", problem, 1);
+    }
 
     const std::unique_ptr<DeviceBus> bus = MakeDeviceBus(settings);
-    TerminalControls controls(stdout, isatty(STDOUT_FILENO) != 0);
+    UpdateFileControls fileControls(report.controls());
+    DialogControls& controls = cli.file ? static_cast<DialogControls&>(fileControls) : report.controls();
 
     // The channel's wake-up belongs to the session, which the window logic needs first.
     std::unique_ptr<UpdateSession> session;
     UiChannel channel([&session] { session->wake()(); });
-    CurlHttpLayer::Options options;
-    options.stallTime = std::chrono::seconds(settings.stallSeconds);
     UpdaterWorkers workers(
-        *bus, CurlHttpLayer::Factory(options), settings.updateServer, channel, std::make_unique<OpenSslSha256>(),
+        *bus, http, settings.updateServer, channel, std::make_unique<OpenSslSha256>(),
         std::make_unique<LogindSleepInhibitor>());
     workers.setTerminationDeferral(&termination);
-    CQuarnUpdaterDlg dlg(controls, workers);
+    // With --file the update is read from the file in place of the download.
+    std::optional<UpdateFileServices> fileSource;
+    if (cli.file) fileSource.emplace(workers, *cli.file, cli.sha256, channel, sha256);
+    CQuarnUpdaterDlg dlg(controls, fileSource ? static_cast<UpdaterServices&>(*fileSource) : workers);
+    report.setStateName([&dlg] { return StateEventName(dlg.state()); });
     session = std::make_unique<UpdateSession>(dlg, channel, std::chrono::seconds(waitSeconds));
     channel.setHandler([&dlg](Notification n, std::uint32_t value) { dlg.OnNotification(n, value); });
-    channel.setMessageBox([](std::string_view text) {
-        std::fprintf(stderr, "quarn-update: %.*s\n", static_cast<int>(text.size()), text.data());
-    });
+    channel.setMessageBox([&report](std::string_view text) { report.message(text); });
 
     const UpdateSession::Outcome outcome = session->run();
     channel.close();
+    if (fileSource) fileSource->stop();
     workers.stop();
     ReleaseUpdateBuffer();
 
@@ -107,14 +106,15 @@ int main(int argc, char* argv[])
     const int due = termination.dueSignal();
     switch (outcome) {
     case UpdateSession::Outcome::Updated:
-        return due != 0 ? 128 + due : 0;
-    case UpdateSession::Outcome::Failed:
-        std::fprintf(stderr, "quarn-update: %s\n", FailureSummary(controls.statusText()).c_str());
-        return due != 0 ? 128 + due : 1;
+        return report.finish("updated", {}, due != 0 ? 128 + due : 0);
+    case UpdateSession::Outcome::Failed: {
+        const std::string summary = FailureSummary(report.statusText());
+        const bool notRead = cli.file && summary == FailureSummary(texts::kDeviceReady);
+        return report.finish("failed", notRead ? std::string(texts::kFileNotUsed) : summary, due != 0 ? 128 + due : 1);
+    }
     case UpdateSession::Outcome::NoDevice:
-        std::fprintf(stderr, "quarn-update: no Quarn found within %ld s. %s\n", waitSeconds,
-                     controls.statusText().c_str());
-        return 2;
+        return report.finish("no_device",
+                             "no Quarn found within " + std::to_string(waitSeconds) + " s. " + report.statusText(), 2);
     }
     return 1;
 }

@@ -62,6 +62,10 @@ void TerminalControls::setProgress(Control bar, int position)
         std::fprintf(out_, "\r%s", line.c_str());
         barOpen_ = true;
     } else {
+        // A log or a pipe gets one line per 10 %, not one per percent.
+        auto logged = loggedTenth_.find(bar);
+        if (logged != loggedTenth_.end() && logged->second == position / 10) return;
+        loggedTenth_[bar] = position / 10;
         std::fprintf(out_, "%s\n", line.c_str());
     }
     std::fflush(out_);

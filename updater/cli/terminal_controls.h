@@ -7,7 +7,8 @@
 #include "shell/dialog_controls.h"
 
 // The window's controls rendered on a terminal: the status and progress lines as text,
-// the two bars as one redrawn line each, redrawn only when their percentage changes.
+// the two bars as one redrawn line each, redrawn only when their percentage changes; off a
+// terminal (a log, a pipe) one line per bar and per 10 %.
 class TerminalControls : public DialogControls {
 public:
     TerminalControls(std::FILE* out, bool interactive);
@@ -36,6 +37,7 @@ private:
     std::map<Control, bool> visible_;
     std::map<Control, std::string> printed_;  // what each line last printed, to print it once
     std::map<Control, int> drawn_;  // the percentage each bar shows
+    std::map<Control, int> loggedTenth_;  // not a terminal: the tens of the last line printed
     bool barOpen_ = false;          // a bar line is drawn and not yet ended
     bool ended_ = false;
 };

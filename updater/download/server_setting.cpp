@@ -49,6 +49,9 @@ std::optional<ServerAddress> ParseServerSetting(std::string_view setting)
     } else if (StartsWithNoCase(setting, "http://")) {
         setting.remove_prefix(7);
     }
+    // A browser shows the server's address with a "/" after it, and users paste it so: that
+    // one "/" names no path and is taken as nothing. Any other path is still refused.
+    if (!setting.empty() && setting.back() == '/') setting.remove_suffix(1);
 
     std::string_view host;
     std::string_view rest;

@@ -13,7 +13,7 @@ struct ServerAddress {
 };
 
 // Accepts "host", "host:port", and either of them after "http://" or "https://" (443 is
-// then the default port). Anything else (a path, a query, user info, white space, an
+// then the default port), each optionally followed by one "/". Anything else (a path, a query, user info, white space, an
 // empty host, a port outside 1..65535) is refused with nullopt, so that the setting can
 // only choose the server and never what is asked of it.
 std::optional<ServerAddress> ParseServerSetting(std::string_view setting);

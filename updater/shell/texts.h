@@ -20,6 +20,14 @@ inline constexpr std::string_view kUpdateComplete = "Update complete!";
 inline constexpr std::string_view kFinished = "Quarn successfully updated!";
 inline constexpr std::string_view kDoneButton = "Done!";
 
+// quarn-update --file and --save: the update comes from a file, or goes into one.
+inline constexpr std::string_view kReadingFile = "Reading the update file...";
+inline constexpr std::string_view kFileRead = "Update file read!";
+inline constexpr std::string_view kFileNotUsed = "The update file could not be used; nothing was written to the Quarn.";
+inline constexpr std::string_view kNotSaved = "The update could not be downloaded; nothing was saved.";
+inline constexpr std::string_view kDigestMismatch =
+    "The update does not have the SHA-256 digest given with --sha256, so it was not used.";
+
 // Shown in the device-write line when a transfer failed.
 inline constexpr std::string_view kUpdateFailed = "Update failed.";
 // Shown in the status line when a worker thread could not be started.

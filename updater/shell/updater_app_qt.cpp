@@ -6,8 +6,11 @@
 
 #include "device_bus_choice.h"
 #include "dialog_qt.h"
+#include "download/certificate_store_curl.h"
 #include "download/download_curl.h"
 #include "download/sha256_openssl.h"
+#include "settings_check_qt.h"
+#include "settings_problem_services.h"
 #include "sleep_inhibitor_logind.h"
 #include "termination_signals_linux.h"
 #include "ui_channel.h"
@@ -32,7 +35,7 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, Terminat
     m_waker->attach(*m_channel);
     CurlHttpLayer::Options options;
     options.stallTime = std::chrono::seconds(settings.stallSeconds);
-    m_workers = std::make_unique<UpdaterWorkers>(*m_bus, CurlHttpLayer::Factory(options), settings.updateServer,
+    m_workers = std::make_unique<UpdaterWorkers>(*m_bus, WithCertificateStoreCheck(CurlHttpLayer::Factory(options)), settings.updateServer,
                                                  *m_channel,
                                                  std::make_unique<OpenSslSha256>(),
                                                  std::make_unique<LogindSleepInhibitor>());
@@ -87,6 +90,12 @@ bool CQuarnUpdaterApp::InitInstance()
 {
     QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsHome));
     QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
+    if (const std::vector<std::string> problems = CheckUpdaterSettings(); !problems.empty()) {
+        SettingsProblemServices nothing(problems.front());
+        QuarnUpdaterWindow window(nothing);
+        window.exec();
+        return false;
+    }
     UpdaterApplication application(ReadUpdaterSettings(), &m_termination);
     application.run();
     m_exitStatus = application.exitStatus();

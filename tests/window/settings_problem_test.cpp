@@ -1,0 +1,71 @@
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdlib>
+#include <string>
+
+#include "../device/sim_process.h"
+#include "shell/dialog.h"
+#include "shell/dialog_qt.h"
+#include "shell/texts.h"
+#include "shell/updater_app_qt.h"
+
+// The program's start-up with a wrong setting: the window opens, names the setting in its
+// status line, and looks for no Quarn, even with one attached.
+class SettingsProblemTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aWrongSettingIsShownAndNothingIsContacted_data()
+    {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stall time") << "QUARN_STALL_SECONDS" << "1e9"
+                                    << "The setting QUARN_STALL_SECONDS is \"1e9\", but it must be a whole number of "
+                                       "seconds from 1 to 3599.";
+        QTest::newRow("USB identifiers") << "QUARN_USB_IDS" << "garbage"
+                                         << "The setting QUARN_USB_IDS is \"garbage\", but it must be USB identifiers "
+                                            "as vvvv:pppp[,vvvv:pppp...] in hexadecimal.";
+        QTest::newRow("server with a path") << "QUARN_UPDATE_SERVER" << "http://host/update"
+                                            << "The setting QUARN_UPDATE_SERVER is \"http://host/update\"";
+    }
+
+    void aWrongSettingIsShownAndNothingIsContacted()
+    {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        TempDir simDir;
+        TempDir config;
+        SimProcess sim(simDir.path(), {});
+        QVERIFY(sim.ready());
+        ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
+        ::setenv("QUARN_SIM_DIR", simDir.path().c_str(), 1);
+        ::setenv(variable.toLatin1().constData(), value.toUtf8().constData(), 1);
+
+        QString status;
+        std::int32_t state = 0;
+        // Two polls of the window's timer: a Quarn would have been found by then.
+        QTimer::singleShot(2500, [&] {
+            auto* window = qobject_cast<QuarnUpdaterWindow*>(QApplication::activeModalWidget());
+            if (window != nullptr) {
+                state = window->logic().state();
+                status = qobject_cast<QLabel*>(window->control(Control::StatusText))->text();
+                window->reject();
+            }
+        });
+        CQuarnUpdaterApp app;
+        QVERIFY(!app.InitInstance());
+        ::unsetenv(variable.toLatin1().constData());
+
+        QVERIFY2(status.startsWith(expected), qPrintable(status));
+        // The attached Quarn was never looked for: a device check would have found it.
+        QCOMPARE(state, std::int32_t{AwaitingDevice});
+    }
+};
+
+QTEST_MAIN(SettingsProblemTest)
+#include "settings_problem_test.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+#include "json_controls.h"
+#include "terminal_controls.h"
+
+// Where quarn-update tells what happens: lines for a person (a terminal, or a log with one
+// line per step and per 10 %), or with --json one JSON object per line; failure texts go
+// to standard error in both, so that a script that only reads the exit status sees them.
+class CliReport {
+public:
+    CliReport(bool json, std::FILE* out, bool interactive);
+
+    DialogControls& controls();
+    // The window state that --json reports; set once the window logic exists.
+    void setStateName(JsonControls::StateName state);
+
+    // A failure's reason, as the window would show it in a message box.
+    void message(std::string_view text);
+    // The end of the run: the text (on standard error when the run failed, else on
+    // standard output) and, with --json, the outcome event. Returns `exitStatus`.
+    int finish(std::string_view result, std::string_view text, int exitStatus);
+
+    std::string statusText() const { return terminal_ ? terminal_->statusText() : json_->statusText(); }
+
+private:
+    std::FILE* out_;
+    JsonControls::StateName state_;
+    std::unique_ptr<TerminalControls> terminal_;
+    std::unique_ptr<JsonControls> json_;
+};

@@ -1,0 +1,140 @@
+#include "json_controls.h"
+
+#include "shell/dialog.h"
+
+namespace {
+
+// The length of the UTF-8 sequence at the start of `text`, or 0 when it is not one.
+std::size_t Utf8Length(std::string_view text)
+{
+    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(0);
+    std::size_t length = 0;
+    std::uint32_t lowest = 0;
+    if (first < 0x80) return 1;
+    if ((first & 0xE0) == 0xC0) { length = 2; lowest = 0x80; }
+    else if ((first & 0xF0) == 0xE0) { length = 3; lowest = 0x800; }
+    else if ((first & 0xF8) == 0xF0) { length = 4; lowest = 0x10000; }
+    else return 0;
+    if (text.size() < length) return 0;
+    std::uint32_t code = first & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return 0;
+        code = (code << 6) | (byte(i) & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are not UTF-8.
+    if (code < lowest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+    return length;
+}
+
+const char* StepName(Control control)
+{
+    return control == Control::DownloadProgress || control == Control::DownloadText ? "download" : "update";
+}
+
+}  // namespace
+
+std::string JsonString(std::string_view text)
+{
+    std::string out = "\"";
+    while (!text.empty()) {
+        const std::size_t length = Utf8Length(text);
+        if (length == 0) {
+            out += "\\ufffd";
+            text.remove_prefix(1);
+            continue;
+        }
+        const char c = text.front();
+        if (length > 1) {
+            out.append(text.substr(0, length));
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[(c >> 4) & 0xF];
+            out += hex[c & 0xF];
+        } else {
+            out += c;
+        }
+        text.remove_prefix(length);
+    }
+    return out + "\"";
+}
+
+std::string_view StateEventName(int state)
+{
+    switch (state) {
+    case AwaitingDevice: return "awaiting_device";
+    case DeviceReady: return "device_ready";
+    case Downloading: return "downloading";
+    case Updating: return "updating";
+    case Finished: return "finished";
+    }
+    return "starting";
+}
+
+JsonControls::JsonControls(std::FILE* out, StateName state) : out_(out), state_(std::move(state)) {}
+
+void JsonControls::printEvent(const std::string& fields)
+{
+    std::fprintf(out_, "{%s}\n", fields.c_str());
+    std::fflush(out_);
+}
+
+void JsonControls::reportState()
+{
+    const std::string_view state = state_();
+    if (state == reportedState_) return;
+    reportedState_ = std::string(state);
+    printEvent("\"event\":\"state\",\"state\":" + JsonString(state));
+}
+
+void JsonControls::reportText(Control control)
+{
+    if (control != Control::StatusText && control != Control::DownloadText && control != Control::UpdateText) return;
+    const std::string& text = texts_[control];
+    if (!visible_[control] || text.empty() || reported_[control] == text) return;
+    reported_[control] = text;
+    if (control == Control::StatusText)
+        printEvent("\"event\":\"status\",\"text\":" + JsonString(text));
+    else
+        printEvent(std::string("\"event\":\"step\",\"step\":\"") + StepName(control) + "\",\"text\":" + JsonString(text));
+}
+
+void JsonControls::show(Control control, bool visible)
+{
+    visible_[control] = visible;
+    // The window logic hides every control before it changes state, and shows the new
+    // state's controls after: the state is read once something is shown.
+    if (!visible) return;
+    reportState();
+    reportText(control);
+}
+
+void JsonControls::setText(Control control, std::string_view text)
+{
+    reportState();
+    texts_[control] = std::string(text);
+    reportText(control);
+}
+
+void JsonControls::setProgress(Control bar, int position)
+{
+    reportState();
+    auto it = percent_.find(bar);
+    if (it != percent_.end() && it->second == position) return;
+    percent_[bar] = position;
+    printEvent(std::string("\"event\":\"progress\",\"step\":\"") + StepName(bar) + "\",\"percent\":" + std::to_string(position));
+}
+
+void JsonControls::showNotice(std::string_view text) { printEvent("\"event\":\"notice\",\"text\":" + JsonString(text)); }
+
+void JsonControls::message(std::string_view text) { printEvent("\"event\":\"message\",\"text\":" + JsonString(text)); }
+
+void JsonControls::outcome(std::string_view result, std::string_view text, int exitStatus)
+{
+    printEvent("\"event\":\"outcome\",\"result\":" + JsonString(result) + ",\"text\":" + JsonString(text) +
+         ",\"exit\":" + std::to_string(exitStatus));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "shell/dialog_controls.h"
+
+// `text` as a JSON string, quotes included. Bytes that are not UTF-8 (a server's text may
+// hold any) become U+FFFD, so that every line stays valid JSON.
+std::string JsonString(std::string_view text);
+
+// quarn-update --json: every event of the run as one JSON object on one line.
+//   {"event":"state","state":"awaiting_device|device_ready|downloading|updating|finished"}
+//   {"event":"status","text":...}               the status line
+//   {"event":"step","step":"download|update","text":...}
+//   {"event":"progress","step":"download|update","percent":N}
+//   {"event":"notice","text":...}  {"event":"message","text":...}   (a failure's reason)
+//   {"event":"outcome","result":"updated|saved|failed|no_device|settings","text":...,"exit":N}
+// The state is asked of `state` before each event, and reported when it has changed.
+class JsonControls : public DialogControls {
+public:
+    using StateName = std::function<std::string_view()>;
+    JsonControls(std::FILE* out, StateName state);
+
+    void show(Control control, bool visible) override;
+    void setText(Control control, std::string_view text) override;
+    void setProgress(Control bar, int position) override;
+    void startTimer(int, unsigned) override {}
+    void endDialog() override {}
+    void showNotice(std::string_view text) override;
+
+    void message(std::string_view text);
+    std::string statusText() const
+    {
+        auto it = texts_.find(Control::StatusText);
+        return it == texts_.end() ? std::string() : it->second;
+    }
+    void outcome(std::string_view result, std::string_view text, int exitStatus);
+
+private:
+    void printEvent(const std::string& fields);
+    void reportState();
+    void reportText(Control control);
+
+    std::FILE* out_;
+    StateName state_;
+    std::string reportedState_;
+    std::map<Control, std::string> texts_;
+    std::map<Control, bool> visible_;
+    std::map<Control, std::string> reported_;
+    std::map<Control, int> percent_;
+};
+
+// The name of a window state in the events above.
+std::string_view StateEventName(int state);

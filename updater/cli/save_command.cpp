@@ -1,0 +1,16 @@
+#include "save_command.h"
+
+#include "update_saver.h"
+
+int SaveUpdate(const CliOptions& cli, const UpdaterSettings& settings,
+               const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const Sha256& sha256, CliReport& report)
+{
+    report.setStateName([] { return std::string_view("downloading"); });
+    std::uint32_t saved = 0;
+    const std::function<void(std::string_view)> message = [&report](std::string_view text) { report.message(text); };
+    const std::string failure = DownloadAndSave(makeHttpLayer, settings.updateServer, sha256, cli.sha256, *cli.save,
+                                                report.controls(), message, saved);
+    if (!failure.empty()) return report.finish("failed", failure, 1);
+    return report.finish("saved", "The update was saved as " + *cli.save + " (" + std::to_string(saved) + " bytes).",
+                         0);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli_options.h"
+#include "cli_report.h"
+#include "download/sha256.h"
+#include "shell/settings.h"
+#include "shell/updater_services.h"
+
+// quarn-update --save PATH: downloads the update and saves it; returns the exit status.
+int SaveUpdate(const CliOptions& cli, const UpdaterSettings& settings,
+               const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const Sha256& sha256, CliReport& report);

@@ -1,0 +1,152 @@
+#include "update_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+#include "shell/percentage.h"
+#include "shell/texts.h"
+#include "shell/update_buffer.h"
+
+namespace {
+
+constexpr std::uint64_t kHeaderBlockSize = 1024;
+constexpr std::size_t kReadSize = 1 << 16;
+
+// Closes the file whichever way the read ends.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+std::string Named(const std::string& path) { return "The update file " + path; }
+
+// Opens the file and checks what it is; `size` is its length when the text is empty.
+std::string OpenUpdateFile(const std::string& path, FileDescriptor& file, std::uint64_t& size)
+{
+    if (file.get() < 0) return Named(path) + " cannot be opened: " + std::strerror(errno) + ".";
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return Named(path) + " cannot be read: " + std::strerror(errno) + ".";
+    if (!S_ISREG(info.st_mode)) return Named(path) + " is not a file.";
+    size = static_cast<std::uint64_t>(info.st_size);
+    if (size < kHeaderBlockSize)
+        return Named(path) + " holds " + std::to_string(size) + " bytes, fewer than the " +
+               std::to_string(kHeaderBlockSize) + " bytes of an update's header block.";
+    if (size > std::numeric_limits<std::uint32_t>::max())
+        return Named(path) + " holds " + std::to_string(size) + " bytes, more than the " +
+               std::to_string(std::numeric_limits<std::uint32_t>::max()) + " bytes an update can have.";
+    return {};
+}
+
+int OpenForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+enum class Window { Present, Gone };
+
+Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& expected, Notifier& notifier,
+                  const Sha256& sha256, const std::atomic<bool>& cancel, std::string& failure)
+{
+    FileDescriptor file(OpenForReading(path));
+    std::uint64_t size = 0;
+    failure = OpenUpdateFile(path, file, size);
+    if (!failure.empty()) return Window::Present;
+    const auto length = static_cast<std::uint32_t>(size);
+
+    if (!notifier.send(Notification::DownloadBegin, 0)) return Window::Gone;
+    auto* const block = AllocateUpdateBlock(length);
+    if (block == nullptr) {
+        failure = "There is not enough memory to read the update file (" + std::to_string(length) + " bytes).";
+        return Window::Present;
+    }
+    StoreUpdateBuffer(block, length);
+
+    ProgressTracker progress;
+    std::uint32_t received = 0;
+    while (received < length) {
+        if (cancel.load()) return Window::Gone;
+        const std::size_t asked = std::min<std::size_t>(kReadSize, length - received);
+        const ssize_t placed = ::read(file.get(), block + received, asked);
+        if (placed < 0 && errno == EINTR) continue;
+        if (placed < 0) {
+            failure = Named(path) + " could not be read: " + std::strerror(errno) + ".";
+            return Window::Present;
+        }
+        if (placed == 0) {
+            // The file was cut short while it was read: what is held is not the update.
+            failure = Named(path) + " ended early: " + std::to_string(received) + " of " +
+                      std::to_string(length) + " bytes could be read.";
+            return Window::Present;
+        }
+        received += static_cast<std::uint32_t>(placed);
+        const int percentage = progress.advance(received, length);
+        if (percentage > 0 && !notifier.send(Notification::DownloadProgress, static_cast<std::uint32_t>(percentage)))
+            return Window::Gone;
+    }
+
+    // The bytes in memory are the ones checked and the ones written.
+    if (expected && sha256.digest(block, length) != *expected) {
+        failure = std::string(texts::kDigestMismatch);
+        return Window::Present;
+    }
+    return notifier.send(Notification::DownloadComplete, 1) ? Window::Present : Window::Gone;
+}
+
+}  // namespace
+
+std::string UpdateFileProblem(const std::string& path)
+{
+    FileDescriptor file(OpenForReading(path));
+    std::uint64_t size = 0;
+    return OpenUpdateFile(path, file, size);
+}
+
+void UpdateFileWorker(const std::string& path, const std::optional<Sha256Digest>& expected, Notifier& notifier,
+                      const Sha256& sha256, const std::atomic<bool>& cancel)
+{
+    std::string failure;
+    const Window window = ReadUpdate(path, expected, notifier, sha256, cancel, failure);
+    if (window == Window::Gone || failure.empty()) return;
+    // What was read is not an update: it is never handed to the device.
+    ReleaseUpdateBuffer();
+    notifier.showMessage(failure);
+    notifier.send(Notification::DownloadComplete, 0);
+}
+
+UpdateFileServices::UpdateFileServices(UpdaterServices& device, std::string path,
+                                       std::optional<Sha256Digest> expected, Notifier& notifier,
+                                       const Sha256& sha256)
+    : device_(device), path_(std::move(path)), expected_(std::move(expected)), notifier_(notifier), sha256_(sha256)
+{
+}
+
+bool UpdateFileServices::startDownloadWorker()
+{
+    return threads_.start([this] { UpdateFileWorker(path_, expected_, notifier_, sha256_, cancel_); });
+}
+
+void UpdateFileServices::stop()
+{
+    cancel_.store(true);
+    threads_.joinAll();
+}
+
+void UpdateFileControls::setText(Control control, std::string_view text)
+{
+    if (control == Control::DownloadText && text == texts::kDownloading) text = texts::kReadingFile;
+    if (control == Control::DownloadText && text == texts::kDownloadComplete) text = texts::kFileRead;
+    shown_.setText(control, text);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+#include "download/sha256.h"
+#include "shell/dialog_controls.h"
+#include "shell/notifications.h"
+#include "shell/worker_threads.h"
+
+// Why the update file cannot be written into a Quarn (it cannot be opened, is not a
+// file, or is shorter than the update's 1024-byte header block or longer than an update
+// can be); empty when it can. Checked once at the start, before any Quarn is waited for.
+std::string UpdateFileProblem(const std::string& path);
+
+// Reads the update file into UpdateBuffer in place of the download and reports to the
+// window as the download worker does: DownloadBegin, DownloadProgress percentages, and
+// DownloadComplete with 1; or the failure text through the notifier and DownloadComplete
+// with 0. With `expected`, the update held in memory must have that SHA-256 digest.
+void UpdateFileWorker(const std::string& path, const std::optional<Sha256Digest>& expected,
+                      Notifier& notifier, const Sha256& sha256, const std::atomic<bool>& cancel);
+
+// The window's controls with the download's line telling of the file instead: the update
+// comes from no server.
+class UpdateFileControls : public DialogControls {
+public:
+    explicit UpdateFileControls(DialogControls& shown) : shown_(shown) {}
+
+    void show(Control control, bool visible) override { shown_.show(control, visible); }
+    void setText(Control control, std::string_view text) override;
+    void setProgress(Control bar, int position) override { shown_.setProgress(bar, position); }
+    void startTimer(int id, unsigned intervalMs) override { shown_.startTimer(id, intervalMs); }
+    void endDialog() override { shown_.endDialog(); }
+    void showNotice(std::string_view text) override { shown_.showNotice(text); }
+
+private:
+    DialogControls& shown_;
+};
+
+// The window's services with the update taken from a file: the device checks and the
+// update worker are `device`'s, the download is the file's.
+class UpdateFileServices : public UpdaterServices {
+public:
+    UpdateFileServices(UpdaterServices& device, std::string path, std::optional<Sha256Digest> expected,
+                       Notifier& notifier, const Sha256& sha256);
+    ~UpdateFileServices() override { stop(); }
+
+    bool isDevicePresent() override { return device_.isDevicePresent(); }
+    std::string deviceAccessProblem() override { return device_.deviceAccessProblem(); }
+    bool startDownloadWorker() override;
+    bool startUpdateWorker() override { return device_.startUpdateWorker(); }
+
+    // Asks a running read to stop and waits for it to end.
+    void stop();
+
+private:
+    UpdaterServices& device_;
+    std::string path_;
+    std::optional<Sha256Digest> expected_;
+    Notifier& notifier_;
+    const Sha256& sha256_;
+    std::atomic<bool> cancel_{false};
+    WorkerThreads threads_;
+};

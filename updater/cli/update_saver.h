@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "download/sha256.h"
+#include "shell/dialog_controls.h"
+#include "shell/updater_services.h"
+
+// Writes `size` bytes as the file `path` so that `path` holds either what it held before
+// or the whole update, whatever happens on the way: the bytes go to a new file beside it,
+// which is flushed to the disk and then renamed over `path`, and the folder is flushed.
+// Returns the failure text (nothing is left behind then); empty once saved.
+std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data, std::uint32_t size);
+
+// quarn-update --save: the download with every check (the digests the server claims and,
+// with `expected`, the one given), saved as a file; no Quarn is looked for or written.
+// Progress goes to `controls` as the window's download line and bar; `message` shows a
+// failure text. Returns the failure text, empty once the update is saved.
+std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
+                            const Sha256& sha256, const std::optional<Sha256Digest>& expected,
+                            const std::string& path, DialogControls& controls,
+                            const std::function<void(std::string_view)>& message, std::uint32_t& savedSize);

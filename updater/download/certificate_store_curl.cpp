@@ -1,0 +1,70 @@
+#include "certificate_store_curl.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <memory>
+#include <utility>
+
+#include "download/server_setting.h"
+
+namespace {
+
+// Passes every call on; only connect() looks at the certificate store first.
+class CertificateStoreCheck : public HttpLayer {
+public:
+    explicit CertificateStoreCheck(std::unique_ptr<HttpLayer> layer) : layer_(std::move(layer)) {}
+
+    std::string canonicalizeQueryComponent(const std::string& text) override
+    {
+        return layer_->canonicalizeQueryComponent(text);
+    }
+    void openSession(const std::string& userAgent) override { layer_->openSession(userAgent); }
+    void connect(const std::string& server) override
+    {
+        const auto address = ParseServerSetting(server);
+        if (address && address->tls) {
+            if (std::string missing = MissingCertificateStoreText(); !missing.empty())
+                throw HttpError{CURLE_SSL_CACERT_BADFILE, std::move(missing)};
+        }
+        layer_->connect(server);
+    }
+    void openRequest(const std::string& verb, const std::string& target) override { layer_->openRequest(verb, target); }
+    void sendRequest() override { layer_->sendRequest(); }
+    std::uint32_t statusCode() override { return layer_->statusCode(); }
+    std::string rawHeaders() override { return layer_->rawHeaders(); }
+    std::optional<std::uint64_t> contentLength() override { return layer_->contentLength(); }
+    std::size_t read(std::uint8_t* destination, std::size_t length) override
+    {
+        return layer_->read(destination, length);
+    }
+    void close() noexcept override { layer_->close(); }
+
+private:
+    std::unique_ptr<HttpLayer> layer_;
+};
+
+}  // namespace
+
+std::string MissingCertificateStoreText(const char* file, const char* folder)
+{
+    const bool fileThere = file != nullptr && ::access(file, R_OK) == 0;
+    const bool folderThere = folder != nullptr && ::access(folder, R_OK | X_OK) == 0;
+    if (fileThere || folderThere || (file == nullptr && folder == nullptr)) return {};
+    return "The system's certificate store (" + std::string(file != nullptr ? file : folder) +
+           ") is missing, so the https:// update server cannot be checked and nothing was downloaded. "
+           "Install the ca-certificates package.";
+}
+
+std::string MissingCertificateStoreText()
+{
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return MissingCertificateStoreText(info->cainfo, info->capath);
+}
+
+UpdaterWorkers::HttpLayerFactory WithCertificateStoreCheck(UpdaterWorkers::HttpLayerFactory factory)
+{
+    return [factory = std::move(factory)](const std::atomic<bool>& cancel) -> std::unique_ptr<HttpLayer> {
+        return std::make_unique<CertificateStoreCheck>(factory(cancel));
+    };
+}
