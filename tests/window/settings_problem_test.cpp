@@ -9,6 +9,7 @@
 #include "../device/sim_process.h"
 #include "shell/dialog.h"
 #include "shell/dialog_qt.h"
+#include "shell/termination_signals_linux.h"
 #include "shell/texts.h"
 #include "shell/updater_app_qt.h"
 
@@ -57,7 +58,8 @@ private slots:
                 window->reject();
             }
         });
-        CQuarnUpdaterApp app;
+        TerminationSignals termination;
+        CQuarnUpdaterApp app(termination);
         QVERIFY(!app.InitInstance());
         ::unsetenv(variable.toLatin1().constData());
 
