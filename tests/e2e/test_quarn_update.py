@@ -230,7 +230,7 @@ class QuarnUpdateThroughTheNetwork(unittest.TestCase):
                 proxy = Proxy(kind)
                 try:
                     self.update_with(http_proxy=proxy.url)
-                    self.assertIn("/device/update", proxy.requests_seen())
+                    self.assertTrue(proxy.saw("/device/update"), proxy.requests_seen())
                 finally:
                     proxy.stop()
 

@@ -175,7 +175,7 @@ class ThroughProxies(unittest.TestCase):
             events, end = download(f"127.0.0.1:{self.server.port}", env=clean_environment(http_proxy=proxy.url))
             judge(self, events, end, redirect_cases.WHOLE)
             self.assertEqual(self.count(), before + 1)
-            self.assertIn("/device/update", proxy.requests_seen())
+            self.assertTrue(proxy.saw("/device/update"), proxy.requests_seen())
         self.check_each_proxy(check)
 
     def test_https_through_a_tunnel_of_the_proxy(self):
@@ -184,7 +184,7 @@ class ThroughProxies(unittest.TestCase):
             events, end = download(f"https://localhost:{self.server.port}", ca_file=self.certificates.ca,
                                    env=clean_environment(https_proxy=proxy.url))
             judge(self, events, end, redirect_cases.WHOLE)
-            self.assertIn("CONNECT", proxy.requests_seen())
+            self.assertTrue(proxy.saw("CONNECT"), proxy.requests_seen())
         self.check_each_proxy(check)
 
     def test_a_redirect_chain_through_the_proxy(self):
@@ -197,7 +197,7 @@ class ThroughProxies(unittest.TestCase):
             finally:
                 self.server.control(f"/_scenario?name=ok&size={SIZE}")
             judge(self, events, end, redirect_cases.WHOLE)
-            self.assertIn("/hop/3", proxy.requests_seen())
+            self.assertTrue(proxy.saw("/hop/3"), proxy.requests_seen())
         self.check_each_proxy(check)
 
     def test_no_proxy_bypasses_the_proxy(self):

@@ -122,6 +122,16 @@ class Proxy:
             lines = [line.split("): ", 1)[-1] for line in lines if "Request (file descriptor" in line]
         return "\n".join(lines)
 
+    def saw(self, text, timeout=10):
+        """True once `text` shows in the logged requests; a proxy logs a request when it
+        has finished with it, which may be a moment after the client has its answer."""
+        deadline = time.monotonic() + timeout
+        while text not in self.requests_seen():
+            if time.monotonic() > deadline:
+                return False
+            time.sleep(0.1)
+        return True
+
     def output(self):
         """What the proxy wrote about itself, for a failure to start."""
         text = ""
