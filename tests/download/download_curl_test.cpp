@@ -148,6 +148,44 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+// The body ends at its announced length however the server treats the connection: one
+// that closes it (HTTP/1.0, Connection: close) and one that keeps it open (HTTP/1.1 by
+// default, or Connection: keep-alive) end the same way, and at once. The server holds a
+// kept connection for 20 s, so a layer that waited for the close would show it here.
+TEST_F(CurlDownloadTest, BodyEndsAtItsAnnouncedLengthWhetherOrNotTheConnectionCloses)
+{
+    const std::string tooLong = "The update server sent more than the 1000 bytes it announced, so the "
+                                "download was stopped.";
+    const struct {
+        const char* scenario;
+        long long size;
+        std::string message;  // empty: success
+    } cases[] = {
+        {"ok", kSize, ""},
+        {"keep-alive", kSize, ""},
+        {"keep-alive-1.0", kSize, ""},
+        {"keep-alive", 3 * 1024 * 1024 + 5, ""},
+        {"keep-alive-1.0", 3 * 1024 * 1024 + 5, ""},
+        {"keep-alive", 0, ""},
+        {"long-body", kSize, tooLong},
+        {"long-body-keep-alive", kSize, tooLong},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = download(c.scenario, c.size);
+        const std::string name = std::string(c.scenario) + " of " + std::to_string(c.size);
+        ASSERT_FALSE(outcome.windowSees.empty()) << name;
+        EXPECT_EQ(outcome.message(), c.message) << name;
+        EXPECT_EQ(outcome.windowSees.back(), c.message.empty() ? "COMPLETE 1" : "COMPLETE 0") << name;
+        EXPECT_LT(outcome.took, 10s) << name;
+        if (c.message.empty()) {
+            ASSERT_EQ(UpdateBuffer.size, static_cast<std::uint32_t>(c.size)) << name;
+            for (std::uint32_t i = 0; i < UpdateBuffer.size; ++i)
+                ASSERT_EQ(UpdateBuffer.data[i], GeneratedUpdateByte(i)) << name << " at byte " << i;
+        }
+        ReleaseUpdateBuffer();
+    }
+}
+
 // A digest the server sends with the update, in either header style, is checked on the
 // body as libcurl delivered it.
 TEST_F(CurlDownloadTest, ClaimedDigestDecidesWhetherTheBodyIsTheUpdate)

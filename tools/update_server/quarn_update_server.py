@@ -59,6 +59,9 @@ SCENARIOS = {
     "stall-head": "reading the request and answering nothing while holding the connection",
     "cut": "200 sending half of the update, then resetting the connection",
     "not-http": "a greeting line that is not HTTP, then closing",
+    "keep-alive": "'ok' as HTTP/1.1 without Connection: close, then the connection held open",
+    "keep-alive-1.0": "'ok' with Connection: keep-alive, then the connection held open",
+    "long-body-keep-alive": "'long-body' with the connection held open after the extra bytes",
     "digest": "'ok' with Repr-Digest: sha-256=:BASE64: of the update",
     "digest-legacy": "'ok' with the older Digest: SHA-256=BASE64 of the update",
     "digest-both": "'ok' with both digest headers, both right",
@@ -146,12 +149,12 @@ class State:
         self.released = threading.Event()
 
 
-def status_line(code):
-    return "HTTP/1.0 %d %s\r\n" % (code, REASONS.get(code, "Status"))
+def status_line(code, version="1.0"):
+    return "HTTP/%s %d %s\r\n" % (version, code, REASONS.get(code, "Status"))
 
 
-def head(code, lines):
-    text = status_line(code) + "".join(line + "\r\n" for line in lines) + "\r\n"
+def head(code, lines, version="1.0"):
+    text = status_line(code, version) + "".join(line + "\r\n" for line in lines) + "\r\n"
     return text.encode("utf-8")
 
 
@@ -315,6 +318,16 @@ class Handler(socketserver.BaseRequestHandler):
             self.request.close()
         elif scenario == "not-http":
             self.finish_with(b"QUARN-SERVICE READY, SPEAK SLOWLY\r\n")
+        elif scenario in ("keep-alive", "keep-alive-1.0", "long-body-keep-alive"):
+            # The connection stays open after the body, as a keep-alive server or a proxy
+            # keeps it: the client must end the body at its length, not at the close.
+            if scenario == "keep-alive":  # persistent by default in HTTP/1.1
+                first = head(200, ["Server: QuarnUpdateServer/1.0", length], version="1.1")
+            else:
+                first = head(200, ["Server: QuarnUpdateServer/1.0", "Connection: keep-alive", length])
+            extra = EXTRA_BYTES if scenario == "long-body-keep-alive" else b""
+            if self.send_pieces(first, payload, size, extra):
+                self.hold_open(state)
         elif scenario.startswith("digest"):
             self.send_body(head(200, common + [length] + digest_lines(scenario, payload)),
                            payload, size)
@@ -341,10 +354,14 @@ class Handler(socketserver.BaseRequestHandler):
     def send_pieces(self, head_bytes, payload, count, extra=b"", first=0):
         try:
             self.request.sendall(head_bytes)
-            for piece in payload.pieces(count, first):
-                self.request.sendall(piece)
+            pieces = list(payload.pieces(count, first)) if extra else payload.pieces(count, first)
             if extra:
-                self.request.sendall(extra)
+                # The extra bytes go in one write with the end of the body, so that they
+                # arrive together with it, as from a server that miscounted its body.
+                last = bytes(pieces.pop()) if pieces else b""
+                pieces.append(last + extra)
+            for piece in pieces:
+                self.request.sendall(piece)
             return True
         except OSError:
             return False
@@ -356,6 +373,25 @@ class Handler(socketserver.BaseRequestHandler):
     def finish_with(self, data):
         try:
             self.request.sendall(data)
+        except OSError:
+            return
+        self.close_gracefully()
+
+    def hold_open(self, state):
+        """Keeps the connection open, reading whatever the client sends, until the client
+        closes it or the stall time has passed."""
+        deadline = time.monotonic() + state.stall_seconds
+        try:
+            while not state.stopping.is_set():
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    break
+                self.request.settimeout(min(left, 0.5))
+                try:
+                    if not self.request.recv(4096):
+                        return
+                except socket.timeout:
+                    continue
         except OSError:
             return
         self.close_gracefully()

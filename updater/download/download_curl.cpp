@@ -65,6 +65,34 @@ unsigned StatusOfLine(std::string_view line)
     return code;
 }
 
+// The Content-Length of a head (NUL-separated lines); nullopt when it has none or it is not
+// a number. The first such line counts, as the worker reads it.
+std::optional<std::uint64_t> ContentLengthOf(std::string_view head)
+{
+    while (!head.empty()) {
+        const auto end = head.find('\0');
+        const std::string_view line = head.substr(0, end);
+        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos || !EqualsNoCase(Trim(line.substr(0, colon)), "Content-Length"))
+            continue;
+        const std::string_view value = Trim(line.substr(colon + 1));
+        if (value.empty()) return std::nullopt;
+        std::uint64_t number = 0;
+        for (const char c : value) {
+            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+            const auto digit = static_cast<std::uint64_t>(c - '0');
+            // A length too large to count is still a length: the worker refuses it as such.
+            if (number > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+                return std::numeric_limits<std::uint64_t>::max();
+            number = number * 10 + digit;
+        }
+        return number;
+    }
+    return std::nullopt;
+}
+
 std::string StalledText(std::chrono::seconds stallTime)
 {
     const auto seconds = stallTime.count();
@@ -104,6 +132,12 @@ struct CurlHttpLayer::Transfer {
     std::uint64_t handedOut = 0;
     bool paused = false;
 
+    // The body ends at its announced length, whether or not the connection closes then (a
+    // keep-alive server or a proxy keeps it open); without a length, when it closes.
+    std::optional<std::uint64_t> announced;
+    std::uint64_t bodyReceived = 0;
+    bool bodyEnded = false;
+
     bool done = false;
     CURLcode result = CURLE_OK;
 
@@ -137,6 +171,8 @@ struct CurlHttpLayer::Transfer {
             } else {
                 transfer.head.push_back('\0');
                 transfer.headComplete = true;
+                transfer.announced = ContentLengthOf(transfer.head);
+                transfer.bodyEnded = transfer.announced == 0u;
             }
             return length;
         }
@@ -155,8 +191,12 @@ struct CurlHttpLayer::Transfer {
             return CURL_WRITEFUNC_PAUSE;
         }
         transfer.lastArrival = std::chrono::steady_clock::now();
+        // Bytes past the announced length that come with the body are kept too: the worker
+        // refuses such a body rather than take its first part for the update.
         transfer.body.insert(transfer.body.end(), reinterpret_cast<std::uint8_t*>(data),
                              reinterpret_cast<std::uint8_t*>(data) + length);
+        transfer.bodyReceived += length;
+        if (transfer.announced && transfer.bodyReceived >= *transfer.announced) transfer.bodyEnded = true;
         return length;
     }
 
@@ -217,6 +257,14 @@ struct CurlHttpLayer::Transfer {
             CURLMcode code = curl_multi_perform(multi, &running);
             if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
             collectResult();
+            if (bodyEnded) {
+                // Bytes past the end that are already here belong to the same answer: one
+                // more look, without waiting, lets the worker see a body longer than
+                // announced.
+                code = curl_multi_perform(multi, &running);
+                if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
+                break;
+            }
             if (ready() || done) break;
             code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(options.pollInterval.count()),
                                    nullptr);
@@ -301,9 +349,9 @@ void CurlHttpLayer::openRequest(const std::string& verb, const std::string& targ
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options_.stallFloorBytesPerSecond);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
                      std::max(1L, static_cast<long>(options_.stallTime.count())));
-    // The body runs until the server closes the connection, as an HTTP/1.0 response
-    // does, so that bytes beyond the announced length reach the worker, which refuses
-    // such a body instead of taking its first part for the update.
+    // The layer ends the body at the announced length itself (see onBody), so that bytes
+    // beyond it that arrive with the body reach the worker, which refuses such a body
+    // instead of taking its first part for the update. libcurl would drop them unseen.
     curl_easy_setopt(easy, CURLOPT_IGNORE_CONTENT_LENGTH, 1L);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
@@ -344,29 +392,7 @@ std::string CurlHttpLayer::rawHeaders()
 std::optional<std::uint64_t> CurlHttpLayer::contentLength()
 {
     if (!transfer_ || !transfer_->headComplete) return std::nullopt;
-    std::string_view head = transfer_->head;
-    while (!head.empty()) {
-        const auto end = head.find('\0');
-        const std::string_view line = head.substr(0, end);
-        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
-
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos || !EqualsNoCase(Trim(line.substr(0, colon)), "Content-Length"))
-            continue;
-        const std::string_view value = Trim(line.substr(colon + 1));
-        if (value.empty()) return std::nullopt;
-        std::uint64_t number = 0;
-        for (const char c : value) {
-            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-            const auto digit = static_cast<std::uint64_t>(c - '0');
-            // A length too large to count is still a length: the worker refuses it as such.
-            if (number > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-                return std::numeric_limits<std::uint64_t>::max();
-            number = number * 10 + digit;
-        }
-        return number;
-    }
-    return std::nullopt;
+    return ContentLengthOf(transfer_->head);
 }
 
 std::function<std::unique_ptr<HttpLayer>(const std::atomic<bool>&)> CurlHttpLayer::Factory(Options options)
@@ -392,8 +418,11 @@ std::size_t CurlHttpLayer::read(std::uint8_t* destination, std::size_t length)
             const CURLcode resumed = curl_easy_pause(t.easy, CURLPAUSE_CONT);
             if (resumed != CURLE_OK) throw HttpError{resumed, curl_easy_strerror(resumed)};
         }
-        t.driveUntil([&t] { return !t.body.empty(); }, options_);
+        // Once the body has ended nothing more is asked of the network: a connection kept
+        // alive would never say so.
+        if (!t.bodyEnded) t.driveUntil([&t] { return !t.body.empty() || t.bodyEnded; }, options_);
         if (t.body.empty()) {
+            if (t.bodyEnded) return 0;
             if (t.result == CURLE_OK) return 0;
             // Once the whole announced body is in, a failure in closing the connection
             // (a TLS peer without close_notify, a reset) loses nothing.
