@@ -57,6 +57,8 @@ SCENARIOS = {
     "hold": "200 sending half of the update, then the rest once GET /_release arrives "
             "(or nothing more, as in stall)",
     "stall-head": "reading the request and answering nothing while holding the connection",
+    "trickle": "'ok', but the first 3 bytes of the head and of the body one at a time, "
+               "--trickle-seconds apart",
     "cut": "200 sending half of the update, then resetting the connection",
     "not-http": "a greeting line that is not HTTP, then closing",
     "keep-alive": "'ok' as HTTP/1.1 without Connection: close, then the connection held open",
@@ -137,8 +139,9 @@ class FilePayload:
 
 
 class State:
-    def __init__(self, scenario, payload, text, stall_seconds):
+    def __init__(self, scenario, payload, text, stall_seconds, trickle_seconds):
         self.lock = threading.Lock()
+        self.trickle_seconds = trickle_seconds
         self.scenario = scenario
         self.payload = payload
         self.text = text
@@ -311,6 +314,12 @@ class Handler(socketserver.BaseRequestHandler):
         elif scenario == "stall-head":
             state.stopping.wait(state.stall_seconds)
             self.close_gracefully()
+        elif scenario == "trickle":
+            whole_head = head(200, common + [length])
+            body = b"".join(bytes(piece) for piece in payload.pieces(size))
+            if (self.trickle(whole_head[:3], state) and self.send_pieces(whole_head[3:], payload, 0)
+                    and self.trickle(body[:3], state)):
+                self.finish_with(body[3:])
         elif scenario == "cut":
             self.send_pieces(head(200, common + [length]), payload, size // 2)
             time.sleep(0.2)  # the client has the head and a part of the body by then
@@ -377,6 +386,17 @@ class Handler(socketserver.BaseRequestHandler):
             return
         self.close_gracefully()
 
+    def trickle(self, data, state):
+        """Sends `data` one byte at a time, each after a pause of the trickle time."""
+        for i in range(len(data)):
+            if state.stopping.wait(state.trickle_seconds):
+                return False
+            try:
+                self.request.sendall(data[i:i + 1])
+            except OSError:
+                return False
+        return True
+
     def hold_open(self, state):
         """Keeps the connection open, reading whatever the client sends, until the client
         closes it or the stall time has passed."""
@@ -441,6 +461,8 @@ def main():
                         help="the X-Quarn-Error text of the error scenarios")
     parser.add_argument("--stall-seconds", type=float, default=60.0,
                         help="how long the stall scenarios hold the connection")
+    parser.add_argument("--trickle-seconds", type=float, default=2.0,
+                        help="the pause before each byte the trickle scenario sends slowly")
     parser.add_argument("--exit-with-parent", action="store_true",
                         help="end when the program that started the server ends")
     parser.add_argument("--tls-cert", metavar="PEM",
@@ -458,7 +480,8 @@ def main():
     if args.tls_cert:
         server.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         server.tls_context.load_cert_chain(args.tls_cert, args.tls_key)
-    server.state = State(args.scenario, payload, args.error_text, args.stall_seconds)
+    server.state = State(args.scenario, payload, args.error_text, args.stall_seconds,
+                         args.trickle_seconds)
     if args.exit_with_parent:
         threading.Thread(target=watch_parent, args=(os.getppid(), server), daemon=True).start()
     print(server.server_address[1], flush=True)

@@ -14,8 +14,8 @@
 
 namespace {
 
-// Each read asks for this many bytes; the layer does the buffering.
-constexpr std::size_t kReadSize = 4;
+// What a read after the end of the body asks for: any byte there is one too many.
+constexpr std::size_t kBeyondReadSize = 4;
 
 constexpr std::uint32_t kStatusOk = 200;
 constexpr std::uint32_t kStatusServerError = 500;
@@ -117,18 +117,19 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const HeaderMap& h
     }
     StoreUpdateBuffer(block, length);
 
+    // Each read places as much of the body as has arrived; the user sees the same
+    // percentages as ever (see ProgressTracker::arrived).
     ProgressTracker progress;
     std::uint32_t received = 0;
     while (received < length) {
-        // Never ask for more than the block still has room for.
-        const std::size_t asked = std::min<std::size_t>(kReadSize, length - received);
-        const std::size_t placed = http.read(block + received, asked);
+        const std::size_t placed = http.read(block + received, length - received);
         if (placed == 0) break;
+        const std::uint32_t from = received;
         received += static_cast<std::uint32_t>(placed);
-        const int percentage = progress.advance(received, length);
-        if (percentage > 0 &&
-            !notifier.send(Notification::DownloadProgress, static_cast<std::uint32_t>(percentage)))
-            return WindowState::Gone;
+        const bool windowPresent = progress.arrived(from, received, length, [&notifier](int percentage) {
+            return notifier.send(Notification::DownloadProgress, static_cast<std::uint32_t>(percentage));
+        });
+        if (!windowPresent) return WindowState::Gone;
     }
     if (received < length) {
         failure = EndedEarlyText(received, length);
@@ -136,7 +137,7 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const HeaderMap& h
     }
 
     // A body that goes on past the announced length is not the update the server meant.
-    std::uint8_t beyond[kReadSize];
+    std::uint8_t beyond[kBeyondReadSize];
     if (http.read(beyond, sizeof beyond) != 0) {
         failure = TooLongText(length);
         return WindowState::Present;
