@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"error-padded", false, 0, kErrorText},
         AnswerCase{"error-twice", false, 0, kErrorText},
         AnswerCase{"odd-headers", false, 0, kErrorText},
-        AnswerCase{"error-lowercase", false, 0, kNoReasonText},
+        AnswerCase{"error-lowercase", false, 0, kErrorText},
+        AnswerCase{"error-both-cases", false, 0, kErrorText},
         AnswerCase{"error-missing", false, 0, kNoReasonText},
         AnswerCase{"error-empty", false, 0, kNoReasonText},
         AnswerCase{"status-404", false, 0, "HTTP Status Code 404"},
@@ -138,6 +139,12 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"long-body", true, 100,
                    "The update server sent more than the 1000 bytes it announced, so the "
                    "download was stopped."},
+        AnswerCase{"gzip", false, 0,
+                   "The update server sent the update encoded (Content-Encoding: gzip), not as the "
+                   "update itself, so the download was stopped and nothing was written."},
+        AnswerCase{"two-lengths", false, 0,
+                   "The update server announced two different sizes for the update (Content-Length "
+                   "1000 and 1001), so the download was stopped and nothing was written."},
         AnswerCase{"huge-length", false, 0,
                    "The update server announced an update of 5000000000 bytes, more than the "
                    "4294967295 bytes that can be downloaded."}),

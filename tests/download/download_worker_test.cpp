@@ -175,7 +175,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"MESSAGE second", "COMPLETE 0"}},
         FailureCase{"500 with the header name in other letter case",
                     [](FakeHttpLayer& h) { Status(h, 500, "x-quarn-error: lower case\0"s); },
+                    {"MESSAGE lower case", "COMPLETE 0"}},
+        FailureCase{"500 with the exact name and another spelling",
+                    [](FakeHttpLayer& h) {
+                        Status(h, 500, "X-QUARN-ERROR: upper\0X-Quarn-Error: exact\0x-quarn-error: lower\0"s);
+                    },
+                    {"MESSAGE exact", "COMPLETE 0"}},
+        FailureCase{"500 with the exact name empty and another spelling",
+                    [](FakeHttpLayer& h) { Status(h, 500, "X-Quarn-Error: \0x-quarn-error: lower\0"s); },
                     {kNoReasonText, "COMPLETE 0"}},
+        FailureCase{"200 with a compressed body",
+                    [](FakeHttpLayer& h) {
+                        h.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Encoding: gzip\0Content-Length: 4\0\0"s;
+                        h.announcedLength = 4;
+                        h.body = "\x1f\x8b\x08\x00";
+                    },
+                    {"MESSAGE The update server sent the update encoded (Content-Encoding: gzip), not as "
+                     "the update itself, so the download was stopped and nothing was written.",
+                     "COMPLETE 0"}},
         FailureCase{"500 without the error header",
                     [](FakeHttpLayer& h) { Status(h, 500, "Server: x\0"s); },
                     {kNoReasonText, "COMPLETE 0"}},

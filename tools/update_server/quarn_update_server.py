@@ -19,6 +19,7 @@ Control (only tests use it), answered with 200 and a short text:
 
 import argparse
 import base64
+import gzip
 import hashlib
 import os
 import socket
@@ -42,6 +43,7 @@ SCENARIOS = {
     "error-padded": "500 with white space around the X-Quarn-Error value",
     "error-twice": "500 with two X-Quarn-Error lines; the later one holds TEXT",
     "error-lowercase": "500 with the header name written x-quarn-error",
+    "error-both-cases": "500 with x-quarn-error: another text, then X-Quarn-Error: TEXT",
     "error-missing": "500 without X-Quarn-Error",
     "error-empty": "500 with an X-Quarn-Error line whose value is empty",
     "odd-headers": "500 whose head has a line starting with a colon, white space before "
@@ -52,6 +54,8 @@ SCENARIOS = {
     "bad-length": "200 with a Content-Length that is not a number",
     "short-body": "200 announcing the update's length but sending half of it",
     "long-body": "200 announcing the update's length but sending more bytes",
+    "gzip": "200 with the update gzip-compressed, Content-Encoding: gzip and the compressed length",
+    "two-lengths": "200 with two Content-Length lines: the update's length, then one more",
     "huge-length": "200 announcing 5000000000 bytes",
     "stall": "200 sending half of the update, then nothing while holding the connection",
     "hold": "200 sending half of the update, then the rest once GET /_release arrives "
@@ -296,6 +300,12 @@ class Handler(socketserver.BaseRequestHandler):
             self.send_body(head(200, common + [length]), payload, size // 2)
         elif scenario == "long-body":
             self.send_body(head(200, common + [length]), payload, size, EXTRA_BYTES)
+        elif scenario == "gzip":
+            packed = gzip.compress(b"".join(bytes(piece) for piece in payload.pieces(size)))
+            self.finish_with(head(200, common + ["Content-Encoding: gzip",
+                                                 "Content-Length: %d" % len(packed)]) + packed)
+        elif scenario == "two-lengths":
+            self.send_body(head(200, common + [length, "Content-Length: %d" % (size + 1)]), payload, size)
         elif scenario == "huge-length":
             self.send_body(head(200, common + ["Content-Length: %d" % HUGE_LENGTH]),
                            payload, min(size, 4096))
@@ -351,6 +361,8 @@ class Handler(socketserver.BaseRequestHandler):
             return ["X-Quarn-Error: An earlier text that is replaced", "X-Quarn-Error: " + text]
         if scenario == "error-lowercase":
             return ["x-quarn-error: " + text]
+        if scenario == "error-both-cases":
+            return ["x-quarn-error: A text under another spelling", "X-Quarn-Error: " + text]
         if scenario == "error-empty":
             return ["X-Quarn-Error:   "]
         if scenario == "odd-headers":

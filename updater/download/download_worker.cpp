@@ -7,6 +7,7 @@
 #include <string>
 
 #include "download/body_digest.h"
+#include "download/body_framing.h"
 #include "download/header_map.h"
 #include "download/request_target.h"
 #include "shell/percentage.h"
@@ -69,6 +70,17 @@ std::string TooLongText(std::uint32_t announced)
            " bytes it announced, so the download was stopped.";
 }
 
+// The server's text for a 500: the header spelled exactly "X-Quarn-Error" wins, as it
+// always has (even when empty); without it, the same name in another letter case, as
+// front ends that lower-case header names send it (the first such name in the map's
+// order when several spellings appear).
+std::string ServerErrorText(const HeaderMap& headers)
+{
+    if (headers.contains(kServerErrorHeader)) return headers.value(kServerErrorHeader);
+    const auto others = headers.entriesIgnoringCase(kServerErrorHeader);
+    return others.empty() ? std::string() : std::string(others.front().second);
+}
+
 // Closes the request, the connection and the session whichever way the run leaves the
 // region that uses them, before any message box is shown.
 class HttpObjectsGuard {
@@ -86,9 +98,13 @@ enum class WindowState { Present, Gone };
 
 // Reads the body of a 200 response into a new block entered in UpdateBuffer. Sets
 // `failure` when the body cannot be taken as the update.
-WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const HeaderMap& headers,
-                         const Sha256& sha256, std::string& failure)
+WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string& rawHeaders,
+                         const HeaderMap& headers, const Sha256& sha256, std::string& failure)
 {
+    // A body encoded or framed two ways is refused before any of it is fetched.
+    failure = CheckBodyFraming(rawHeaders);
+    if (!failure.empty()) return WindowState::Present;
+
     // A digest header that cannot be read fails the download before any of it is fetched.
     const ClaimedDigests claimed = ReadClaimedDigests(headers);
     if (!claimed.unreadable.empty()) {
@@ -167,11 +183,12 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
         http.sendRequest();
 
         const std::uint32_t status = http.statusCode();
-        const HeaderMap headers = ParseRawHeaders(http.rawHeaders());
+        const std::string rawHeaders = http.rawHeaders();
+        const HeaderMap headers = ParseRawHeaders(rawHeaders);
         if (status == kStatusOk) {
-            window = DownloadBody(http, notifier, headers, sha256, failure);
+            window = DownloadBody(http, notifier, rawHeaders, headers, sha256, failure);
         } else if (status == kStatusServerError) {
-            failure = headers.value(kServerErrorHeader);
+            failure = ServerErrorText(headers);
             if (failure.empty()) failure = ServerErrorWithoutTextText();
         } else {
             failure = StatusText(status);
