@@ -21,6 +21,7 @@
 #include "shell/update_buffer.h"
 #include "shell/updater_services.h"
 #include "terminal_controls.h"
+#include "terminal_text.h"
 #include "update_session.h"
 
 namespace {
@@ -61,7 +62,7 @@ int main(int argc, char* argv[])
             ++i;
             continue;
         }
-        std::fprintf(stderr, "quarn-update: unexpected argument '%s'\n%s", argv[i], kUsage);
+        std::fprintf(stderr, "quarn-update: unexpected argument '%s'\n%s", TerminalSafe(argv[i]).c_str(), kUsage);
         return 64;
     }
 
@@ -83,8 +84,10 @@ int main(int argc, char* argv[])
     CQuarnUpdaterDlg dlg(controls, workers);
     session = std::make_unique<UpdateSession>(dlg, channel, std::chrono::seconds(waitSeconds));
     channel.setHandler([&dlg](Notification n, std::uint32_t value) { dlg.OnNotification(n, value); });
+    // Failure texts carry the server's words (X-Quarn-Error, header values) and the
+    // settings' values: never raw to the terminal.
     channel.setMessageBox([](std::string_view text) {
-        std::fprintf(stderr, "quarn-update: %.*s\n", static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "quarn-update: %s\n", TerminalSafe(text).c_str());
     });
 
     const UpdateSession::Outcome outcome = session->run();
@@ -96,11 +99,11 @@ int main(int argc, char* argv[])
     case UpdateSession::Outcome::Updated:
         return 0;
     case UpdateSession::Outcome::Failed:
-        std::fprintf(stderr, "quarn-update: %s\n", FailureSummary(controls.statusText()).c_str());
+        std::fprintf(stderr, "quarn-update: %s\n", TerminalSafe(FailureSummary(controls.statusText())).c_str());
         return 1;
     case UpdateSession::Outcome::NoDevice:
         std::fprintf(stderr, "quarn-update: no Quarn found within %ld s. %s\n", waitSeconds,
-                     controls.statusText().c_str());
+                     TerminalSafe(controls.statusText()).c_str());
         return 2;
     }
     return 1;
