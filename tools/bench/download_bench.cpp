@@ -57,6 +57,7 @@ long PeakResidentKiB()
 struct ProgramRun {
     double seconds = -1;  // wall time; negative when the program failed
     double cpuSeconds = 0;
+    double systemSeconds = 0;
 };
 
 // Runs a download program to /dev/null and returns its wall and processor time.
@@ -73,30 +74,35 @@ ProgramRun TimeProgram(std::vector<std::string> words)
     wait4(pid, &status, 0, &usage);
     const auto took = std::chrono::steady_clock::now() - start;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
-    return {Seconds(took), usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-                               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6};
+    return {Seconds(took),
+            usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+            usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6};
 }
 
 // Time to fault in a fresh update block of `size` bytes, one write per 4 KiB: a floor under any
 // download into memory, whatever the network does.
-double TimeFirstTouch(std::uint64_t size)
+double CpuSeconds(bool system = false);
+
+double TimeFirstTouch(std::uint64_t size, double& cpuSeconds)
 {
+    const double cpuBefore = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     auto* block = AllocateUpdateBlock(static_cast<std::uint32_t>(size));
     for (std::uint64_t i = 0; i < size; i += 4096) block[i] = static_cast<std::uint8_t>(i);
     const double took = Seconds(std::chrono::steady_clock::now() - start);
+    cpuSeconds = CpuSeconds() - cpuBefore;
     volatile std::uint8_t keep = block[size / 2];
     (void)keep;
     FreeUpdateBlock(block);
     return took;
 }
 
-double CpuSeconds()
+double CpuSeconds(bool system)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const double systemSeconds = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    return system ? systemSeconds : usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + systemSeconds;
 }
 
 }  // namespace
@@ -122,10 +128,12 @@ int main(int argc, char** argv)
     CountingNotifier notifier;
     CurlHttpLayer http;
     const double cpuBefore = CpuSeconds();
+    const double systemBefore = CpuSeconds(true);
     const auto start = std::chrono::steady_clock::now();
     DownloadWorker(http, server.server(), notifier, OpenSslSha256{});
     const double workerSeconds = Seconds(std::chrono::steady_clock::now() - start);
     const double workerCpu = CpuSeconds() - cpuBefore;
+    const double workerSystem = CpuSeconds(true) - systemBefore;
     const long peakKiB = PeakResidentKiB();
 
     if (notifier.completed != 1 || UpdateBuffer.size != size) {
@@ -142,7 +150,8 @@ int main(int argc, char** argv)
 
     const ProgramRun curl = TimeProgram({"curl", "-s", "-S", "-o", "/dev/null", url});
     const ProgramRun wget = TimeProgram({"wget", "-q", "-O", "/dev/null", url});
-    const double touchSeconds = TimeFirstTouch(size);
+    double touchCpu = 0;
+    const double touchSeconds = TimeFirstTouch(size, touchCpu);
     if (curl.seconds < 0) {
         std::fprintf(stderr, "curl failed\n");
         return 1;
@@ -151,15 +160,15 @@ int main(int argc, char** argv)
     const double mb = static_cast<double>(size) / (1 << 20);
     std::printf("update:                   %ld MiB, %d progress notifications%s%s\n", mib, notifier.progress,
                 proxy != nullptr ? ", through " : "", proxy != nullptr ? proxy : "");
-    std::printf("DownloadWorker + libcurl: %.3f s, %.1f MiB/s (%.3f s of CPU)\n", workerSeconds,
-                mb / workerSeconds, workerCpu);
-    std::printf("  of which, at least:     %.3f s to fault in a fresh block of that size\n",
-                touchSeconds);
-    std::printf("curl -o /dev/null:        %.3f s, %.1f MiB/s (%.3f s of CPU)\n", curl.seconds, mb / curl.seconds,
-                curl.cpuSeconds);
+    std::printf("DownloadWorker + libcurl: %.3f s, %.1f MiB/s (%.3f s of CPU, %.3f s of it in the system)\n",
+                workerSeconds, mb / workerSeconds, workerCpu, workerSystem);
+    std::printf("  of which, at least:     %.3f s to fault in a fresh block of that size (%.3f s of CPU)\n",
+                touchSeconds, touchCpu);
+    std::printf("curl -o /dev/null:        %.3f s, %.1f MiB/s (%.3f s of CPU, %.3f s of it in the system)\n",
+                curl.seconds, mb / curl.seconds, curl.cpuSeconds, curl.systemSeconds);
     if (wget.seconds > 0)
-        std::printf("wget -O /dev/null:        %.3f s, %.1f MiB/s (%.3f s of CPU)\n", wget.seconds,
-                    mb / wget.seconds, wget.cpuSeconds);
+        std::printf("wget -O /dev/null:        %.3f s, %.1f MiB/s (%.3f s of CPU, %.3f s of it in the system)\n",
+                    wget.seconds, mb / wget.seconds, wget.cpuSeconds, wget.systemSeconds);
     else
         std::printf("wget -O /dev/null:        not run (no wget, or it failed)\n");
     std::printf("worker / curl throughput: %.2f\n", curl.seconds / workerSeconds);

@@ -63,16 +63,21 @@ def startup_ms(bench, mode, env, runs=9):
 
 def add_download_rows(rows, out, via):
     ours = number(r"DownloadWorker \+ libcurl: [\d.]+ s, ([\d.]+) MiB/s", out)
-    ours_cpu = number(r"DownloadWorker \+ libcurl: .*\(([\d.]+) s of CPU\)", out)
+    ours_cpu = number(r"DownloadWorker \+ libcurl: .*\(([\d.]+) s of CPU", out)
     curl = number(r"curl -o /dev/null: +[\d.]+ s, ([\d.]+) MiB/s", out)
-    curl_cpu = number(r"curl -o /dev/null: .*\(([\d.]+) s of CPU\)", out)
+    curl_cpu = number(r"curl -o /dev/null: .*\(([\d.]+) s of CPU", out)
     rows.append((f"download 256 MiB{via} (MiB/s)", ours, "curl -o /dev/null", curl, ours / curl, ">= 0.9",
                  ours / curl >= 0.9))
     rows.append((f"download 256 MiB{via}, processor time (s)", ours_cpu, "curl -o /dev/null", curl_cpu,
                  ours_cpu / curl_cpu, "<= 1.2", ours_cpu / curl_cpu <= 1.2))
+    # curl writes to /dev/null; the download fills a fresh block in memory, whose first touch
+    # the kernel charges to the download. Measured apart in the same run, for comparison.
+    touch_cpu = number(r"to fault in a fresh block of that size \(([\d.]+) s of CPU", out)
+    rows.append((f"  the same, less faulting in the block (s)", ours_cpu - touch_cpu, "curl -o /dev/null",
+                 curl_cpu, (ours_cpu - touch_cpu) / curl_cpu, "", True))
     if re.search(r"wget -O /dev/null: +[\d.]+ s", out):
         wget = number(r"wget -O /dev/null: +[\d.]+ s, ([\d.]+) MiB/s", out)
-        wget_cpu = number(r"wget -O /dev/null: .*\(([\d.]+) s of CPU\)", out)
+        wget_cpu = number(r"wget -O /dev/null: .*\(([\d.]+) s of CPU", out)
         rows.append((f"download 256 MiB{via} (MiB/s)", ours, "wget -O /dev/null", wget, ours / wget, "", True))
         rows.append((f"download 256 MiB{via}, processor time (s)", ours_cpu, "wget -O /dev/null", wget_cpu,
                      ours_cpu / wget_cpu, "", True))
