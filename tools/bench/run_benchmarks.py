@@ -103,6 +103,7 @@ pid_filename {self.folder}/squid.pid
 access_log none
 cache_log {self.folder}/cache.log
 coredump_dir {self.folder}
+shutdown_lifetime 0 seconds
 """)
         squid = shutil.which("squid") or "/usr/sbin/squid"
         self.process = subprocess.Popen([squid, "-N", "-f", config], stdout=subprocess.DEVNULL,
