@@ -69,7 +69,7 @@ protected:
         server = std::make_unique<UpdateServerProcess>(
             QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT,
             Strings{"--size", std::to_string(kSize), "--error-text", kErrorText, "--stall-seconds",
-                    "20"});
+                    "20", "--trickle-seconds", "0.5"});
     }
     static void TearDownTestSuite() { server.reset(); }
 
@@ -126,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"error-padded", false, 0, kErrorText},
         AnswerCase{"error-twice", false, 0, kErrorText},
         AnswerCase{"odd-headers", false, 0, kErrorText},
-        AnswerCase{"error-lowercase", false, 0, kNoReasonText},
+        AnswerCase{"error-lowercase", false, 0, kErrorText},
+        AnswerCase{"error-both-cases", false, 0, kErrorText},
         AnswerCase{"error-missing", false, 0, kNoReasonText},
         AnswerCase{"error-empty", false, 0, kNoReasonText},
         AnswerCase{"status-404", false, 0, "HTTP Status Code 404"},
@@ -139,6 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"long-body", true, 100,
                    "The update server sent more than the 1000 bytes it announced, so the "
                    "download was stopped."},
+        AnswerCase{"gzip", false, 0,
+                   "The update server sent the update encoded (Content-Encoding: gzip), not as the "
+                   "update itself, so the download was stopped and nothing was written."},
+        AnswerCase{"two-lengths", false, 0,
+                   "The update server announced two different sizes for the update (Content-Length "
+                   "1000 and 1001), so the download was stopped and nothing was written."},
         AnswerCase{"huge-length", false, 0,
                    "The update server announced an update of 5000000000 bytes, more than the "
                    "4294967295 bytes that can be downloaded."}),
@@ -358,31 +365,38 @@ TEST_F(CurlDownloadTest, HttpsSettingSpeaksTlsAndFailsAgainstAPlainServer)
     EXPECT_FALSE(outcome.message().empty());
 }
 
-TEST_F(CurlDownloadTest, StalledBodyFailsAfterTheStallTimeWithATextSayingSo)
+// One stall rule with one text: nothing for the stall time, from the sending of the
+// request on (the head included), ends the download; a byte now and then within the stall
+// time (the server's trickle sends one every 0.5 s, of the head and of the body) does not.
+TEST_F(CurlDownloadTest, NothingForTheStallTimeEndsTheDownloadWithOneTextAndATrickleDoesNot)
 {
-    // libcurl averages the speed over the last few seconds, so the burst before the stall
-    // would hold a floor of 1 byte/s up for a while; a high floor counts from the burst on.
+    const std::string stalled =
+        "The download was too slow: nothing arrived from the update server for 2 seconds.";
+    const struct {
+        const char* scenario;
+        bool begins;
+        int lastProgress;
+        std::string message;  // empty: success
+    } cases[] = {
+        {"stall-head", false, 0, stalled},
+        {"stall", true, 50, stalled},
+        {"trickle", true, 100, ""},
+    };
     CurlHttpLayer::Options options;
-    options.stallTime = 1s;
-    options.stallFloorBytesPerSecond = 1000000;
-    const Outcome outcome = download("stall", kSize, options);
-    Strings expected = {"BEGIN"};
-    for (auto& p : Progress(50)) expected.push_back(p);
-    expected.push_back("MESSAGE " + outcome.message());
-    expected.push_back("COMPLETE 0");
-    EXPECT_EQ(outcome.windowSees, expected);
-    EXPECT_TRUE(Contains(outcome.message(), "too slow")) << outcome.message();
-    EXPECT_LT(outcome.took, 3s);
-}
-
-TEST_F(CurlDownloadTest, ServerThatNeverAnswersFailsAfterTheStallTime)
-{
-    CurlHttpLayer::Options options;
-    options.stallTime = 1s;
-    const Outcome outcome = download("stall-head", kSize, options);
-    EXPECT_EQ(outcome.windowSees, (Strings{"MESSAGE " + outcome.message(), "COMPLETE 0"}));
-    EXPECT_TRUE(Contains(outcome.message(), "too slow")) << outcome.message();
-    EXPECT_LT(outcome.took, 5s);
+    options.stallTime = 2s;
+    for (const auto& c : cases) {
+        const Outcome outcome = download(c.scenario, kSize, options);
+        Strings expected;
+        if (c.begins) expected.push_back("BEGIN");
+        for (auto& p : Progress(c.lastProgress)) expected.push_back(p);
+        if (!c.message.empty()) expected.push_back("MESSAGE " + c.message);
+        expected.push_back(c.message.empty() ? "COMPLETE 1" : "COMPLETE 0");
+        EXPECT_EQ(outcome.windowSees, expected) << c.scenario;
+        // Ended by the stall time, not by the server, which holds the connection for 20 s.
+        if (!c.message.empty()) {
+            EXPECT_LT(outcome.took, 8s) << c.scenario;
+        }
+    }
 }
 
 TEST_F(CurlDownloadTest, CancelEndsAStalledTransferPromptly)

@@ -69,8 +69,9 @@ TEST_F(DownloadWorkerTest, TenByteBodyArrivesInReadsOfFourFourAndTwo)
                                     "openRequest GET /device/update?version=2.0", "sendRequest",
                                     "BEGIN", "PROGRESS 40", "PROGRESS 80", "PROGRESS 100",
                                     "COMPLETE 1", "close"}));
-    // The fourth read looks for bytes past the announced end and finds none.
-    EXPECT_EQ(http.readRequests, (std::vector<std::size_t>{4, 4, 2, 4}));
+    // One read asks for the whole body; the next looks past the announced end and finds
+    // nothing. The percentages are those of reads of 4, 4 and 2 bytes all the same.
+    EXPECT_EQ(http.readRequests, (std::vector<std::size_t>{10, 4}));
     EXPECT_EQ(UpdateBuffer.size, 10u);
     EXPECT_EQ(HeldUpdate(), "0123456789");
 }
@@ -78,6 +79,7 @@ TEST_F(DownloadWorkerTest, TenByteBodyArrivesInReadsOfFourFourAndTwo)
 TEST_F(DownloadWorkerTest, ThousandBytesSendEachPercentageOnceStartingAtOneAfterTwelveBytes)
 {
     respondOk(BodyOf(1000));
+    http.arrivals = {4};
     std::vector<std::pair<std::uint32_t, std::uint64_t>> progress;  // percentage, bytes in
     notifier.onSend = [&](Notification n, std::uint32_t value) {
         if (n == Notification::DownloadProgress) progress.emplace_back(value, http.placed);
@@ -97,6 +99,7 @@ TEST_F(DownloadWorkerTest, TwoHundredMillionBytesReachHundredAt199999996AndSendI
     http.rawHeaderBlock = OkHead(kLength);
     http.announcedLength = kLength;
     http.unwrittenBodySize = kLength;
+    http.arrivals = {4};
     std::vector<std::uint64_t> hundredAt;
     int progressCount = 0;
     notifier.onSend = [&](Notification n, std::uint32_t value) {
@@ -172,7 +175,24 @@ INSTANTIATE_TEST_SUITE_P(
                     {"MESSAGE second", "COMPLETE 0"}},
         FailureCase{"500 with the header name in other letter case",
                     [](FakeHttpLayer& h) { Status(h, 500, "x-quarn-error: lower case\0"s); },
+                    {"MESSAGE lower case", "COMPLETE 0"}},
+        FailureCase{"500 with the exact name and another spelling",
+                    [](FakeHttpLayer& h) {
+                        Status(h, 500, "X-QUARN-ERROR: upper\0X-Quarn-Error: exact\0x-quarn-error: lower\0"s);
+                    },
+                    {"MESSAGE exact", "COMPLETE 0"}},
+        FailureCase{"500 with the exact name empty and another spelling",
+                    [](FakeHttpLayer& h) { Status(h, 500, "X-Quarn-Error: \0x-quarn-error: lower\0"s); },
                     {kNoReasonText, "COMPLETE 0"}},
+        FailureCase{"200 with a compressed body",
+                    [](FakeHttpLayer& h) {
+                        h.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Encoding: gzip\0Content-Length: 4\0\0"s;
+                        h.announcedLength = 4;
+                        h.body = "\x1f\x8b\x08\x00";
+                    },
+                    {"MESSAGE The update server sent the update encoded (Content-Encoding: gzip), not as "
+                     "the update itself, so the download was stopped and nothing was written.",
+                     "COMPLETE 0"}},
         FailureCase{"500 without the error header",
                     [](FakeHttpLayer& h) { Status(h, 500, "Server: x\0"s); },
                     {kNoReasonText, "COMPLETE 0"}},
@@ -205,6 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                         h.rawHeaderBlock = OkHead(10);
                         h.announcedLength = 10;
                         h.body = "0123456789";
+                        h.arrivals = {8};
                         h.readFailsAt = 8;
                     },
                     {"BEGIN", "PROGRESS 40", "PROGRESS 80",
@@ -276,10 +297,12 @@ TEST_F(DownloadWorkerTest, FailedReadLeavesThePartlyFilledBlockInUpdateBuffer)
 
 TEST_F(DownloadWorkerTest, ExtraBytesNeverLandInTheBlock)
 {
-    // Announced 6, sent 14: the reads ask for 4, 2, then probe into a buffer of their own.
+    // Announced 6, sent 14: the reads ask for 6 (then 2 after 4 have arrived), then probe
+    // into a buffer of their own.
     respondOk("012345ABCDEFGH", 6);
+    http.arrivals = {4};
     run();
-    EXPECT_EQ(http.readRequests, (std::vector<std::size_t>{4, 2, 4}));
+    EXPECT_EQ(http.readRequests, (std::vector<std::size_t>{6, 2, 4}));
     EXPECT_FALSE(http.askedPastAnnouncedLength);
     EXPECT_EQ(HeldUpdate(), "012345");
     EXPECT_EQ(log.windowSide().back(), "COMPLETE 0");
@@ -300,6 +323,7 @@ TEST_F(DownloadWorkerTest, WindowGoneAtBeginStopsBeforeAllocatingAndShowsNothing
 TEST_F(DownloadWorkerTest, WindowGoneAtProgressStopsReadingAtOnceAndShowsNothing)
 {
     respondOk(BodyOf(1000));
+    http.arrivals = {4};
     notifier.goneFromSend = 3;  // BEGIN, PROGRESS 1, then gone
     run();
 

@@ -29,6 +29,9 @@ public:
     // A body of this many bytes that the reads report as placed without writing them:
     // for runs about counts and percentages, where the bytes are never looked at.
     std::uint64_t unwrittenBodySize = 0;
+    // How the body arrives: each read places at most the next of these sizes (cycled);
+    // empty, as much as the read asks for.
+    std::vector<std::size_t> arrivals;
     // The read that comes once this many bytes have been placed throws readFailure.
     std::optional<std::uint64_t> readFailsAt;
     HttpError readFailure{12030, "The connection with the server was terminated abnormally"};
@@ -83,8 +86,8 @@ public:
         if (readFailsAt && placed >= *readFailsAt) throw readFailure;
 
         const std::uint64_t total = body.empty() ? unwrittenBodySize : body.size();
-        const std::size_t count =
-            static_cast<std::size_t>(std::min<std::uint64_t>(length, total - placed));
+        std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(length, total - placed));
+        if (!arrivals.empty()) count = std::min(count, arrivals[(readCalls - 1) % arrivals.size()]);
         if (!body.empty()) std::memcpy(destination, body.data() + placed, count);
         placed += count;
         return count;

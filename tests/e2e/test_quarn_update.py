@@ -95,8 +95,8 @@ class QuarnUpdateEndToEnd(unittest.TestCase):
             peer.stop()
         self.dir.cleanup()
 
-    def server(self, update=None, scenario="ok", error_text=None):
-        args = [sys.executable, SERVER_SCRIPT, "--port", "0", "--scenario", scenario]
+    def server(self, update=None, scenario="ok", error_text=None, options=()):
+        args = [sys.executable, SERVER_SCRIPT, "--port", "0", "--scenario", scenario, *options]
         if update is not None:
             path = os.path.join(self.dir.name, "update.bin")
             with open(path, "wb") as f:
@@ -173,6 +173,36 @@ class QuarnUpdateEndToEnd(unittest.TestCase):
                 self.assertGreaterEqual(len(written), 1)
                 if overlap:
                     self.assertEqual(len(refused), 1)
+
+    def test_a_server_that_keeps_the_connection_open_ends_at_the_announced_length(self):
+        # Connection: keep-alive, and the connection held for 60 s after the body.
+        update = os.urandom(1024 + 30 * 2048 + 5)
+        self.sim()
+        started = time.monotonic()
+        result = self.run_update(self.server(update, scenario="keep-alive-1.0"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertLess(time.monotonic() - started, 20)
+        self.assertEqual(self.recorded(), protocol(update))
+
+    def test_a_byte_every_two_seconds_is_no_stall_with_a_stall_time_of_three(self):
+        # The head's first 3 bytes and the body's first 3, each 2 s after the one before.
+        update = os.urandom(1024 + 3 * 2048)
+        self.sim()
+        result = Run.complete(self.sim_dir, self.server(update, scenario="trickle",
+                                                        options=("--trickle-seconds", "2")), stall_seconds=3)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(self.recorded(), protocol(update))
+
+    def test_the_servers_words_reach_the_terminal_with_control_characters_escaped(self):
+        self.sim()
+        words = "\x1b]0;owned\x07Server \x1b[31mbusy\x1b[0m \u00e9t\u00e9 \u0085"
+        result = self.run_update(self.server(os.urandom(2048), scenario="error", error_text=words))
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.splitlines(), [
+            "quarn-update: \\x1b]0;owned\\x07Server \\x1b[31mbusy\\x1b[0m \u00e9t\u00e9 \\xc2\\x85",
+            "quarn-update: " + NOT_DOWNLOADED])
+        self.assertNotIn("\x1b", result.stdout + result.stderr)
+        self.assertNotIn("\x07", result.stdout + result.stderr)
 
     def test_no_quarn_ends_after_the_wait(self):
         result = self.run_update(self.server(os.urandom(2048)), wait=1)
@@ -302,6 +332,17 @@ ROWS = [
     Row("connection cut mid-body", ["Connection reset by peer", NOT_DOWNLOADED], partial=True, scenario="cut"),
     Row("stall", ["The download was too slow: nothing arrived from the update server for 1 second.",
                   NOT_DOWNLOADED], scenario="stall", least_seconds=1),
+    Row("silent server", ["The download was too slow: nothing arrived from the update server for 1 second.",
+                           NOT_DOWNLOADED], scenario="stall-head", least_seconds=1),
+    Row("compressed body",
+        ["The update server sent the update encoded (Content-Encoding: gzip), not as the update itself, so the "
+         "download was stopped and nothing was written.", NOT_DOWNLOADED], scenario="gzip"),
+    Row("two lengths",
+        [f"The update server announced two different sizes for the update (Content-Length {SIZE} and {SIZE + 1}), "
+         "so the download was stopped and nothing was written.", NOT_DOWNLOADED], scenario="two-lengths"),
+    Row("body longer than announced on a kept connection",
+        [f"The update server sent more than the {SIZE} bytes it announced, so the download was stopped.",
+         NOT_DOWNLOADED], scenario="long-body-keep-alive"),
     Row("huge announced length",
         ["The update server announced an update of 5000000000 bytes, more than the 4294967295 bytes that can be "
          "downloaded.", NOT_DOWNLOADED], scenario="huge-length"),

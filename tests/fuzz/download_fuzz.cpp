@@ -6,7 +6,9 @@
 //    the worker asks nothing of it), and 0 always follows a message;
 //  - no read asks for more than the block has room for (and none writes past it: the
 //    block is exactly the announced length, so AddressSanitizer sees any overrun);
-//  - progress is 1..100, strictly increasing, only between Begin and Complete;
+//  - progress is 1..100, strictly increasing, only between Begin and Complete, and exactly
+//    what reads of 4 bytes gave for the same pieces of the body (each read of the worker
+//    places one piece, of up to the scripted size);
 //  - success only for a body that ended at exactly the announced length, held byte for
 //    byte in UpdateBuffer, and never when the head claims a SHA-256 digest the body lacks;
 //  - UpdateBuffer holds nothing before Begin, and the block of the announced length after;
@@ -25,6 +27,7 @@
 
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
+#include "shell/percentage.h"
 #include "shell/update_buffer.h"
 
 namespace {
@@ -150,6 +153,7 @@ public:
         if (ended) return 0;
         const std::size_t count = std::min({length, size, s_.body.size() - placed});
         std::memcpy(destination, s_.body.data() + placed, count);
+        if (s_.announced && placed < *s_.announced && count > 0) pieces.emplace_back(placed, placed + count);
         placed += count;
         // A read that places nothing is the end of the body as the network delivered it.
         ended = count == 0;
@@ -161,6 +165,7 @@ public:
     std::size_t placed = 0;
     std::size_t reads = 0;
     bool ended = false;
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;  // of the announced body, as placed
     int closes = 0;
     bool closed = false;
 
@@ -194,6 +199,7 @@ public:
         case Notification::DownloadProgress:
             Check(begun && value >= 1 && value <= 100 && static_cast<int>(value) > lastProgress);
             lastProgress = static_cast<int>(value);
+            progress.push_back(lastProgress);
             break;
         case Notification::DownloadComplete:
             Check(value == 0 || value == 1);
@@ -219,6 +225,7 @@ public:
     bool gone = false;
     bool begun = false;
     int lastProgress = 0;
+    std::vector<int> progress;
     int completes = 0;
     bool messageShown = false;
     bool success = false;
@@ -242,6 +249,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Check(http.closes == 1);
     if (!window.gone) Check(window.completes == 1);
+    if (window.begun && *script.announced > 0) {
+        // The old loop: reads of at most 4 bytes within each piece, the rule after each.
+        std::vector<int> expected;
+        const auto total = static_cast<std::uint32_t>(*script.announced);
+        for (const auto& [from, to] : http.pieces) {
+            for (std::size_t count = from; count < to;) {
+                count = std::min<std::size_t>(count + 4, to);
+                const int percentage = Percentage(static_cast<std::uint32_t>(count), total);
+                if (percentage != (expected.empty() ? 0 : expected.back())) expected.push_back(percentage);
+            }
+        }
+        // A window that went away heard the first of them only.
+        if (window.gone) expected.resize(std::min(expected.size(), window.progress.size()));
+        Check(window.progress == expected);
+    }
     if (window.success) {
         // The body that arrived is what was placed up to the read that placed nothing.
         Check(script.announced && http.ended && http.placed == *script.announced);

@@ -717,8 +717,25 @@ class AdaptersUnderWine(unittest.TestCase):
             # scenario, events other than progress, bytes held afterwards (None: none)
             ("ok", ok, digest),
             ("continue", ok, digest),
-            # WinINet stops at the announced length: the extra bytes never reach the worker.
+            # WinINet stops at the announced length: the extra bytes never reach the worker,
+            # even when they arrive with the body.
             ("long-body", ok, digest),
+            # The body ends at its length on a connection kept open, as on a closed one.
+            ("keep-alive", ok, digest),
+            ("keep-alive-1.0", ok, digest),
+            ("gzip", [{"event": "message", "text": "The update server sent the update encoded (Content-Encoding: "
+                                                   "gzip), not as the update itself, so the download was stopped "
+                                                   "and nothing was written."},
+                      {"event": "complete", "value": 0}], None),
+            ("two-lengths", [{"event": "message", "text": "The update server announced two different sizes for the "
+                                                          f"update (Content-Length {UPDATE_SIZE} and "
+                                                          f"{UPDATE_SIZE + 1}), so the download was stopped and "
+                                                          "nothing was written."},
+                             {"event": "complete", "value": 0}], None),
+            ("error-lowercase", [{"event": "message", "text": quarn_update_server.DEFAULT_ERROR_TEXT},
+                                 {"event": "complete", "value": 0}], None),
+            ("error-both-cases", [{"event": "message", "text": quarn_update_server.DEFAULT_ERROR_TEXT},
+                                  {"event": "complete", "value": 0}], None),
             ("error-padded", [{"event": "message", "text": quarn_update_server.DEFAULT_ERROR_TEXT},
                               {"event": "complete", "value": 0}], None),
             ("status-503", [{"event": "message", "text": "HTTP Status Code 503"},

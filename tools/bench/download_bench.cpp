@@ -1,8 +1,9 @@
-// Measures the whole download path (DownloadWorker reading 4 bytes at a time through the
-// libcurl layer) against the curl program fetching the same update from the same local
-// server, and the peak memory of the download.
+// Measures the whole download path (DownloadWorker through the libcurl layer) against the
+// curl and wget programs fetching the same update from the same local server: wall time
+// and processor time of each, and the peak memory of the download.
 //
 //   download-bench [MiB]      (default 256)
+//   QUARN_BENCH_PROXY=http://127.0.0.1:PORT download-bench ...   all three through a proxy
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "download/download_curl.h"
 #include "download/download_worker.h"
@@ -52,40 +54,55 @@ long PeakResidentKiB()
     return usage.ru_maxrss;
 }
 
-// Runs `curl -s -o /dev/null URL` and returns its wall time, or a negative value.
-double TimeCurlProgram(const std::string& url)
+struct ProgramRun {
+    double seconds = -1;  // wall time; negative when the program failed
+    double cpuSeconds = 0;
+    double systemSeconds = 0;
+};
+
+// Runs a download program to /dev/null and returns its wall and processor time.
+ProgramRun TimeProgram(std::vector<std::string> words)
 {
-    const char* argv[] = {"curl", "-s", "-S", "-o", "/dev/null", url.c_str(), nullptr};
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
-        return -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return {};
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     const auto took = std::chrono::steady_clock::now() - start;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Seconds(took) : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+    return {Seconds(took),
+            usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6,
+            usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6};
 }
 
 // Time to fault in a fresh update block of `size` bytes, one write per 4 KiB: a floor under any
 // download into memory, whatever the network does.
-double TimeFirstTouch(std::uint64_t size)
+double CpuSeconds(bool system = false);
+
+double TimeFirstTouch(std::uint64_t size, double& cpuSeconds)
 {
+    const double cpuBefore = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     auto* block = AllocateUpdateBlock(static_cast<std::uint32_t>(size));
     for (std::uint64_t i = 0; i < size; i += 4096) block[i] = static_cast<std::uint8_t>(i);
     const double took = Seconds(std::chrono::steady_clock::now() - start);
+    cpuSeconds = CpuSeconds() - cpuBefore;
     volatile std::uint8_t keep = block[size / 2];
     (void)keep;
     FreeUpdateBlock(block);
     return took;
 }
 
-double CpuSeconds()
+double CpuSeconds(bool system)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    const double systemSeconds = usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+    return system ? systemSeconds : usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + systemSeconds;
 }
 
 }  // namespace
@@ -94,7 +111,15 @@ int main(int argc, char** argv)
 {
     const long mib = argc > 1 ? std::atol(argv[1]) : 256;
     const std::uint64_t size = static_cast<std::uint64_t>(mib) << 20;
-    setenv("no_proxy", "*", 1);
+    // QUARN_BENCH_PROXY (http://host:port) sends every download through that proxy.
+    const char* proxy = std::getenv("QUARN_BENCH_PROXY");
+    if (proxy != nullptr && *proxy != '\0') {
+        setenv("http_proxy", proxy, 1);
+        unsetenv("no_proxy");
+        unsetenv("NO_PROXY");
+    } else {
+        setenv("no_proxy", "*", 1);
+    }
     UpdateServerProcess server(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT,
                                {"--size", std::to_string(size)});
     const std::string url = "http://" + server.server() + "/device/update?version=2.0";
@@ -103,10 +128,12 @@ int main(int argc, char** argv)
     CountingNotifier notifier;
     CurlHttpLayer http;
     const double cpuBefore = CpuSeconds();
+    const double systemBefore = CpuSeconds(true);
     const auto start = std::chrono::steady_clock::now();
     DownloadWorker(http, server.server(), notifier, OpenSslSha256{});
     const double workerSeconds = Seconds(std::chrono::steady_clock::now() - start);
     const double workerCpu = CpuSeconds() - cpuBefore;
+    const double workerSystem = CpuSeconds(true) - systemBefore;
     const long peakKiB = PeakResidentKiB();
 
     if (notifier.completed != 1 || UpdateBuffer.size != size) {
@@ -121,21 +148,31 @@ int main(int argc, char** argv)
     }
     ReleaseUpdateBuffer();
 
-    const double curlSeconds = TimeCurlProgram(url);
-    const double touchSeconds = TimeFirstTouch(size);
-    if (curlSeconds < 0) {
+    const ProgramRun curl = TimeProgram({"curl", "-s", "-S", "-o", "/dev/null", url});
+    const ProgramRun wget = TimeProgram({"wget", "-q", "-O", "/dev/null", url});
+    double touchCpu = 0;
+    const double touchSeconds = TimeFirstTouch(size, touchCpu);
+    if (curl.seconds < 0) {
         std::fprintf(stderr, "curl failed\n");
         return 1;
     }
 
     const double mb = static_cast<double>(size) / (1 << 20);
-    std::printf("update:                   %ld MiB, %d progress notifications\n", mib, notifier.progress);
-    std::printf("DownloadWorker + libcurl: %.3f s, %.1f MiB/s (%.3f s of CPU)\n", workerSeconds,
-                mb / workerSeconds, workerCpu);
-    std::printf("  of which, at least:     %.3f s to fault in a fresh block of that size\n",
-                touchSeconds);
-    std::printf("curl -o /dev/null:        %.3f s, %.1f MiB/s\n", curlSeconds, mb / curlSeconds);
-    std::printf("worker / curl throughput: %.2f\n", curlSeconds / workerSeconds);
+    std::printf("update:                   %ld MiB, %d progress notifications%s%s\n", mib, notifier.progress,
+                proxy != nullptr ? ", through " : "", proxy != nullptr ? proxy : "");
+    std::printf("DownloadWorker + libcurl: %.3f s, %.1f MiB/s (%.3f s of CPU, %.3f s of it in the system)\n",
+                workerSeconds, mb / workerSeconds, workerCpu, workerSystem);
+    std::printf("  of which, at least:     %.3f s to fault in a fresh block of that size (%.3f s of CPU)\n",
+                touchSeconds, touchCpu);
+    std::printf("curl -o /dev/null:        %.3f s, %.1f MiB/s (%.3f s of CPU, %.3f s of it in the system)\n",
+                curl.seconds, mb / curl.seconds, curl.cpuSeconds, curl.systemSeconds);
+    if (wget.seconds > 0)
+        std::printf("wget -O /dev/null:        %.3f s, %.1f MiB/s (%.3f s of CPU, %.3f s of it in the system)\n",
+                    wget.seconds, mb / wget.seconds, wget.cpuSeconds, wget.systemSeconds);
+    else
+        std::printf("wget -O /dev/null:        not run (no wget, or it failed)\n");
+    std::printf("worker / curl throughput: %.2f\n", curl.seconds / workerSeconds);
+    std::printf("worker / curl CPU time:   %.2f\n", workerCpu / curl.cpuSeconds);
     std::printf("peak resident memory:     %.1f MiB (%.1f MiB before the download)\n",
                 peakKiB / 1024.0, baselineKiB / 1024.0);
     return 0;

@@ -7,6 +7,7 @@ import os
 import re
 import resource
 import shutil
+import socket
 import statistics
 import subprocess
 import sys
@@ -60,6 +61,75 @@ def startup_ms(bench, mode, env, runs=9):
     return statistics.median(samples)
 
 
+def add_download_rows(rows, out, via):
+    ours = number(r"DownloadWorker \+ libcurl: [\d.]+ s, ([\d.]+) MiB/s", out)
+    ours_cpu = number(r"DownloadWorker \+ libcurl: .*\(([\d.]+) s of CPU", out)
+    curl = number(r"curl -o /dev/null: +[\d.]+ s, ([\d.]+) MiB/s", out)
+    curl_cpu = number(r"curl -o /dev/null: .*\(([\d.]+) s of CPU", out)
+    rows.append((f"download 256 MiB{via} (MiB/s)", ours, "curl -o /dev/null", curl, ours / curl, ">= 0.9",
+                 ours / curl >= 0.9))
+    rows.append((f"download 256 MiB{via}, processor time (s)", ours_cpu, "curl -o /dev/null", curl_cpu,
+                 ours_cpu / curl_cpu, "<= 1.2", ours_cpu / curl_cpu <= 1.2))
+    # curl writes to /dev/null; the download fills a fresh block in memory, whose first touch
+    # the kernel charges to the download. Measured apart in the same run, for comparison.
+    touch_cpu = number(r"to fault in a fresh block of that size \(([\d.]+) s of CPU", out)
+    rows.append((f"  the same, less faulting in the block (s)", ours_cpu - touch_cpu, "curl -o /dev/null",
+                 curl_cpu, (ours_cpu - touch_cpu) / curl_cpu, "", True))
+    if re.search(r"wget -O /dev/null: +[\d.]+ s", out):
+        wget = number(r"wget -O /dev/null: +[\d.]+ s, ([\d.]+) MiB/s", out)
+        wget_cpu = number(r"wget -O /dev/null: .*\(([\d.]+) s of CPU", out)
+        rows.append((f"download 256 MiB{via} (MiB/s)", ours, "wget -O /dev/null", wget, ours / wget, "", True))
+        rows.append((f"download 256 MiB{via}, processor time (s)", ours_cpu, "wget -O /dev/null", wget_cpu,
+                     ours_cpu / wget_cpu, "", True))
+
+
+class Squid:
+    """squid on a loopback port of its own, caching nothing, with its files in a folder of its own."""
+
+    def __init__(self, work):
+        self.folder = os.path.join(work, "squid")
+        os.makedirs(self.folder)
+        os.chmod(self.folder, 0o777)  # started as root, squid works as the proxy user
+        with socket.socket() as probe:
+            probe.bind(("127.0.0.1", 0))
+            self.port = probe.getsockname()[1]
+        self.url = f"http://127.0.0.1:{self.port}"
+        config = os.path.join(self.folder, "squid.conf")
+        with open(config, "w") as f:
+            f.write(f"""http_port 127.0.0.1:{self.port}
+http_access allow all
+cache deny all
+pid_filename {self.folder}/squid.pid
+access_log none
+cache_log {self.folder}/cache.log
+coredump_dir {self.folder}
+shutdown_lifetime 0 seconds
+""")
+        squid = shutil.which("squid") or "/usr/sbin/squid"
+        self.process = subprocess.Popen([squid, "-N", "-f", config], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 15
+        while time.monotonic() < deadline:
+            try:
+                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
+                return
+            except OSError:
+                if self.process.poll() is not None:
+                    break
+                time.sleep(0.2)
+        self.stop()
+        raise RuntimeError("squid did not start")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     tools = os.path.join(build, "tools")
@@ -71,11 +141,18 @@ def main():
     rows = []
 
     try:
-        # 1. Download throughput against curl.
+        # 1. Download throughput and processor time against curl and wget, directly and through squid.
         out = run([os.path.join(tools, "bench", "download-bench"), "256"])
-        ours = number(r"DownloadWorker \+ libcurl: [\d.]+ s, ([\d.]+) MiB/s", out)
-        curl = number(r"curl -o /dev/null: +[\d.]+ s, ([\d.]+) MiB/s", out)
-        rows.append(("download 256 MiB (MiB/s)", ours, "curl -o /dev/null", curl, ours / curl, ">= 0.9", ours / curl >= 0.9))
+        add_download_rows(rows, out, "")
+        squid = Squid(work)
+        try:
+            out = run([os.path.join(tools, "bench", "download-bench"), "256"],
+                      env=dict(os.environ, QUARN_BENCH_PROXY=squid.url))
+            add_download_rows(rows, out, " through squid")
+        except (OSError, RuntimeError) as error:
+            rows.append(("download 256 MiB through squid", "not run", str(error).splitlines()[0], "", "", "", True))
+        finally:
+            squid.stop()
 
         # 2. Peak memory of a whole 256 MiB update (download and write) against the update's size.
         server = Peer([sys.executable, SERVER, "--port", "0", "--size", str(256 * MIB)])

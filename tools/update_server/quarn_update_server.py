@@ -22,6 +22,7 @@ Control (only tests use it), answered with 200 and a short text:
 
 import argparse
 import base64
+import gzip
 import hashlib
 import os
 import socket
@@ -49,6 +50,7 @@ SCENARIOS = {
     "error-padded": "500 with white space around the X-Quarn-Error value",
     "error-twice": "500 with two X-Quarn-Error lines; the later one holds TEXT",
     "error-lowercase": "500 with the header name written x-quarn-error",
+    "error-both-cases": "500 with x-quarn-error: another text, then X-Quarn-Error: TEXT",
     "error-missing": "500 without X-Quarn-Error",
     "error-empty": "500 with an X-Quarn-Error line whose value is empty",
     "odd-headers": "500 whose head has a line starting with a colon, white space before "
@@ -59,11 +61,15 @@ SCENARIOS = {
     "bad-length": "200 with a Content-Length that is not a number",
     "short-body": "200 announcing the update's length but sending half of it",
     "long-body": "200 announcing the update's length but sending more bytes",
+    "gzip": "200 with the update gzip-compressed, Content-Encoding: gzip and the compressed length",
+    "two-lengths": "200 with two Content-Length lines: the update's length, then one more",
     "huge-length": "200 announcing 5000000000 bytes",
     "stall": "200 sending half of the update, then nothing while holding the connection",
     "hold": "200 sending half of the update, then the rest once GET /_release arrives "
             "(or nothing more, as in stall)",
     "stall-head": "reading the request and answering nothing while holding the connection",
+    "trickle": "'ok', but the first 3 bytes of the head and of the body one at a time, "
+               "--trickle-seconds apart",
     "cut": "200 sending half of the update, then resetting the connection",
     "not-http": "a greeting line that is not HTTP, then closing",
     "keep-alive": "'ok' as HTTP/1.1 without Connection: close, then the connection held open",
@@ -153,8 +159,9 @@ class FilePayload:
 
 
 class State:
-    def __init__(self, scenario, payload, text, stall_seconds):
+    def __init__(self, scenario, payload, text, stall_seconds, trickle_seconds):
         self.lock = threading.Lock()
+        self.trickle_seconds = trickle_seconds
         self.scenario = scenario
         self.payload = payload
         self.text = text
@@ -341,6 +348,12 @@ class Handler(socketserver.BaseRequestHandler):
             self.send_body(head(200, common + [length]), payload, size // 2)
         elif scenario == "long-body":
             self.send_body(head(200, common + [length]), payload, size, EXTRA_BYTES)
+        elif scenario == "gzip":
+            packed = gzip.compress(b"".join(bytes(piece) for piece in payload.pieces(size)))
+            self.finish_with(head(200, common + ["Content-Encoding: gzip",
+                                                 "Content-Length: %d" % len(packed)]) + packed)
+        elif scenario == "two-lengths":
+            self.send_body(head(200, common + [length, "Content-Length: %d" % (size + 1)]), payload, size)
         elif scenario == "huge-length":
             self.send_body(head(200, common + ["Content-Length: %d" % HUGE_LENGTH]),
                            payload, min(size, 4096))
@@ -359,6 +372,12 @@ class Handler(socketserver.BaseRequestHandler):
         elif scenario == "stall-head":
             state.stopping.wait(state.stall_seconds)
             self.close_gracefully()
+        elif scenario == "trickle":
+            whole_head = head(200, common + [length])
+            body = b"".join(bytes(piece) for piece in payload.pieces(size))
+            if (self.trickle(whole_head[:3], state) and self.send_pieces(whole_head[3:], payload, 0)
+                    and self.trickle(body[:3], state)):
+                self.finish_with(body[3:])
         elif scenario == "cut":
             self.send_pieces(head(200, common + [length]), payload, size // 2)
             time.sleep(0.2)  # the client has the head and a part of the body by then
@@ -408,6 +427,8 @@ class Handler(socketserver.BaseRequestHandler):
             return ["X-Quarn-Error: An earlier text that is replaced", "X-Quarn-Error: " + text]
         if scenario == "error-lowercase":
             return ["x-quarn-error: " + text]
+        if scenario == "error-both-cases":
+            return ["x-quarn-error: A text under another spelling", "X-Quarn-Error: " + text]
         if scenario == "error-empty":
             return ["X-Quarn-Error:   "]
         if scenario == "odd-headers":
@@ -442,6 +463,17 @@ class Handler(socketserver.BaseRequestHandler):
         except OSError:
             return
         self.close_gracefully()
+
+    def trickle(self, data, state):
+        """Sends `data` one byte at a time, each after a pause of the trickle time."""
+        for i in range(len(data)):
+            if state.stopping.wait(state.trickle_seconds):
+                return False
+            try:
+                self.request.sendall(data[i:i + 1])
+            except OSError:
+                return False
+        return True
 
     def hold_open(self, state):
         """Keeps the connection open, reading whatever the client sends, until the client
@@ -507,6 +539,8 @@ def main():
                         help="the X-Quarn-Error text of the error scenarios")
     parser.add_argument("--stall-seconds", type=float, default=60.0,
                         help="how long the stall scenarios hold the connection")
+    parser.add_argument("--trickle-seconds", type=float, default=2.0,
+                        help="the pause before each byte the trickle scenario sends slowly")
     parser.add_argument("--exit-with-parent", action="store_true",
                         help="end when the program that started the server ends")
     parser.add_argument("--tls-cert", metavar="PEM",
@@ -524,7 +558,8 @@ def main():
     if args.tls_cert:
         server.tls_context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         server.tls_context.load_cert_chain(args.tls_cert, args.tls_key)
-    server.state = State(args.scenario, payload, args.error_text, args.stall_seconds)
+    server.state = State(args.scenario, payload, args.error_text, args.stall_seconds,
+                         args.trickle_seconds)
     if args.exit_with_parent:
         threading.Thread(target=watch_parent, args=(os.getppid(), server), daemon=True).start()
     print(server.server_address[1], flush=True)

@@ -1,5 +1,7 @@
 #include "cli_report.h"
 
+#include "terminal_text.h"
+
 CliReport::CliReport(bool json, std::FILE* out, bool interactive) : out_(out)
 {
     state_ = [] { return std::string_view("starting"); };
@@ -20,7 +22,9 @@ void CliReport::setStateName(JsonControls::StateName state) { state_ = std::move
 
 void CliReport::message(std::string_view text)
 {
-    std::fprintf(stderr, "quarn-update: %.*s\n", static_cast<int>(text.size()), text.data());
+    // Failure texts carry the server's words (X-Quarn-Error, header values) and the
+    // settings' values: never raw to the terminal.
+    std::fprintf(stderr, "quarn-update: %s\n", TerminalSafe(text).c_str());
     if (json_) json_->message(text);
 }
 
@@ -29,8 +33,7 @@ int CliReport::finish(std::string_view result, std::string_view text, int exitSt
     if (!text.empty()) {
         std::FILE* to = exitStatus == 0 ? out_ : stderr;
         if (exitStatus != 0 || !json_)
-            std::fprintf(to, "%s%.*s\n", exitStatus == 0 ? "" : "quarn-update: ", static_cast<int>(text.size()),
-                         text.data());
+            std::fprintf(to, "%s%s\n", exitStatus == 0 ? "" : "quarn-update: ", TerminalSafe(text).c_str());
     }
     if (json_) json_->outcome(result, text, exitStatus);
     return exitStatus;

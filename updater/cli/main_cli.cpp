@@ -28,6 +28,7 @@
 #include "cli_report.h"
 #include "save_command.h"
 #include "shell/settings_check_qt.h"
+#include "terminal_text.h"
 #include "update_file.h"
 #include "update_session.h"
 
@@ -46,7 +47,7 @@ int main(int argc, char* argv[])
 
     const CliParse parse = ParseCliOptions(argc, argv);
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "quarn-update: %s\n%s", parse.error.c_str(), kCliUsage);
+        std::fprintf(stderr, "quarn-update: %s\n%s", TerminalSafe(parse.error).c_str(), kCliUsage);
         return 64;
     }
     const CliOptions& cli = parse.options;

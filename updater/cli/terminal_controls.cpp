@@ -1,5 +1,7 @@
 #include "terminal_controls.h"
 
+#include "terminal_text.h"
+
 namespace {
 
 constexpr int kBarWidth = 40;
@@ -18,7 +20,8 @@ TerminalControls::TerminalControls(std::FILE* out, bool interactive) : out_(out)
 void TerminalControls::printLine(const std::string& line)
 {
     finishBar();
-    std::fprintf(out_, "%s\n", line.c_str());
+    // Status lines may carry the server's or a setting's words.
+    std::fprintf(out_, "%s\n", TerminalSafe(line).c_str());
     std::fflush(out_);
 }
 

@@ -13,15 +13,16 @@
 
 #include "download/redirect_rule.h"
 #include "download/server_setting.h"
+#include "download/socket_arrivals_linux.h"
 
 namespace {
 
 // libcurl hands the body over in pieces of up to this size; larger pieces mean fewer
 // round trips through the event loop for a large update.
 constexpr long kReceiveBufferSize = 256 * 1024;
-// One call into libcurl may deliver many pieces; past this much unread body the transfer
-// is paused until the worker has taken it, so the update is held in memory only once.
-constexpr std::size_t kPendingLimit = 1024 * 1024;
+// How many of the bytes past the announced length are kept to be handed out: any one of
+// them tells the worker the body is too long.
+constexpr std::size_t kExcessKept = 16;
 
 void InitialiseCurlOnce()
 {
@@ -130,17 +131,26 @@ struct CurlHttpLayer::Transfer {
     std::string headLocation;
     std::string refusal;
 
-    // Body bytes delivered by libcurl and not yet handed out.
-    std::vector<std::uint8_t> body;
-    std::size_t bodyPosition = 0;
-    std::uint64_t handedOut = 0;
+    // Where libcurl's write callback puts the body: the caller's destination, during a
+    // read. Outside a read there is no room, and a piece that arrives is left with
+    // libcurl (the transfer pauses) until the next read.
+    std::uint8_t* target = nullptr;
+    std::size_t room = 0;
+    std::size_t placed = 0;
     bool paused = false;
+    // The part of a piece that did not fit a read that asked for less than the piece:
+    // handed out first by the next read. Never more than one piece.
+    std::vector<std::uint8_t> spill;
+    std::size_t spillPosition = 0;
 
     // The body ends at its announced length, whether or not the connection closes then (a
     // keep-alive server or a proxy keeps it open); without a length, when it closes.
     std::optional<std::uint64_t> announced;
     std::uint64_t bodyReceived = 0;
     bool bodyEnded = false;
+    // Bytes past the announced length that came with the body (the first few of them).
+    std::vector<std::uint8_t> excess;
+    std::size_t excessPosition = 0;
 
     bool done = false;
     CURLcode result = CURLE_OK;
@@ -149,6 +159,16 @@ struct CurlHttpLayer::Transfer {
     // connection is made; see checkStall.
     std::chrono::steady_clock::time_point lastArrival;
     bool connected = false;
+    // The connection's socket and the bytes it had received at the last look: a byte
+    // counts as an arrival before libcurl has a whole header line or piece to hand over.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    std::uint64_t socketReceived = 0;
+
+    static int onSocket(void* user, curl_socket_t socket, curlsocktype purpose)
+    {
+        if (purpose == CURLSOCKTYPE_IPCXN) static_cast<Transfer*>(user)->socket = socket;
+        return CURL_SOCKOPT_OK;
+    }
 
     ~Transfer()
     {
@@ -225,21 +245,57 @@ struct CurlHttpLayer::Transfer {
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
     {
-        auto& transfer = *static_cast<Transfer*>(user);
+        auto& t = *static_cast<Transfer*>(user);
         const std::size_t length = size * count;
-        if (transfer.body.size() >= kPendingLimit) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+        if (t.bodyEnded) {
+            t.keepExcess(bytes, length);
+            return length;
+        }
+        std::size_t body = length;
+        if (t.announced) body = static_cast<std::size_t>(std::min<std::uint64_t>(length, *t.announced - t.bodyReceived));
+        if (t.placed == t.room) {
             // libcurl keeps this piece and offers it again once the transfer resumes.
-            transfer.paused = true;
+            t.paused = true;
             return CURL_WRITEFUNC_PAUSE;
         }
-        transfer.lastArrival = std::chrono::steady_clock::now();
-        // Bytes past the announced length that come with the body are kept too: the worker
-        // refuses such a body rather than take its first part for the update.
-        transfer.body.insert(transfer.body.end(), reinterpret_cast<std::uint8_t*>(data),
-                             reinterpret_cast<std::uint8_t*>(data) + length);
-        transfer.bodyReceived += length;
-        if (transfer.announced && transfer.bodyReceived >= *transfer.announced) transfer.bodyEnded = true;
+        t.lastArrival = std::chrono::steady_clock::now();
+        // The one copy of the body: from libcurl's buffer into the caller's block.
+        const std::size_t fits = std::min(body, t.room - t.placed);
+        std::memcpy(t.target + t.placed, bytes, fits);
+        t.placed += fits;
+        if (fits < body) {
+            t.spill.assign(bytes + fits, bytes + body);
+            t.spillPosition = 0;
+        }
+        t.bodyReceived += body;
+        if (t.announced && t.bodyReceived == *t.announced) {
+            t.bodyEnded = true;
+            // Bytes past the announced length that come with the body are kept: the worker
+            // refuses such a body rather than take its first part for the update.
+            t.keepExcess(bytes + body, length - body);
+        }
         return length;
+    }
+
+    void keepExcess(const std::uint8_t* bytes, std::size_t length)
+    {
+        const std::size_t kept = std::min(length, kExcessKept - std::min(kExcessKept, excess.size()));
+        excess.insert(excess.end(), bytes, bytes + kept);
+    }
+
+    // Hands out up to `length` bytes of `from`, starting at `position`.
+    static std::size_t handOut(std::vector<std::uint8_t>& from, std::size_t& position, std::uint8_t* destination,
+                               std::size_t length)
+    {
+        const std::size_t count = std::min(length, from.size() - position);
+        std::memcpy(destination, from.data() + position, count);
+        position += count;
+        if (position == from.size()) {
+            from.clear();
+            position = 0;
+        }
+        return count;
     }
 
     HttpError failure() const
@@ -274,11 +330,11 @@ struct CurlHttpLayer::Transfer {
         }
     }
 
-    // libcurl's own low-speed check averages over several seconds, so after a burst a
-    // server that sends nothing more holds the download for seconds past the stall time.
-    // This counts from the last byte that arrived, or from the start of the wait (the
-    // time the worker spends elsewhere is not the server's), once the connection is made:
-    // making it has its own time-out.
+    // libcurl's own low-speed check averages over several seconds (so a burst holds off a
+    // stall, and a byte every 2 s counts as too slow), and has words of its own. This
+    // counts from the last byte that reached the socket, or from the start of the wait
+    // (the time the worker spends elsewhere is not the server's), once the request is
+    // sent: making the connection has its own time-out.
     void checkStall(const Options& options)
     {
         const auto now = std::chrono::steady_clock::now();
@@ -288,6 +344,13 @@ struct CurlHttpLayer::Transfer {
             connected = pretransfer > 0;
             lastArrival = now;
             return;
+        }
+        if (socket != CURL_SOCKET_BAD) {
+            const std::optional<std::uint64_t> received = BytesReceivedOnSocket(socket);
+            if (received && *received != socketReceived) {
+                socketReceived = *received;
+                lastArrival = now;
+            }
         }
         const auto stallTime = std::max(options.stallTime, std::chrono::seconds(1));
         if (now - lastArrival >= stallTime) throw HttpError{CURLE_OPERATION_TIMEDOUT, StalledText(stallTime)};
@@ -398,9 +461,8 @@ void CurlHttpLayer::openRequest(const std::string& verb, const std::string& targ
     }
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(options_.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, options_.stallFloorBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME,
-                     std::max(1L, static_cast<long>(options_.stallTime.count())));
+    // No low-speed limit of libcurl's: the stall time is checked here (checkStall), with
+    // one rule and one text for a silent server and a stalled body alike.
     // The layer ends the body at the announced length itself (see onBody), so that bytes
     // beyond it that arrive with the body reach the worker, which refuses such a body
     // instead of taking its first part for the update. libcurl would drop them unseen.
@@ -409,7 +471,8 @@ void CurlHttpLayer::openRequest(const std::string& verb, const std::string& targ
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-    t.body.reserve(kPendingLimit + kReceiveBufferSize);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTFUNCTION, &Transfer::onSocket);
+    curl_easy_setopt(easy, CURLOPT_SOCKOPTDATA, &t);
 }
 
 void CurlHttpLayer::sendRequest()
@@ -462,39 +525,45 @@ std::size_t CurlHttpLayer::read(std::uint8_t* destination, std::size_t length)
         throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No request has been sent."};
     Transfer& t = *transfer_;
     if (length == 0) return 0;
-    if (t.bodyPosition == t.body.size()) {
-        t.body.clear();
-        t.bodyPosition = 0;
-        if (t.paused) {
-            t.paused = false;
-            const CURLcode resumed = curl_easy_pause(t.easy, CURLPAUSE_CONT);
-            if (resumed != CURLE_OK) throw HttpError{resumed, curl_easy_strerror(resumed)};
-        }
-        // Once the body has ended nothing more is asked of the network: a connection kept
-        // alive would never say so.
-        if (!t.bodyEnded) t.driveUntil([&t] { return !t.body.empty() || t.bodyEnded; }, options_);
-        if (t.body.empty()) {
-            if (t.bodyEnded) return 0;
-            if (t.result == CURLE_OK) return 0;
-            // Once the whole announced body is in, a failure in closing the connection
-            // (a TLS peer without close_notify, a reset) loses nothing.
-            const auto announced = contentLength();
-            if (announced && t.handedOut >= *announced) return 0;
-            throw t.failure();
-        }
+    if (!t.spill.empty()) return Transfer::handOut(t.spill, t.spillPosition, destination, length);
+    if (t.bodyEnded) {
+        return Transfer::handOut(t.excess, t.excessPosition, destination, length);
     }
-    const std::size_t placed = std::min(length, t.body.size() - t.bodyPosition);
-    const std::uint8_t* source = t.body.data() + t.bodyPosition;
-    // The worker asks for a few bytes at a time; a library call per copy would cost more
-    // than the copy.
-    if (placed <= 8) {
-        for (std::size_t i = 0; i < placed; ++i) destination[i] = source[i];
-    } else {
-        std::memcpy(destination, source, placed);
+
+    // The body goes straight into `destination` while this read lasts.
+    struct Room {
+        Transfer& t;
+        Room(Transfer& transfer, std::uint8_t* destination, std::size_t length) : t(transfer)
+        {
+            t.target = destination;
+            t.room = length;
+            t.placed = 0;
+        }
+        ~Room()
+        {
+            t.target = nullptr;
+            t.room = 0;
+        }
+    } room(t, destination, length);
+
+    if (t.paused) {
+        // Hands the piece libcurl kept to onBody at once.
+        t.paused = false;
+        const CURLcode resumed = curl_easy_pause(t.easy, CURLPAUSE_CONT);
+        if (resumed != CURLE_OK) throw HttpError{resumed, curl_easy_strerror(resumed)};
     }
-    t.bodyPosition += placed;
-    t.handedOut += placed;
-    return placed;
+    // Once the body has ended nothing more is asked of the network: a connection kept
+    // alive would never say so.
+    if (t.placed == 0 && !t.bodyEnded) t.driveUntil([&t] { return t.placed > 0 || t.bodyEnded; }, options_);
+    if (t.placed > 0) return t.placed;
+    if (t.bodyEnded) {
+        return Transfer::handOut(t.excess, t.excessPosition, destination, length);
+    }
+    if (t.result == CURLE_OK) return 0;
+    // Once the whole announced body is in, a failure in closing the connection (a TLS
+    // peer without close_notify, a reset) loses nothing.
+    if (t.announced && t.bodyReceived >= *t.announced) return 0;
+    throw t.failure();
 }
 
 void CurlHttpLayer::close() noexcept

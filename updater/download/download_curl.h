@@ -11,9 +11,9 @@
 
 #include "download/http_layer.h"
 
-// The HTTP layer on libcurl. The worker pulls the body a few bytes at a time; this layer
-// keeps what libcurl has delivered and goes back to the network only once that is used
-// up, so the worker's small reads cost no system calls of their own.
+// The HTTP layer on libcurl. A read places as much of the body as has arrived straight
+// into the caller's destination (libcurl's write callback copies it there: one copy), and
+// the body ends at its announced length whether or not the connection closes.
 //
 // One object serves one download: openSession .. close, in the order of HttpLayer.
 // The request is HTTP/1.0 with the given user agent and no headers of the caller's;
@@ -25,11 +25,11 @@ public:
     struct Options {
         // How long making the connection (and a TLS handshake) may take.
         std::chrono::milliseconds connectTimeout{15000};
-        // A transfer that moves fewer than stallFloorBytesPerSecond for stallTime (at
-        // least 1 s), or from which nothing arrives for stallTime once connected, fails
-        // with a text saying it was too slow.
+        // A transfer from which nothing arrives for stallTime (at least 1 s), counted from
+        // the sending of the request or the last byte that arrived (of the head or the
+        // body), fails: "The download was too slow: nothing arrived from the update server
+        // for N seconds." A slow but steady trickle is no stall.
         std::chrono::seconds stallTime{30};
-        long stallFloorBytesPerSecond = 1;
         // When given, the layer looks at it while it waits for the network and, once it
         // is true, ends the wait by throwing HttpError (within about pollInterval).
         const std::atomic<bool>* cancel = nullptr;

@@ -240,23 +240,16 @@ std::size_t WinInetHttpLayer::read(std::uint8_t* destination, std::size_t length
 {
     throwIfCancelled();
     if (length == 0) return 0;
-    if (bodyPosition_ == body_.size()) {
-        body_.resize(kBodyPiece);
-        bodyPosition_ = 0;
-        DWORD placed = 0;
-        if (!InternetReadFile(current(request_), body_.data(), kBodyPiece, &placed)) {
-            const DWORD error = GetLastError();
-            body_.clear();
-            throwIfCancelled();
-            ThrowInternetError(error);
-        }
-        body_.resize(placed);
-        if (placed == 0) return 0;  // the end of the body
+    // Straight into the caller's block, at most one piece per call; WinINet ends the body
+    // at its Content-Length by itself.
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(length, kBodyPiece));
+    DWORD placed = 0;
+    if (!InternetReadFile(current(request_), destination, asked, &placed)) {
+        const DWORD error = GetLastError();
+        throwIfCancelled();
+        ThrowInternetError(error);
     }
-    const std::size_t placed = std::min(length, body_.size() - bodyPosition_);
-    std::copy_n(body_.data() + bodyPosition_, placed, destination);
-    bodyPosition_ += placed;
-    return placed;
+    return placed;  // 0 at the end of the body
 }
 
 void WinInetHttpLayer::close() noexcept { closeHandles(); }

@@ -37,9 +37,9 @@ private:
 // all synchronous. One object serves one download: openSession .. close, in the order
 // of HttpLayer. Errors carry WinINet's code and its own description of it.
 //
-// The worker reads the body a few bytes at a time; each WinINet call costs far more
-// than those bytes, so the body is taken from WinINet in larger pieces and handed out
-// from here.
+// A read places up to 16 KiB of the body straight into the caller's block with one
+// InternetReadFile. WinINet ends the body at its Content-Length and shows nothing past
+// it, so a body longer than announced is cut there, unseen by the worker.
 class WinInetHttpLayer final : public HttpLayer {
 public:
     // `abort` (optional) can stop this download from another thread; so can `cancel`
@@ -88,6 +88,4 @@ private:
     Handle session_ = nullptr;
     Handle connection_ = nullptr;
     Handle request_ = nullptr;
-    std::vector<std::uint8_t> body_;  // taken from WinINet, not yet handed out
-    std::size_t bodyPosition_ = 0;
 };

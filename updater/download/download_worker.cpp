@@ -7,6 +7,7 @@
 #include <string>
 
 #include "download/body_digest.h"
+#include "download/body_framing.h"
 #include "download/header_map.h"
 #include "download/request_target.h"
 #include "shell/percentage.h"
@@ -14,8 +15,8 @@
 
 namespace {
 
-// Each read asks for this many bytes; the layer does the buffering.
-constexpr std::size_t kReadSize = 4;
+// What a read after the end of the body asks for: any byte there is one too many.
+constexpr std::size_t kBeyondReadSize = 4;
 
 constexpr std::uint32_t kStatusOk = 200;
 constexpr std::uint32_t kStatusServerError = 500;
@@ -69,6 +70,17 @@ std::string TooLongText(std::uint32_t announced)
            " bytes it announced, so the download was stopped.";
 }
 
+// The server's text for a 500: the header spelled exactly "X-Quarn-Error" wins, as it
+// always has (even when empty); without it, the same name in another letter case, as
+// front ends that lower-case header names send it (the first such name in the map's
+// order when several spellings appear).
+std::string ServerErrorText(const HeaderMap& headers)
+{
+    if (headers.contains(kServerErrorHeader)) return headers.value(kServerErrorHeader);
+    const auto others = headers.entriesIgnoringCase(kServerErrorHeader);
+    return others.empty() ? std::string() : std::string(others.front().second);
+}
+
 // Closes the request, the connection and the session whichever way the run leaves the
 // region that uses them, before any message box is shown.
 class HttpObjectsGuard {
@@ -86,9 +98,13 @@ enum class WindowState { Present, Gone };
 
 // Reads the body of a 200 response into a new block entered in UpdateBuffer. Sets
 // `failure` when the body cannot be taken as the update.
-WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const HeaderMap& headers,
-                         const Sha256& sha256, std::string& failure)
+WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string& rawHeaders,
+                         const HeaderMap& headers, const Sha256& sha256, std::string& failure)
 {
+    // A body encoded or framed two ways is refused before any of it is fetched.
+    failure = CheckBodyFraming(rawHeaders);
+    if (!failure.empty()) return WindowState::Present;
+
     // A digest header that cannot be read fails the download before any of it is fetched.
     const ClaimedDigests claimed = ReadClaimedDigests(headers);
     if (!claimed.unreadable.empty()) {
@@ -117,18 +133,19 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const HeaderMap& h
     }
     StoreUpdateBuffer(block, length);
 
+    // Each read places as much of the body as has arrived; the user sees the same
+    // percentages as ever (see ProgressTracker::arrived).
     ProgressTracker progress;
     std::uint32_t received = 0;
     while (received < length) {
-        // Never ask for more than the block still has room for.
-        const std::size_t asked = std::min<std::size_t>(kReadSize, length - received);
-        const std::size_t placed = http.read(block + received, asked);
+        const std::size_t placed = http.read(block + received, length - received);
         if (placed == 0) break;
+        const std::uint32_t from = received;
         received += static_cast<std::uint32_t>(placed);
-        const int percentage = progress.advance(received, length);
-        if (percentage > 0 &&
-            !notifier.send(Notification::DownloadProgress, static_cast<std::uint32_t>(percentage)))
-            return WindowState::Gone;
+        const bool windowPresent = progress.arrived(from, received, length, [&notifier](int percentage) {
+            return notifier.send(Notification::DownloadProgress, static_cast<std::uint32_t>(percentage));
+        });
+        if (!windowPresent) return WindowState::Gone;
     }
     if (received < length) {
         failure = EndedEarlyText(received, length);
@@ -136,7 +153,7 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const HeaderMap& h
     }
 
     // A body that goes on past the announced length is not the update the server meant.
-    std::uint8_t beyond[kReadSize];
+    std::uint8_t beyond[kBeyondReadSize];
     if (http.read(beyond, sizeof beyond) != 0) {
         failure = TooLongText(length);
         return WindowState::Present;
@@ -166,11 +183,12 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
         http.sendRequest();
 
         const std::uint32_t status = http.statusCode();
-        const HeaderMap headers = ParseRawHeaders(http.rawHeaders());
+        const std::string rawHeaders = http.rawHeaders();
+        const HeaderMap headers = ParseRawHeaders(rawHeaders);
         if (status == kStatusOk) {
-            window = DownloadBody(http, notifier, headers, sha256, failure);
+            window = DownloadBody(http, notifier, rawHeaders, headers, sha256, failure);
         } else if (status == kStatusServerError) {
-            failure = headers.value(kServerErrorHeader);
+            failure = ServerErrorText(headers);
             if (failure.empty()) failure = ServerErrorWithoutTextText();
         } else {
             failure = StatusText(status);

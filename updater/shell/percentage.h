@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -26,6 +27,31 @@ public:
         if (percentage == last_) return -1;
         last_ = percentage;
         return percentage;
+    }
+
+    // The body reads of the download have always asked for this many bytes, so its
+    // progress is what such reads show; the download now takes larger pieces.
+    static constexpr std::uint32_t kReadSize = 4;
+
+    // Sends (through `send`, which returns false to stop) every percentage that reads of
+    // kReadSize bytes would have sent for the bytes from `from` to `to` handed over in
+    // one piece: those reads end at from + 4, from + 8, ... and at `to`, never beyond it.
+    // Only the reads at which the percentage can change are looked at, so a piece of
+    // any size costs at most about a hundred steps. Returns false when `send` did.
+    template <typename Send>
+    bool arrived(std::uint32_t from, std::uint32_t to, std::uint32_t total, Send&& send)
+    {
+        std::uint64_t count = std::min<std::uint64_t>(std::uint64_t{from} + kReadSize, to);
+        for (;;) {
+            const int percentage = advance(static_cast<std::uint32_t>(count), total);
+            if (percentage > 0 && !send(percentage)) return false;
+            if (count >= to) return true;
+            // The first read whose count reaches the next change: a whole number of reads
+            // after `from`, or the last one.
+            const std::uint64_t change = std::max(nextChange_, count + 1);
+            const std::uint64_t reads = (change - from + kReadSize - 1) / kReadSize;
+            count = std::min<std::uint64_t>(std::uint64_t{from} + reads * kReadSize, to);
+        }
     }
 
 private:

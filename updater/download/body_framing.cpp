@@ -1,0 +1,81 @@
+#include "download/body_framing.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kShownValueLength = 80;
+
+std::string_view Trim(std::string_view text)
+{
+    constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+    const auto first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The comma-separated items of every line of header `name`, trimmed, empty ones left out.
+std::vector<std::string_view> Items(std::string_view block, std::string_view name)
+{
+    std::vector<std::string_view> items;
+    while (!block.empty()) {
+        const auto end = block.find('\0');
+        const std::string_view line = block.substr(0, end);
+        block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
+        const auto colon = line.find(':');
+        if (colon == std::string_view::npos || colon == 0 || !EqualsIgnoringCase(Trim(line.substr(0, colon)), name))
+            continue;
+        std::string_view value = line.substr(colon + 1);
+        while (!value.empty()) {
+            const auto comma = value.find(',');
+            const std::string_view item = Trim(value.substr(0, comma));
+            if (!item.empty()) items.push_back(item);
+            value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
+        }
+    }
+    return items;
+}
+
+// A value from the server as the user is shown it: printable ASCII, cut when long.
+std::string Shown(std::string_view value)
+{
+    std::string shown;
+    for (const char c : value.substr(0, kShownValueLength)) shown += (c >= 0x20 && c <= 0x7e) ? c : '?';
+    if (value.size() > kShownValueLength) shown += "...";
+    return shown;
+}
+
+std::string EncodedText(std::string_view coding)
+{
+    return "The update server sent the update encoded (Content-Encoding: " + Shown(coding) +
+           "), not as the update itself, so the download was stopped and nothing was written.";
+}
+
+std::string TwoLengthsText(std::string_view first, std::string_view second)
+{
+    return "The update server announced two different sizes for the update (Content-Length " +
+           Shown(first) + " and " + Shown(second) + "), so the download was stopped and nothing was written.";
+}
+
+}  // namespace
+
+std::string CheckBodyFraming(std::string_view rawHeaders)
+{
+    for (const std::string_view coding : Items(rawHeaders, "Content-Encoding"))
+        if (!EqualsIgnoringCase(coding, "identity")) return EncodedText(coding);
+
+    // The same length repeated (as a proxy may fold it) is still one length.
+    const std::vector<std::string_view> lengths = Items(rawHeaders, "Content-Length");
+    for (const std::string_view length : lengths)
+        if (length != lengths.front()) return TwoLengthsText(lengths.front(), length);
+    return {};
+}
