@@ -56,7 +56,7 @@ class Run:
     """Starts quarn-update against a server and a folder of simulated Quarns."""
 
     @staticmethod
-    def environment(sim_dir, server, stall_seconds, write_stall_seconds):
+    def environment(sim_dir, server, stall_seconds, write_stall_seconds=2):
         env = dict(os.environ, QUARN_SIM_DIR=sim_dir, QUARN_UPDATE_SERVER=server,
                    QUARN_STALL_SECONDS=str(stall_seconds), QUARN_WRITE_STALL_SECONDS=str(write_stall_seconds))
         env.pop("XDG_CONFIG_HOME", None)
@@ -180,6 +180,18 @@ class QuarnUpdateEndToEnd(unittest.TestCase):
         self.sim()
         started = time.monotonic()
         result = self.run_update(self.server(update, scenario="keep-alive-1.0"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertLess(time.monotonic() - started, 20)
+        self.assertEqual(self.recorded(), protocol(update))
+
+    def test_a_redirect_on_a_connection_kept_open_is_followed_at_once(self):
+        # A 302 with its own length and body, the connection held for 60 s after it: the
+        # redirect is followed without waiting for that connection to close.
+        update = os.urandom(1024 + 30 * 2048 + 5)
+        self.sim()
+        started = time.monotonic()
+        result = self.run_update(self.server(update, scenario="redirect-keep-alive",
+                                             options=("--stall-seconds", "60")))
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertLess(time.monotonic() - started, 20)
         self.assertEqual(self.recorded(), protocol(update))

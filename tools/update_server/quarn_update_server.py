@@ -86,6 +86,8 @@ SCENARIOS = {
     "redirect-chain": "'hops' redirects in a row (3 unless given) through /hop/1, /hop/2 ... "
                       "to /mirror/update",
     "redirect-loop": "a 302 whose Location is the update's own address",
+    "redirect-keep-alive": "a 302 to the mirror with Connection: keep-alive, the connection "
+                           "held open after it",
 }
 
 REASONS = {200: "OK", 300: "Multiple Choices", 301: "Moved Permanently", 302: "Found",
@@ -403,19 +405,31 @@ class Handler(socketserver.BaseRequestHandler):
             self.redirect(302, target, state)
         elif scenario == "redirect-loop":
             self.redirect(302, UPDATE_TARGET, state)
+        elif scenario == "redirect-keep-alive":
+            self.redirect(302, MIRROR_TARGET, state, keep_alive=True)
         elif scenario.startswith("redirect-"):
             self.redirect(int(scenario[9:]), state.location or MIRROR_TARGET, state)
 
-    def redirect(self, code, location, state):
+    def redirect(self, code, location, state, keep_alive=False):
         """A redirect that carries a length, a body and an X-Quarn-Error of its own, none
-        of which may be taken for the final answer's."""
+        of which may be taken for the final answer's. Kept alive, the connection stays
+        open after it, as a keep-alive server or a proxy keeps it."""
         with state.lock:
             state.redirects_answered += 1
-        self.finish_with(head(code, ["Server: QuarnUpdateServer/1.0", "Connection: close",
-                                     "Location: " + location,
-                                     "X-Quarn-Error: " + REDIRECT_ERROR_TEXT,
-                                     "Content-Length: %d" % len(REDIRECT_BODY)])
-                         + REDIRECT_BODY)
+        answer = (head(code, ["Server: QuarnUpdateServer/1.0",
+                              "Connection: keep-alive" if keep_alive else "Connection: close",
+                              "Location: " + location,
+                              "X-Quarn-Error: " + REDIRECT_ERROR_TEXT,
+                              "Content-Length: %d" % len(REDIRECT_BODY)])
+                  + REDIRECT_BODY)
+        if not keep_alive:
+            self.finish_with(answer)
+            return
+        try:
+            self.request.sendall(answer)
+        except OSError:
+            return
+        self.hold_open(state)
 
     @staticmethod
     def error_lines(scenario, text):

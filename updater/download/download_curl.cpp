@@ -95,6 +95,14 @@ std::optional<std::uint64_t> ContentLengthOf(std::string_view head)
     return std::nullopt;
 }
 
+std::string RedirectUnreadableText(std::string_view location)
+{
+    constexpr std::size_t kShown = 200;
+    return "The update server redirected the download to an address that cannot be read (" +
+           std::string(location.substr(0, kShown)) + (location.size() > kShown ? "..." : "") +
+           "), so it was stopped.";
+}
+
 std::string StalledText(std::chrono::seconds stallTime)
 {
     const auto seconds = stallTime.count();
@@ -130,6 +138,9 @@ struct CurlHttpLayer::Transfer {
     // The first Location of that head, and why a redirect was refused (empty if none was).
     std::string headLocation;
     std::string refusal;
+    // Where a followed redirect sends the request next (absolute), and how many were.
+    std::string followTo;
+    int redirects = 0;
 
     // Where libcurl's write callback puts the body: the caller's destination, during a
     // read. Outside a read there is no room, and a piece that arrives is left with
@@ -213,17 +224,19 @@ struct CurlHttpLayer::Transfer {
         return scheme != nullptr && EqualsNoCase(scheme, "https");
     }
 
-    // The head of a final (non-1xx) response has ended. libcurl goes on to any 3xx with
-    // a Location by itself; this decides which of those the download follows. False
-    // stops the transfer here (libcurl then reports a write error).
+    // The head of a final (non-1xx) response has ended; this decides whether it is the
+    // answer or a redirect to follow. A redirect is followed by the layer itself, on a new
+    // connection (sendRequest): libcurl, following by itself, would read the redirect's
+    // body to its end first, and the body is framed here, not by libcurl, so on a
+    // connection kept alive (a proxy, a keep-alive server) that end never comes. False
+    // stops this transfer at once (libcurl then reports a write error).
     bool endOfHead()
     {
-        const unsigned status = headStatus;
-        switch (ClassifyResponse(status, headLocation, overTls())) {
+        switch (ClassifyResponse(headStatus, headLocation, overTls())) {
         case RedirectStep::Follow:
-            // Nothing of a redirect is the download's: the next head replaces it.
-            head.clear();
-            return true;
+            followTo = ResolveLocation();
+            if (followTo.empty()) refusal = RedirectUnreadableText(headLocation);
+            return false;
         case RedirectStep::RefusePlainHttp:
             refusal = RedirectToPlainHttpText(headLocation);
             return false;
@@ -237,10 +250,49 @@ struct CurlHttpLayer::Transfer {
         headComplete = true;
         announced = ContentLengthOf(head);
         bodyEnded = announced == 0u;
-        // A 3xx that the download does not follow (300, 304, 305...) is its answer as it
-        // stands; libcurl would follow its Location, so the transfer ends with the head.
-        const bool libcurlWouldFollow = status >= 300 && status < 400 && !headLocation.empty();
-        return !libcurlWouldFollow;
+        return true;
+    }
+
+    // The absolute address of the head's Location, read against the address asked; empty
+    // when it cannot be read as one.
+    std::string ResolveLocation() const
+    {
+        char* asked = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &asked);
+        CURLU* url = curl_url();
+        if (url == nullptr) return {};
+        std::string resolved;
+        char* text = nullptr;
+        if (asked != nullptr && curl_url_set(url, CURLUPART_URL, asked, 0) == CURLUE_OK &&
+            curl_url_set(url, CURLUPART_URL, headLocation.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK &&
+            curl_url_get(url, CURLUPART_URL, &text, 0) == CURLUE_OK) {
+            resolved = text;
+            curl_free(text);
+        }
+        curl_url_cleanup(url);
+        return resolved;
+    }
+
+    // Makes the transfer ask `url` afresh, as if nothing had been received yet.
+    void restartAt(const std::string& url)
+    {
+        curl_multi_remove_handle(multi, easy);
+        added = false;
+        head.clear();
+        headStatus = 0;
+        headComplete = false;
+        headLocation.clear();
+        followTo.clear();
+        announced.reset();
+        bodyReceived = 0;
+        bodyEnded = false;
+        done = false;
+        result = CURLE_OK;
+        connected = false;
+        socket = CURL_SOCKET_BAD;
+        socketReceived = 0;
+        errorText[0] = '\0';
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     }
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
@@ -443,10 +495,9 @@ void CurlHttpLayer::openRequest(const std::string& verb, const std::string& targ
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_0));
     curl_easy_setopt(easy, CURLOPT_HTTP09_ALLOWED, 0L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, t.userAgent.c_str());
-    // Redirects as the WinINet build has them; Transfer::endOfHead picks the ones followed.
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Redirects as the WinINet build has them: Transfer::endOfHead picks the ones followed,
+    // and sendRequest follows them.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferSize);
@@ -480,11 +531,17 @@ void CurlHttpLayer::sendRequest()
     if (!transfer_ || transfer_->easy == nullptr)
         throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No request is open."};
     Transfer& t = *transfer_;
-    const CURLMcode code = curl_multi_add_handle(t.multi, t.easy);
-    if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
-    t.added = true;
+    for (;;) {
+        const CURLMcode code = curl_multi_add_handle(t.multi, t.easy);
+        if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
+        t.added = true;
 
-    t.driveUntil([&t] { return t.headComplete; }, options_);
+        t.driveUntil([&t] { return t.headComplete || !t.followTo.empty(); }, options_);
+        if (t.followTo.empty()) break;
+        if (++t.redirects > kMaxRedirects) throw HttpError{CURLE_TOO_MANY_REDIRECTS, TooManyRedirectsText()};
+        const std::string next = t.followTo;
+        t.restartAt(next);
+    }
     if (t.headComplete) return;
     if (t.result != CURLE_OK) throw t.failure();
     throw HttpError{CURLE_GOT_NOTHING, "The update server closed the connection without an answer."};
