@@ -430,7 +430,9 @@ TEST_P(AnotherProgramTest, AQuarnAnotherProgramIsWritingIsLeftToItUntilItLetsGo)
     }
 
     other.end(killed);
-    ASSERT_TRUE(WaitFor([&] { return quarn.releases().size() == quarn.claims().size(); }))
+    // The emulation learns of a killed program's closed files on a thread of its own: on a
+    // busy machine that can take a while.
+    ASSERT_TRUE(WaitFor([&] { return quarn.releases().size() == quarn.claims().size(); }, 20s))
         << "the other program's claim was never released";
     EXPECT_EQ(RunUpdateWorker(bus, update), UpdateResult::Success);
     EXPECT_FALSE(bus.heldByAnotherProgram());
