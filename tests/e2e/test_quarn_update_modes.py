@@ -190,8 +190,10 @@ class Modes(unittest.TestCase):
             self.assertEqual((percents[0], percents[-1]), (0, last), step)
             self.assertGreater(len(percents), 50, step)
         self.assertEqual(events[-1], {"event": "outcome", "result": "updated", "text": "", "exit": 0})
-        # A progress event comes after the state it belongs to.
-        first_update = next(i for i, e in enumerate(events) if e.get("step") == "update" and e["event"] == "progress")
+        # A progress event comes after the state it belongs to (the update bar is shown, at 0,
+        # from the start of the download: a new attempt starts with both bars empty).
+        first_update = next(i for i, e in enumerate(events)
+                            if e.get("step") == "update" and e["event"] == "progress" and e["percent"] > 0)
         self.assertLess(events.index({"event": "state", "state": "updating"}), first_update)
 
     def test_json_outcomes_of_failures(self):
