@@ -341,6 +341,7 @@ struct CurlHttpLayer::Transfer {
                                std::size_t length)
     {
         const std::size_t count = std::min(length, from.size() - position);
+        if (count == 0) return 0;  // an empty vector may have no storage at all
         std::memcpy(destination, from.data() + position, count);
         position += count;
         if (position == from.size()) {
