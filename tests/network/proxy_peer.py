@@ -80,8 +80,14 @@ class Proxy:
         return os.path.join(self.folder, name)
 
     def squid_config(self, refuse):
+        # The local update server listens on 127.0.0.1 only, while a Debian /etc/hosts also
+        # names ::1 localhost: squid would tunnel to ::1 and refuse the CONNECT. Its own
+        # hosts file keeps "localhost" on the address the server has.
+        with open(self.path("hosts"), "w") as f:
+            f.write("127.0.0.1 localhost\n")
         return "\n".join([
             f"http_port 127.0.0.1:{self.port}",
+            f"hosts_file {self.path('hosts')}",
             "http_access deny all" if refuse else "http_access allow all",
             "cache deny all",
             "cache_mem 8 MB",
