@@ -354,7 +354,6 @@ struct CurlHttpLayer::Transfer {
     HttpError failure() const
     {
         if (!refusal.empty()) return HttpError{result, refusal};
-        if (result == CURLE_TOO_MANY_REDIRECTS) return HttpError{result, TooManyRedirectsText()};
         long proxyAnswer = 0;
         curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyAnswer);
         if (proxyAnswer >= 300)
