@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,8 @@
 extern char** environ;
 
 namespace {
+
+constexpr int kRounds = 5;
 
 class CountingNotifier : public Notifier {
 public:
@@ -105,6 +108,34 @@ double CpuSeconds(bool system)
     return system ? systemSeconds : usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + systemSeconds;
 }
 
+// The median of each figure on its own, over rounds that all succeeded.
+ProgramRun Median(std::vector<ProgramRun> runs)
+{
+    auto middle = [&runs](double ProgramRun::*figure) {
+        std::vector<double> values;
+        for (const auto& run : runs) values.push_back(run.*figure);
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    return {middle(&ProgramRun::seconds), middle(&ProgramRun::cpuSeconds), middle(&ProgramRun::systemSeconds)};
+}
+
+// Whether the worker's download ended complete, with every byte the server generated.
+bool HoldsTheUpdate(const CountingNotifier& notifier, std::uint64_t size)
+{
+    if (notifier.completed != 1 || UpdateBuffer.size != size) {
+        std::fprintf(stderr, "the download failed\n");
+        return false;
+    }
+    for (std::uint64_t i = 0; i < size; ++i) {
+        if (UpdateBuffer.data[i] != GeneratedUpdateByte(i)) {
+            std::fprintf(stderr, "byte %llu differs\n", static_cast<unsigned long long>(i));
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -125,43 +156,54 @@ int main(int argc, char** argv)
     const std::string url = "http://" + server.server() + "/device/update?version=2.0";
 
     const long baselineKiB = PeakResidentKiB();
-    CountingNotifier notifier;
-    CurlHttpLayer http;
-    const double cpuBefore = CpuSeconds();
-    const double systemBefore = CpuSeconds(true);
-    const auto start = std::chrono::steady_clock::now();
-    DownloadWorker(http, server.server(), notifier, OpenSslSha256{});
-    const double workerSeconds = Seconds(std::chrono::steady_clock::now() - start);
-    const double workerCpu = CpuSeconds() - cpuBefore;
-    const double workerSystem = CpuSeconds(true) - systemBefore;
-    const long peakKiB = PeakResidentKiB();
+    // One round of the three downloads warms up what every later round finds ready (the
+    // server's page cache, the loopback path, memory the machine has handed out before);
+    // the figures are the medians of the rounds after it, taken in turn so that a noisy
+    // moment of the shared machine falls on all three alike.
+    std::vector<ProgramRun> ours, curls, wgets;
+    ProgramRun coldWorker, coldCurl;
+    int progress = 0;
+    for (int round = 0; round <= kRounds; ++round) {
+        CountingNotifier notifier;
+        CurlHttpLayer http;
+        const double cpuBefore = CpuSeconds();
+        const double systemBefore = CpuSeconds(true);
+        const auto start = std::chrono::steady_clock::now();
+        DownloadWorker(http, server.server(), notifier, OpenSslSha256{});
+        const ProgramRun worker{Seconds(std::chrono::steady_clock::now() - start), CpuSeconds() - cpuBefore,
+                                CpuSeconds(true) - systemBefore};
+        if (!HoldsTheUpdate(notifier, size)) return 1;
+        ReleaseUpdateBuffer();
+        progress = notifier.progress;
 
-    if (notifier.completed != 1 || UpdateBuffer.size != size) {
-        std::fprintf(stderr, "the download failed\n");
-        return 1;
-    }
-    for (std::uint64_t i = 0; i < size; ++i) {
-        if (UpdateBuffer.data[i] != GeneratedUpdateByte(i)) {
-            std::fprintf(stderr, "byte %llu differs\n", static_cast<unsigned long long>(i));
+        const ProgramRun curl = TimeProgram({"curl", "-s", "-S", "-o", "/dev/null", url});
+        if (curl.seconds < 0) {
+            std::fprintf(stderr, "curl failed\n");
             return 1;
         }
+        const ProgramRun wget = TimeProgram({"wget", "-q", "-O", "/dev/null", url});
+        if (round == 0) {
+            coldWorker = worker;
+            coldCurl = curl;
+            continue;
+        }
+        ours.push_back(worker);
+        curls.push_back(curl);
+        if (wget.seconds > 0) wgets.push_back(wget);
     }
-    ReleaseUpdateBuffer();
-
-    const ProgramRun curl = TimeProgram({"curl", "-s", "-S", "-o", "/dev/null", url});
-    const ProgramRun wget = TimeProgram({"wget", "-q", "-O", "/dev/null", url});
+    const long peakKiB = PeakResidentKiB();
+    const ProgramRun worker = Median(ours);
+    const ProgramRun curl = Median(curls);
+    const ProgramRun wget = wgets.size() == ours.size() ? Median(wgets) : ProgramRun{};
+    const double workerSeconds = worker.seconds;
     double touchCpu = 0;
     const double touchSeconds = TimeFirstTouch(size, touchCpu);
-    if (curl.seconds < 0) {
-        std::fprintf(stderr, "curl failed\n");
-        return 1;
-    }
 
     const double mb = static_cast<double>(size) / (1 << 20);
-    std::printf("update:                   %ld MiB, %d progress notifications%s%s\n", mib, notifier.progress,
-                proxy != nullptr ? ", through " : "", proxy != nullptr ? proxy : "");
+    std::printf("update:                   %ld MiB, %d progress notifications%s%s; medians of %d rounds\n", mib,
+                progress, proxy != nullptr ? ", through " : "", proxy != nullptr ? proxy : "", kRounds);
     std::printf("DownloadWorker + libcurl: %.3f s, %.1f MiB/s (%.3f s of CPU, %.3f s of it in the system)\n",
-                workerSeconds, mb / workerSeconds, workerCpu, workerSystem);
+                workerSeconds, mb / workerSeconds, worker.cpuSeconds, worker.systemSeconds);
     std::printf("  of which, at least:     %.3f s to fault in a fresh block of that size (%.3f s of CPU)\n",
                 touchSeconds, touchCpu);
     std::printf("curl -o /dev/null:        %.3f s, %.1f MiB/s (%.3f s of CPU, %.3f s of it in the system)\n",
@@ -172,7 +214,11 @@ int main(int argc, char** argv)
     else
         std::printf("wget -O /dev/null:        not run (no wget, or it failed)\n");
     std::printf("worker / curl throughput: %.2f\n", curl.seconds / workerSeconds);
-    std::printf("worker / curl CPU time:   %.2f\n", workerCpu / curl.cpuSeconds);
+    std::printf("worker / curl CPU time:   %.2f\n", worker.cpuSeconds / curl.cpuSeconds);
+    std::printf("first round, not counted: %.2f of curl's throughput, %.2f of its CPU time "
+                "(%.3f s of CPU, %.3f s of it in the system)\n",
+                coldCurl.seconds / coldWorker.seconds, coldWorker.cpuSeconds / coldCurl.cpuSeconds,
+                coldWorker.cpuSeconds, coldWorker.systemSeconds);
     std::printf("peak resident memory:     %.1f MiB (%.1f MiB before the download)\n",
                 peakKiB / 1024.0, baselineKiB / 1024.0);
     return 0;

@@ -70,6 +70,10 @@ def add_download_rows(rows, out, via):
                  ours / curl >= 0.9))
     rows.append((f"download 256 MiB{via}, processor time (s)", ours_cpu, "curl -o /dev/null", curl_cpu,
                  ours_cpu / curl_cpu, "<= 1.2", ours_cpu / curl_cpu <= 1.2))
+    # The first round warms the machine up and is not counted; shown for comparison.
+    cold_speed = number(r"first round, not counted: ([\d.]+) of curl's throughput", out)
+    cold_cpu = number(r"first round, not counted: .*, ([\d.]+) of its CPU time", out)
+    rows.append((f"  the same, first round only (ratios)", cold_speed, "curl's CPU time ratio", cold_cpu, "", "", True))
     # curl writes to /dev/null; the download fills a fresh block in memory, whose first touch
     # the kernel charges to the download. Measured apart in the same run, for comparison.
     touch_cpu = number(r"to fault in a fresh block of that size \(([\d.]+) s of CPU", out)
