@@ -211,7 +211,7 @@ def main():
     print("| measure | updater | reference | reference value | ratio | target | met |")
     print("|---|---|---|---|---|---|---|")
     for name, ours, ref_name, ref, ratio, target, met in rows:
-        print(f"| {name} | {cell(ours)} | {ref_name} | {cell(ref)} | {cell(ratio)} | {target} | {'yes' if met else 'NO'} |")
+        print(f"| {name} | {cell(ours)} | {ref_name} | {cell(ref)} | {cell(ratio)} | {target} | {('yes' if met else 'NO') if target else ''} |")
 
 
 if __name__ == "__main__":
