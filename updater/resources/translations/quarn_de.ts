@@ -1,0 +1,219 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>texts</name>
+    <message>
+        <source>Quarn Updater</source>
+        <translation>Quarn-Updater</translation>
+    </message>
+    <message>
+        <source>Switch Quarn to D/L mode and connect it to your computer.</source>
+        <translation>Quarn in den D/L-Modus schalten und mit dem Computer verbinden.</translation>
+    </message>
+    <message>
+        <source>Quarn connected!</source>
+        <translation>Quarn verbunden!</translation>
+    </message>
+    <message>
+        <source>Update Quarn Now!</source>
+        <translation>Jetzt aktualisieren!</translation>
+    </message>
+    <message>
+        <source>Download not started.</source>
+        <translation>Download nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>Update not started.</source>
+        <translation>Update nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>Downloading updates from the Internet...</source>
+        <translation>Updates werden aus dem Internet geladen...</translation>
+    </message>
+    <message>
+        <source>Download complete!</source>
+        <translation>Download abgeschlossen!</translation>
+    </message>
+    <message>
+        <source>Updating your Quarn with latest updates...</source>
+        <translation>Quarn wird mit den neuesten Updates aktualisiert...</translation>
+    </message>
+    <message>
+        <source>Update complete!</source>
+        <translation>Update abgeschlossen!</translation>
+    </message>
+    <message>
+        <source>Quarn successfully updated!</source>
+        <translation>Quarn erfolgreich aktualisiert!</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fertig!</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Reading the update file...</source>
+        <translation>Update-Datei wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Update file read!</source>
+        <translation>Update-Datei gelesen!</translation>
+    </message>
+    <message>
+        <source>The update file could not be used; nothing was written to the Quarn.</source>
+        <translation>Die Update-Datei konnte nicht verwendet werden; auf den Quarn wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was saved.</source>
+        <translation>Das Update konnte nicht heruntergeladen werden; es wurde nichts gespeichert.</translation>
+    </message>
+    <message>
+        <source>The update does not have the SHA-256 digest given with --sha256, so it was not used.</source>
+        <translation>Das Update hat nicht den mit --sha256 angegebenen SHA-256-Hashwert und wurde daher nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>Update failed.</source>
+        <translation>Update fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The download could not be started. Try again.</source>
+        <translation>Der Download konnte nicht gestartet werden. Bitte erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>The update could not be started. Try again.</source>
+        <translation>Das Update konnte nicht gestartet werden. Bitte erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>The Quarn is being updated. Please wait until the update is complete: closing now could leave the Quarn unusable.</source>
+        <translation>Der Quarn wird gerade aktualisiert. Bitte warten Sie, bis das Update abgeschlossen ist: Wird jetzt geschlossen, kann der Quarn unbrauchbar werden.</translation>
+    </message>
+    <message>
+        <source>The Quarn is being written: the program will end as soon as the update is complete.</source>
+        <translation>Der Quarn wird beschrieben: Das Programm endet, sobald das Update abgeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>Writing an update into the Quarn. Switching off now could leave it unusable.</source>
+        <translation>Ein Update wird auf den Quarn geschrieben. Wird jetzt ausgeschaltet, kann er unbrauchbar werden.</translation>
+    </message>
+    <message>
+        <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
+        <translation>Der Quarn ist angeschlossen, aber dieser Benutzer darf ihn nicht öffnen. Installieren Sie die udev-Regel 70-quarn.rules (cmake --install, oder nach /etc/udev/rules.d/ kopieren und den Quarn neu anschließen).</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was written to the Quarn.</source>
+        <translation>Das Update konnte nicht heruntergeladen werden; auf den Quarn wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The Quarn was disconnected before the update could be written; nothing was written to it. Connect it in D/L mode and try again.</source>
+        <translation>Der Quarn wurde getrennt, bevor das Update geschrieben werden konnte; es wurde nichts darauf geschrieben. Schließen Sie ihn im D/L-Modus an und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>no Quarn found within %1 s. %2</source>
+        <translation>kein Quarn innerhalb von %1 s gefunden. %2</translation>
+    </message>
+    <message>
+        <source>HTTP Status Code %1</source>
+        <translation>HTTP-Statuscode %1</translation>
+    </message>
+    <message>
+        <source>The update server reported an error (HTTP Status Code 500) but gave no reason.</source>
+        <translation>Der Update-Server meldete einen Fehler (HTTP-Statuscode 500), nannte aber keinen Grund.</translation>
+    </message>
+    <message>
+        <source>The download failed with network error %1.</source>
+        <translation>Der Download ist mit dem Netzwerkfehler %1 fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The update server did not announce the size of the update (no Content-Length), so the download was stopped.</source>
+        <translation>Der Update-Server hat die Größe des Updates nicht angegeben (kein Content-Length), daher wurde der Download abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The update server announced an update of %1 bytes, more than the %2 bytes that can be downloaded.</source>
+        <translation>Der Update-Server kündigte ein Update von %1 Bytes an, mehr als die %2 Bytes, die heruntergeladen werden können.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to download the update (%1 bytes).</source>
+        <translation>Nicht genug Arbeitsspeicher, um das Update herunterzuladen (%1 Bytes).</translation>
+    </message>
+    <message>
+        <source>The download ended early: %1 of %2 bytes arrived.</source>
+        <translation>Der Download endete vorzeitig: %1 von %2 Bytes sind angekommen.</translation>
+    </message>
+    <message>
+        <source>The update server sent more than the %1 bytes it announced, so the download was stopped.</source>
+        <translation>Der Update-Server sandte mehr als die angekündigten %1 Bytes, daher wurde der Download abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The download was cancelled.</source>
+        <translation>Der Download wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 second.</source>
+        <translation>Der Download war zu langsam: %1 Sekunde lang kam nichts vom Update-Server an.</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 seconds.</source>
+        <translation>Der Download war zu langsam: %1 Sekunden lang kam nichts vom Update-Server an.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate was not accepted, so nothing was downloaded: %1.</source>
+        <translation>Das Zertifikat des Update-Servers wurde nicht akzeptiert, daher wurde nichts heruntergeladen: %1.</translation>
+    </message>
+    <message>
+        <source>The answer from the update server is not HTTP: %1.</source>
+        <translation>Die Antwort des Update-Servers ist kein HTTP: %1.</translation>
+    </message>
+    <message>
+        <source>The proxy refused to connect to the update server (it answered %1).</source>
+        <translation>Der Proxy hat die Verbindung zum Update-Server verweigert (Antwort %1).</translation>
+    </message>
+    <message>
+        <source>The system&apos;s certificate store (%1) is missing, so the https:// update server cannot be checked and nothing was downloaded. Install the ca-certificates package.</source>
+        <translation>Der Zertifikatsspeicher des Systems (%1) fehlt, daher kann der https://-Update-Server nicht geprüft werden, und es wurde nichts heruntergeladen. Installieren Sie das Paket ca-certificates.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn could not be opened.</source>
+        <translation>Update fehlgeschlagen: Der Quarn konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn did not accept the update.</source>
+        <translation>Update fehlgeschlagen: Der Quarn hat das Update nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn took only part of the update.</source>
+        <translation>Update fehlgeschlagen: Der Quarn hat nur einen Teil des Updates übernommen.</translation>
+    </message>
+    <message>
+        <source>Update failed: the downloaded update is too short.</source>
+        <translation>Update fehlgeschlagen: Das heruntergeladene Update ist zu kurz.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn was disconnected.</source>
+        <translation>Update fehlgeschlagen: Der Quarn wurde getrennt.</translation>
+    </message>
+    <message>
+        <source>Update failed: no permission to write to the Quarn.</source>
+        <translation>Update fehlgeschlagen: Keine Berechtigung, auf den Quarn zu schreiben.</translation>
+    </message>
+    <message>
+        <source>Another updater is writing this Quarn. Wait until it has finished, then try again.</source>
+        <translation>Ein anderes Update-Programm schreibt gerade auf diesen Quarn. Warten Sie, bis es fertig ist, und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn stopped answering.</source>
+        <translation>Update fehlgeschlagen: Der Quarn antwortet nicht mehr.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,219 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr" sourcelanguage="en">
+<context>
+    <name>texts</name>
+    <message>
+        <source>Quarn Updater</source>
+        <translation>Mise à jour Quarn</translation>
+    </message>
+    <message>
+        <source>Switch Quarn to D/L mode and connect it to your computer.</source>
+        <translation>Passez le Quarn en mode D/L et connectez-le à votre ordinateur.</translation>
+    </message>
+    <message>
+        <source>Quarn connected!</source>
+        <translation>Quarn connecté&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Update Quarn Now!</source>
+        <translation>Mettre à jour&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Download not started.</source>
+        <translation>Téléchargement non commencé.</translation>
+    </message>
+    <message>
+        <source>Update not started.</source>
+        <translation>Mise à jour non commencée.</translation>
+    </message>
+    <message>
+        <source>Downloading updates from the Internet...</source>
+        <translation>Téléchargement des mises à jour depuis Internet...</translation>
+    </message>
+    <message>
+        <source>Download complete!</source>
+        <translation>Téléchargement terminé&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Updating your Quarn with latest updates...</source>
+        <translation>Installation des dernières mises à jour sur le Quarn...</translation>
+    </message>
+    <message>
+        <source>Update complete!</source>
+        <translation>Mise à jour terminée&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Quarn successfully updated!</source>
+        <translation>Quarn mis à jour avec succès&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Terminé&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Téléchargement</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Mise à jour</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Reading the update file...</source>
+        <translation>Lecture du fichier de mise à jour...</translation>
+    </message>
+    <message>
+        <source>Update file read!</source>
+        <translation>Fichier de mise à jour lu&#xa0;!</translation>
+    </message>
+    <message>
+        <source>The update file could not be used; nothing was written to the Quarn.</source>
+        <translation>Le fichier de mise à jour n&apos;a pas pu être utilisé&#xa0;; rien n&apos;a été écrit sur le Quarn.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was saved.</source>
+        <translation>La mise à jour n&apos;a pas pu être téléchargée&#xa0;; rien n&apos;a été enregistré.</translation>
+    </message>
+    <message>
+        <source>The update does not have the SHA-256 digest given with --sha256, so it was not used.</source>
+        <translation>La mise à jour n&apos;a pas l&apos;empreinte SHA-256 indiquée avec --sha256&#xa0;; elle n&apos;a donc pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>Update failed.</source>
+        <translation>Échec de la mise à jour.</translation>
+    </message>
+    <message>
+        <source>The download could not be started. Try again.</source>
+        <translation>Le téléchargement n&apos;a pas pu démarrer. Réessayez.</translation>
+    </message>
+    <message>
+        <source>The update could not be started. Try again.</source>
+        <translation>La mise à jour n&apos;a pas pu démarrer. Réessayez.</translation>
+    </message>
+    <message>
+        <source>The Quarn is being updated. Please wait until the update is complete: closing now could leave the Quarn unusable.</source>
+        <translation>Le Quarn est en cours de mise à jour. Attendez la fin de la mise à jour&#xa0;: fermer maintenant pourrait rendre le Quarn inutilisable.</translation>
+    </message>
+    <message>
+        <source>The Quarn is being written: the program will end as soon as the update is complete.</source>
+        <translation>Écriture du Quarn en cours&#xa0;: le programme se fermera dès que la mise à jour sera terminée.</translation>
+    </message>
+    <message>
+        <source>Writing an update into the Quarn. Switching off now could leave it unusable.</source>
+        <translation>Écriture d&apos;une mise à jour sur le Quarn. Éteindre maintenant pourrait le rendre inutilisable.</translation>
+    </message>
+    <message>
+        <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
+        <translation>Le Quarn est connecté mais cet utilisateur ne peut pas l&apos;ouvrir. Installez la règle udev 70-quarn.rules (cmake --install, ou copiez-la dans /etc/udev/rules.d/ et rebranchez le Quarn).</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was written to the Quarn.</source>
+        <translation>La mise à jour n&apos;a pas pu être téléchargée&#xa0;; rien n&apos;a été écrit sur le Quarn.</translation>
+    </message>
+    <message>
+        <source>The Quarn was disconnected before the update could be written; nothing was written to it. Connect it in D/L mode and try again.</source>
+        <translation>Le Quarn a été déconnecté avant l&apos;écriture de la mise à jour&#xa0;; rien n&apos;y a été écrit. Connectez-le en mode D/L et réessayez.</translation>
+    </message>
+    <message>
+        <source>no Quarn found within %1 s. %2</source>
+        <translation>aucun Quarn trouvé en %1 s. %2</translation>
+    </message>
+    <message>
+        <source>HTTP Status Code %1</source>
+        <translation>Code d&apos;état HTTP %1</translation>
+    </message>
+    <message>
+        <source>The update server reported an error (HTTP Status Code 500) but gave no reason.</source>
+        <translation>Le serveur de mise à jour a signalé une erreur (code d&apos;état HTTP 500) sans en donner la raison.</translation>
+    </message>
+    <message>
+        <source>The download failed with network error %1.</source>
+        <translation>Le téléchargement a échoué avec l&apos;erreur réseau %1.</translation>
+    </message>
+    <message>
+        <source>The update server did not announce the size of the update (no Content-Length), so the download was stopped.</source>
+        <translation>Le serveur de mise à jour n&apos;a pas indiqué la taille de la mise à jour (pas de Content-Length)&#xa0;; le téléchargement a donc été arrêté.</translation>
+    </message>
+    <message>
+        <source>The update server announced an update of %1 bytes, more than the %2 bytes that can be downloaded.</source>
+        <translation>Le serveur de mise à jour a annoncé une mise à jour de %1 octets, plus que les %2 octets téléchargeables.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to download the update (%1 bytes).</source>
+        <translation>Mémoire insuffisante pour télécharger la mise à jour (%1 octets).</translation>
+    </message>
+    <message>
+        <source>The download ended early: %1 of %2 bytes arrived.</source>
+        <translation>Le téléchargement s&apos;est arrêté trop tôt&#xa0;: %1 octets reçus sur %2.</translation>
+    </message>
+    <message>
+        <source>The update server sent more than the %1 bytes it announced, so the download was stopped.</source>
+        <translation>Le serveur de mise à jour a envoyé plus que les %1 octets annoncés&#xa0;; le téléchargement a donc été arrêté.</translation>
+    </message>
+    <message>
+        <source>The download was cancelled.</source>
+        <translation>Le téléchargement a été annulé.</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 second.</source>
+        <translation>Le téléchargement était trop lent&#xa0;: rien n&apos;est arrivé du serveur de mise à jour pendant %1 seconde.</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 seconds.</source>
+        <translation>Le téléchargement était trop lent&#xa0;: rien n&apos;est arrivé du serveur de mise à jour pendant %1 secondes.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate was not accepted, so nothing was downloaded: %1.</source>
+        <translation>Le certificat du serveur de mise à jour n&apos;a pas été accepté, rien n&apos;a donc été téléchargé&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>The answer from the update server is not HTTP: %1.</source>
+        <translation>La réponse du serveur de mise à jour n&apos;est pas du HTTP&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>The proxy refused to connect to the update server (it answered %1).</source>
+        <translation>Le proxy a refusé de se connecter au serveur de mise à jour (réponse %1).</translation>
+    </message>
+    <message>
+        <source>The system&apos;s certificate store (%1) is missing, so the https:// update server cannot be checked and nothing was downloaded. Install the ca-certificates package.</source>
+        <translation>Le magasin de certificats du système (%1) est absent&#xa0;: le serveur de mise à jour https:// ne peut pas être vérifié et rien n&apos;a été téléchargé. Installez le paquet ca-certificates.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn could not be opened.</source>
+        <translation>Échec de la mise à jour&#xa0;: impossible d&apos;ouvrir le Quarn.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn did not accept the update.</source>
+        <translation>Échec de la mise à jour&#xa0;: le Quarn n&apos;a pas accepté la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn took only part of the update.</source>
+        <translation>Échec de la mise à jour&#xa0;: le Quarn n&apos;a reçu qu&apos;une partie de la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Update failed: the downloaded update is too short.</source>
+        <translation>Échec de la mise à jour&#xa0;: la mise à jour téléchargée est trop courte.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn was disconnected.</source>
+        <translation>Échec de la mise à jour&#xa0;: le Quarn a été déconnecté.</translation>
+    </message>
+    <message>
+        <source>Update failed: no permission to write to the Quarn.</source>
+        <translation>Échec de la mise à jour&#xa0;: pas d&apos;autorisation d&apos;écrire sur le Quarn.</translation>
+    </message>
+    <message>
+        <source>Another updater is writing this Quarn. Wait until it has finished, then try again.</source>
+        <translation>Un autre programme de mise à jour écrit sur ce Quarn. Attendez qu&apos;il ait terminé, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn stopped answering.</source>
+        <translation>Échec de la mise à jour&#xa0;: le Quarn ne répond plus.</translation>
+    </message>
+</context>
+</TS>

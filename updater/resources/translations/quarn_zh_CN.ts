@@ -1,0 +1,219 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN" sourcelanguage="en">
+<context>
+    <name>texts</name>
+    <message>
+        <source>Quarn Updater</source>
+        <translation>Quarn 更新程序</translation>
+    </message>
+    <message>
+        <source>Switch Quarn to D/L mode and connect it to your computer.</source>
+        <translation>请将 Quarn 切换到 D/L 模式，然后连接到电脑。</translation>
+    </message>
+    <message>
+        <source>Quarn connected!</source>
+        <translation>Quarn 已连接！</translation>
+    </message>
+    <message>
+        <source>Update Quarn Now!</source>
+        <translation>立即更新！</translation>
+    </message>
+    <message>
+        <source>Download not started.</source>
+        <translation>下载尚未开始。</translation>
+    </message>
+    <message>
+        <source>Update not started.</source>
+        <translation>更新尚未开始。</translation>
+    </message>
+    <message>
+        <source>Downloading updates from the Internet...</source>
+        <translation>正在从互联网下载更新...</translation>
+    </message>
+    <message>
+        <source>Download complete!</source>
+        <translation>下载完成！</translation>
+    </message>
+    <message>
+        <source>Updating your Quarn with latest updates...</source>
+        <translation>正在将 Quarn 更新到最新版本...</translation>
+    </message>
+    <message>
+        <source>Update complete!</source>
+        <translation>更新完成！</translation>
+    </message>
+    <message>
+        <source>Quarn successfully updated!</source>
+        <translation>Quarn 更新成功！</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>完成！</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>下载</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Reading the update file...</source>
+        <translation>正在读取更新文件...</translation>
+    </message>
+    <message>
+        <source>Update file read!</source>
+        <translation>更新文件已读取！</translation>
+    </message>
+    <message>
+        <source>The update file could not be used; nothing was written to the Quarn.</source>
+        <translation>无法使用更新文件；未向 Quarn 写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was saved.</source>
+        <translation>无法下载更新；未保存任何内容。</translation>
+    </message>
+    <message>
+        <source>The update does not have the SHA-256 digest given with --sha256, so it was not used.</source>
+        <translation>更新的 SHA-256 摘要与 --sha256 指定的不符，因此未使用。</translation>
+    </message>
+    <message>
+        <source>Update failed.</source>
+        <translation>更新失败。</translation>
+    </message>
+    <message>
+        <source>The download could not be started. Try again.</source>
+        <translation>无法开始下载。请重试。</translation>
+    </message>
+    <message>
+        <source>The update could not be started. Try again.</source>
+        <translation>无法开始更新。请重试。</translation>
+    </message>
+    <message>
+        <source>The Quarn is being updated. Please wait until the update is complete: closing now could leave the Quarn unusable.</source>
+        <translation>正在更新 Quarn。请等待更新完成：现在关闭可能导致 Quarn 无法使用。</translation>
+    </message>
+    <message>
+        <source>The Quarn is being written: the program will end as soon as the update is complete.</source>
+        <translation>正在写入 Quarn：更新完成后程序将立即退出。</translation>
+    </message>
+    <message>
+        <source>Writing an update into the Quarn. Switching off now could leave it unusable.</source>
+        <translation>正在向 Quarn 写入更新。现在关机可能导致其无法使用。</translation>
+    </message>
+    <message>
+        <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
+        <translation>Quarn 已连接，但当前用户无权打开它。请安装 udev 规则 70-quarn.rules（cmake --install，或将其复制到 /etc/udev/rules.d/ 后重新插入 Quarn）。</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was written to the Quarn.</source>
+        <translation>无法下载更新；未向 Quarn 写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The Quarn was disconnected before the update could be written; nothing was written to it. Connect it in D/L mode and try again.</source>
+        <translation>Quarn 在写入更新前已断开连接；未向其写入任何内容。请在 D/L 模式下连接后重试。</translation>
+    </message>
+    <message>
+        <source>no Quarn found within %1 s. %2</source>
+        <translation>%1 秒内未找到 Quarn。%2</translation>
+    </message>
+    <message>
+        <source>HTTP Status Code %1</source>
+        <translation>HTTP 状态码 %1</translation>
+    </message>
+    <message>
+        <source>The update server reported an error (HTTP Status Code 500) but gave no reason.</source>
+        <translation>更新服务器报告了错误（HTTP 状态码 500），但未说明原因。</translation>
+    </message>
+    <message>
+        <source>The download failed with network error %1.</source>
+        <translation>下载失败，网络错误 %1。</translation>
+    </message>
+    <message>
+        <source>The update server did not announce the size of the update (no Content-Length), so the download was stopped.</source>
+        <translation>更新服务器未告知更新的大小（无 Content-Length），因此已停止下载。</translation>
+    </message>
+    <message>
+        <source>The update server announced an update of %1 bytes, more than the %2 bytes that can be downloaded.</source>
+        <translation>更新服务器声明的更新大小为 %1 字节，超过了可下载的 %2 字节。</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to download the update (%1 bytes).</source>
+        <translation>内存不足，无法下载更新（%1 字节）。</translation>
+    </message>
+    <message>
+        <source>The download ended early: %1 of %2 bytes arrived.</source>
+        <translation>下载提前结束：收到 %2 字节中的 %1 字节。</translation>
+    </message>
+    <message>
+        <source>The update server sent more than the %1 bytes it announced, so the download was stopped.</source>
+        <translation>更新服务器发送的数据超过了声明的 %1 字节，因此已停止下载。</translation>
+    </message>
+    <message>
+        <source>The download was cancelled.</source>
+        <translation>下载已取消。</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 second.</source>
+        <translation>下载过慢：更新服务器在 %1 秒内没有发送任何数据。</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 seconds.</source>
+        <translation>下载过慢：更新服务器在 %1 秒内没有发送任何数据。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate was not accepted, so nothing was downloaded: %1.</source>
+        <translation>更新服务器的证书未被接受，因此未下载任何内容：%1。</translation>
+    </message>
+    <message>
+        <source>The answer from the update server is not HTTP: %1.</source>
+        <translation>更新服务器的应答不是 HTTP：%1。</translation>
+    </message>
+    <message>
+        <source>The proxy refused to connect to the update server (it answered %1).</source>
+        <translation>代理拒绝连接到更新服务器（应答 %1）。</translation>
+    </message>
+    <message>
+        <source>The system&apos;s certificate store (%1) is missing, so the https:// update server cannot be checked and nothing was downloaded. Install the ca-certificates package.</source>
+        <translation>系统证书存储（%1）缺失，因此无法验证 https:// 更新服务器，未下载任何内容。请安装 ca-certificates 软件包。</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn could not be opened.</source>
+        <translation>更新失败：无法打开 Quarn。</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn did not accept the update.</source>
+        <translation>更新失败：Quarn 未接受更新。</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn took only part of the update.</source>
+        <translation>更新失败：Quarn 只接收了部分更新。</translation>
+    </message>
+    <message>
+        <source>Update failed: the downloaded update is too short.</source>
+        <translation>更新失败：下载的更新过短。</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn was disconnected.</source>
+        <translation>更新失败：Quarn 已断开连接。</translation>
+    </message>
+    <message>
+        <source>Update failed: no permission to write to the Quarn.</source>
+        <translation>更新失败：没有写入 Quarn 的权限。</translation>
+    </message>
+    <message>
+        <source>Another updater is writing this Quarn. Wait until it has finished, then try again.</source>
+        <translation>另一个更新程序正在写入此 Quarn。请等待其完成后重试。</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn stopped answering.</source>
+        <translation>更新失败：Quarn 停止响应。</translation>
+    </message>
+</context>
+</TS>
