@@ -19,6 +19,7 @@ TEXTS_HEADER = os.environ["QUARN_TEXTS_HEADER"]
 DESKTOP_ENTRY = os.environ["QUARN_DESKTOP_ENTRY"]
 LUPDATE = os.environ["QUARN_LUPDATE"]
 LANGUAGES = ["de", "fr", "es", "pt_BR", "ja", "zh_CN"]
+BUTTON = "Update Quarn Now!"
 SERVER_WORDS = "Wartung bis 10:00 / maintenance until 10:00"
 
 
@@ -62,9 +63,10 @@ class Catalogues(unittest.TestCase):
                     self.assertEqual(sorted(re.findall(r"%\d", element.text)), sorted(re.findall(r"%\d", source)),
                                      source)
                     # The names that stay: the device's, its switch position's, the
-                    # files' and options' the user types.
+                    # files' and options' the user types. The button's label, with little
+                    # room, may leave the device's name to the line above it.
                     for kept in ("Quarn", "D/L", "70-quarn.rules", "--sha256", "ca-certificates"):
-                        if kept in source:
+                        if kept in source and not (kept == "Quarn" and source == BUTTON):
                             self.assertIn(kept, element.text, source)
 
     def test_the_menu_entry_is_named_in_every_language(self):
