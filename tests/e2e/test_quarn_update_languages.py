@@ -107,8 +107,9 @@ class Runs(unittest.TestCase):
 
     def run_cli(self, language_env, server, *args, wait=5):
         env = {name: value for name, value in os.environ.items() if name not in LANGUAGE_VARIABLES}
-        env.update(language_env, QUARN_SIM_DIR=self.sim_dir, QUARN_UPDATE_SERVER=server, QUARN_STALL_SECONDS="3",
+        env.update(QUARN_SIM_DIR=self.sim_dir, QUARN_UPDATE_SERVER=server, QUARN_STALL_SECONDS="3",
                    XDG_CONFIG_HOME=os.path.join(self.dir.name, "config"))
+        env.update(language_env)
         return subprocess.run([QUARN_UPDATE, "--wait", str(wait), *args], env=env, capture_output=True, text=True,
                               timeout=120)
 
@@ -173,6 +174,33 @@ class Runs(unittest.TestCase):
                             "The update could not be downloaded; nothing was written to the Quarn."), lines)
             finally:
                 sim.stop()
+
+    def test_file_and_setting_problems_are_told_with_their_parts(self):
+        missing = os.path.join(self.dir.name, "no-such-update.bin")
+        cases = [
+            # extra arguments and environment, the pattern, its parts (a part that is a
+            # pattern of its own as (pattern, parts))
+            (["--file", missing], {}, "The update file %1 cannot be opened: %2.",
+             [missing, "No such file or directory"]),
+            ([], {"QUARN_STALL_SECONDS": "1e9"}, 'The setting %1 is "%2", but it must be %3.',
+             ["QUARN_STALL_SECONDS", "1e9", ("a whole number of seconds from 1 to %1", ["3599"])]),
+        ]
+
+        def filled(catalogue, pattern, parts):
+            text = catalogue.get(pattern, pattern)
+            for number, part in enumerate(parts, 1):
+                if isinstance(part, tuple):
+                    part = filled(catalogue, *part)
+                text = text.replace(f"%{number}", part)
+            return text
+
+        for arguments, env, pattern, parts in cases:
+            for language in [None, "de", "zh_CN"]:
+                with self.subTest(pattern=pattern, language=language):
+                    catalogue = translations(language) if language else {}
+                    result = self.run_cli(dict(env, LANGUAGE=language or "en"), "127.0.0.1:9", *arguments, wait=1)
+                    self.assertNotEqual(result.returncode, 0)
+                    self.assertEqual(result.stderr.splitlines()[0], "quarn-update: " + filled(catalogue, pattern, parts))
 
     def test_json_stays_english_for_the_scripts_that_read_it(self):
         server = self.server("status-404")

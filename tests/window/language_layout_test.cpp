@@ -288,6 +288,59 @@ private slots:
         if (outcome == UpdateResult::AnotherUpdater && present) screenshot(window, QStringLiteral("another-updater"));
     }
 
+    // A wrong setting takes the status line in place of the instruction, with its name,
+    // its value and what it must hold.
+    void settingProblemsAreShownWholeInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("shown");
+        const auto row = [this](const char* name, texts::Text pattern, std::vector<QString> parts,
+                                std::vector<QString> shownParts) {
+            std::string english(pattern);
+            QString shown = expected(pattern);
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const QString mark = QStringLiteral("%") + QString::number(i + 1);
+                english = QString::fromStdString(english).replace(mark, parts[i]).toStdString();
+                shown.replace(mark, shownParts[i]);
+            }
+            QTest::newRow(name) << Q(english) << shown;
+        };
+        const QString seconds = Q(texts::Fill(texts::kMustBeSeconds, {"3599"}));
+        const QString secondsShown = expected(texts::kMustBeSeconds).replace("%1", "3599");
+        row("seconds", texts::kSettingWrong, {"QUARN_STALL_SECONDS", "1e9", seconds},
+            {"QUARN_STALL_SECONDS", "1e9", secondsShown});
+        row("server", texts::kSettingWrong, {"QUARN_UPDATE_SERVER", "http://host/update", Q(texts::kMustBeServer)},
+            {"QUARN_UPDATE_SERVER", "http://host/update", expected(texts::kMustBeServer)});
+        row("USB identifiers", texts::kSettingWrong, {"QUARN_USB_IDS", "garbage", Q(texts::kMustBeUsbIds)},
+            {"QUARN_USB_IDS", "garbage", expected(texts::kMustBeUsbIds)});
+        row("a list", texts::kSettingIsList, {"UpdateServer", "a, b", Q(texts::kMustBeServer)},
+            {"UpdateServer", "a, b", expected(texts::kMustBeServer)});
+        row("no such folder", texts::kSettingFolderMissing, {"QUARN_SIM_DIR", "/home/user/sim", Q(texts::kMustBeFolder)},
+            {"QUARN_SIM_DIR", "/home/user/sim", expected(texts::kMustBeFolder)});
+        row("not a folder", texts::kSettingNotFolder, {"QUARN_SIM_DIR", "/home/user/sim", Q(texts::kMustBeFolder)},
+            {"QUARN_SIM_DIR", "/home/user/sim", expected(texts::kMustBeFolder)});
+        row("unreadable folder", texts::kSettingFolderUnreadable,
+            {"QUARN_SIM_DIR", "/home/user/sim", "Permission denied", Q(texts::kMustBeFolder)},
+            {"QUARN_SIM_DIR", "/home/user/sim", "Permission denied", expected(texts::kMustBeFolder)});
+    }
+
+    void settingProblemsAreShownWholeInTheLanguage()
+    {
+        QFETCH(QString, english);
+        QFETCH(QString, shown);
+        ScriptedServices services;
+        services.accessProblem = english.toStdString();
+        QuarnUpdaterWindow window(services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* status = qobject_cast<QLabel*>(window.control(Control::StatusText));
+        QCOMPARE(status->text(), shown);
+        QVERIFY2(Drawable(shown, status->font()), qPrintable(shown));
+        const QString clipping = Clipping(status, shown);
+        QVERIFY2(clipping.isEmpty(), qPrintable(QStringLiteral("\"") + shown + QStringLiteral("\" ") + clipping));
+        if (QByteArray(QTest::currentDataTag()) == "seconds") screenshot(window, QStringLiteral("setting-problem"));
+    }
+
     // A text made from a pattern comes out as the translated pattern with the same parts;
     // words that are not the program's own (a server's) come out as they came in.
     void composedTextsKeepTheirParts_data()

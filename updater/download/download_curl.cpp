@@ -100,9 +100,8 @@ std::optional<std::uint64_t> ContentLengthOf(std::string_view head)
 std::string RedirectUnreadableText(std::string_view location)
 {
     constexpr std::size_t kShown = 200;
-    return "The update server redirected the download to an address that cannot be read (" +
-           std::string(location.substr(0, kShown)) + (location.size() > kShown ? "..." : "") +
-           "), so it was stopped.";
+    return texts::Fill(texts::kRedirectUnreadable,
+                       {std::string(location.substr(0, kShown)) + (location.size() > kShown ? "..." : "")});
 }
 
 std::string StalledText(std::chrono::seconds stallTime)

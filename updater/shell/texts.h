@@ -106,10 +106,92 @@ inline constexpr Text kNoCertificateStore =
     QUARN_TEXT("The system's certificate store (%1) is missing, so the https:// update server cannot be checked "
                "and nothing was downloaded. Install the ca-certificates package.");
 
+// The download's redirects, encodings and digests. %1... are the server's words.
+inline constexpr Text kTooManyRedirects =
+    QUARN_TEXT("The update server redirected the download more than %1 times in a row, so it was stopped "
+               "(a redirect loop).");
+inline constexpr Text kRedirectToPlainHttp =
+    QUARN_TEXT("The update server redirected the secure (https) download to an address without https (%1), "
+               "so it was stopped.");
+inline constexpr Text kRedirectNotHttp =
+    QUARN_TEXT("The update server redirected the download to an address that is not http or https (%1), "
+               "so it was stopped.");
+inline constexpr Text kRedirectUnreadable =
+    QUARN_TEXT("The update server redirected the download to an address that cannot be read (%1), "
+               "so it was stopped.");
+inline constexpr Text kEncoded =
+    QUARN_TEXT("The update server sent the update encoded (Content-Encoding: %1), not as the update itself, "
+               "so the download was stopped and nothing was written.");
+inline constexpr Text kTwoLengths =
+    QUARN_TEXT("The update server announced two different sizes for the update (Content-Length %1 and %2), "
+               "so the download was stopped and nothing was written.");
+inline constexpr Text kUnreadableDigest =
+    QUARN_TEXT("The update server sent a %1 header that cannot be read (\"%2\"), so the update could not be "
+               "checked and was not used.");
+inline constexpr Text kDigestDiffers =
+    QUARN_TEXT("The update did not arrive intact: its SHA-256 digest differs from the one in the update "
+               "server's %1 header, so it was not used.");
+
+// The settings checked at start-up. %1 is where the setting was found, %2 its value, and
+// the last part what it must hold (one of the kMustBe texts).
+inline constexpr Text kSettingWrong = QUARN_TEXT("The setting %1 is \"%2\", but it must be %3.");
+inline constexpr Text kSettingIsList =
+    QUARN_TEXT("The setting %1 is \"%2\", a list (a value with a comma must be in double quotes), "
+               "but it must be %3.");
+inline constexpr Text kSettingFolderMissing =
+    QUARN_TEXT("The setting %1 is \"%2\", which does not exist, but it must be %3.");
+inline constexpr Text kSettingNotFolder =
+    QUARN_TEXT("The setting %1 is \"%2\", which is not a folder, but it must be %3.");
+inline constexpr Text kSettingFolderUnreadable =
+    QUARN_TEXT("The setting %1 is \"%2\", which cannot be read (%3), but it must be %4.");
+inline constexpr Text kMustBeServer =
+    QUARN_TEXT("a host name with an optional port (host[:port]), which may start with http:// or https://");
+inline constexpr Text kMustBeFolder = QUARN_TEXT("an existing folder that this user can read");
+inline constexpr Text kMustBeUsbIds = QUARN_TEXT("USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal");
+inline constexpr Text kMustBeSeconds = QUARN_TEXT("a whole number of seconds from 1 to %1");
+inline constexpr Text kSettingsFileUnreadable =
+    QUARN_TEXT("The settings file %1 cannot be read (%2), so none of its settings can be used.");
+inline constexpr Text kServerSettingInvalid =
+    QUARN_TEXT("The update server setting \"%1\" is not valid: it must be a host name with an optional port "
+               "(host[:port]), which may start with http:// or https://.");
+inline constexpr Text kUsbIdsInvalid =
+    QUARN_TEXT("The UsbIds setting \"%1\" is not valid at \"%2\": write vvvv:pppp pairs in hexadecimal, "
+               "separated by commas. No Quarn is looked for.");
+// The simulated Quarns' folder (quarn-sim) may not be opened.
+inline constexpr Text kNoAccessToSimulator = QUARN_TEXT("No permission to open %1: %2.");
+
+// quarn-update --file and --save. %1 is the file's path; a system's reason is English.
+inline constexpr Text kFileCannotBeOpened = QUARN_TEXT("The update file %1 cannot be opened: %2.");
+inline constexpr Text kFileCannotBeRead = QUARN_TEXT("The update file %1 cannot be read: %2.");
+inline constexpr Text kFileNotAFile = QUARN_TEXT("The update file %1 is not a file.");
+inline constexpr Text kFileTooShort =
+    QUARN_TEXT("The update file %1 holds %2 bytes, fewer than the %3 bytes of an update's header block.");
+inline constexpr Text kFileTooLong =
+    QUARN_TEXT("The update file %1 holds %2 bytes, more than the %3 bytes an update can have.");
+inline constexpr Text kFileNoMemory = QUARN_TEXT("There is not enough memory to read the update file (%1 bytes).");
+inline constexpr Text kFileReadFailed = QUARN_TEXT("The update file %1 could not be read: %2.");
+inline constexpr Text kFileEndedEarly = QUARN_TEXT("The update file %1 ended early: %2 of %3 bytes could be read.");
+inline constexpr Text kNotSavedAs = QUARN_TEXT("The update could not be saved as %1 (%2: %3).");
+inline constexpr Text kSaveNoNewFile = QUARN_TEXT("a new file beside it could not be made");
+inline constexpr Text kSaveNoPermissions = QUARN_TEXT("its permissions could not be set");
+inline constexpr Text kSaveWriteFailed = QUARN_TEXT("writing failed");
+inline constexpr Text kSaveFlushFailed = QUARN_TEXT("flushing to the disk failed");
+inline constexpr Text kSaveCloseFailed = QUARN_TEXT("closing failed");
+inline constexpr Text kSaveRenameFailed = QUARN_TEXT("renaming failed");
+inline constexpr Text kDownloadedTooShort =
+    QUARN_TEXT("The downloaded update holds %1 bytes, fewer than the %2 bytes of an update's header block; "
+               "it was not saved.");
+inline constexpr Text kSaved = QUARN_TEXT("The update was saved as %1 (%2 bytes).");
+
 // Every text above with parts to fill in, for the front ends that translate.
 inline constexpr Text kPatterns[] = {
     kNoDeviceFound, kHttpStatus, kNetworkError, kTooLarge, kNoMemory, kEndedEarly, kTooLong, kStalledOneSecond,
-    kStalledSeconds, kUntrustedServer, kNotHttp, kProxyRefused, kNoCertificateStore,
+    kStalledSeconds, kUntrustedServer, kNotHttp, kProxyRefused, kNoCertificateStore, kTooManyRedirects,
+    kRedirectToPlainHttp, kRedirectNotHttp, kRedirectUnreadable, kEncoded, kTwoLengths, kUnreadableDigest,
+    kDigestDiffers, kSettingWrong, kSettingIsList, kSettingFolderMissing, kSettingNotFolder,
+    kSettingFolderUnreadable, kMustBeSeconds, kSettingsFileUnreadable, kServerSettingInvalid, kUsbIdsInvalid,
+    kNoAccessToSimulator, kFileCannotBeOpened, kFileCannotBeRead, kFileNotAFile, kFileTooShort, kFileTooLong,
+    kFileNoMemory, kFileReadFailed, kFileEndedEarly, kNotSavedAs, kDownloadedTooShort, kSaved,
 };
 
 // The status-line text for a failed transfer; short enough for the one-line status.

@@ -115,10 +115,9 @@ QString Translated(std::string_view english)
         if (!parts) continue;
         const std::optional<QString> translated = Lookup(pattern);
         if (!translated) return text;
-        for (QString& part : *parts) {
-            const std::string utf8 = part.toStdString();
-            if (const std::optional<QString> inner = Lookup(utf8)) part = *inner;
-        }
+        // A part may be a catalogue text or pattern of its own (what a setting must hold);
+        // it is shorter than the text, so this ends.
+        for (QString& part : *parts) part = Translated(part.toStdString());
         return FillIn(*translated, *parts);
     }
     return text;

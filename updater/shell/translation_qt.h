@@ -20,8 +20,8 @@ QString Install();
 QString CatalogueFor(const QString& locale);
 
 // `english` in the installed language: a catalogue text itself, or a text that texts::Fill
-// made from a catalogue pattern, with the same parts (a part that is itself a catalogue
-// text is translated too). Any other text (a server's own words) is returned as it is.
+// made from a catalogue pattern, with the same parts (a part that is itself made of the
+// catalogue is translated too). Any other text (a server's own words) is returned as it is.
 QString Translated(std::string_view english);
 std::string TranslatedUtf8(std::string_view english);
 

@@ -215,5 +215,157 @@
         <source>Update failed: the Quarn stopped answering.</source>
         <translation>Update fehlgeschlagen: Der Quarn antwortet nicht mehr.</translation>
     </message>
+    <message>
+        <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
+        <translation>Der Update-Server hat den Download mehr als %1-mal hintereinander umgeleitet, daher wurde er abgebrochen (eine Umleitungsschleife).</translation>
+    </message>
+    <message>
+        <source>The update server redirected the secure (https) download to an address without https (%1), so it was stopped.</source>
+        <translation>Der Update-Server hat den sicheren (https-)Download an eine Adresse ohne https umgeleitet (%1), daher wurde er abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that is not http or https (%1), so it was stopped.</source>
+        <translation>Der Update-Server hat den Download an eine Adresse umgeleitet, die weder http noch https ist (%1), daher wurde er abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that cannot be read (%1), so it was stopped.</source>
+        <translation>Der Update-Server hat den Download an eine unlesbare Adresse umgeleitet (%1), daher wurde er abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The update server sent the update encoded (Content-Encoding: %1), not as the update itself, so the download was stopped and nothing was written.</source>
+        <translation>Der Update-Server hat das Update codiert gesendet (Content-Encoding: %1) statt als das Update selbst, daher wurde der Download abgebrochen und nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The update server announced two different sizes for the update (Content-Length %1 and %2), so the download was stopped and nothing was written.</source>
+        <translation>Der Update-Server hat zwei verschiedene Größen für das Update angegeben (Content-Length %1 und %2), daher wurde der Download abgebrochen und nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The update server sent a %1 header that cannot be read (&quot;%2&quot;), so the update could not be checked and was not used.</source>
+        <translation>Der Update-Server hat einen unlesbaren %1-Header gesendet („%2“), daher konnte das Update nicht geprüft werden und wurde nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The update did not arrive intact: its SHA-256 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>Das Update ist nicht unversehrt angekommen: Sein SHA-256-Hashwert weicht von dem im %1-Header des Update-Servers ab, daher wurde es nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
+        <translation>Die Einstellung %1 ist „%2“, muss aber %3 sein.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, a list (a value with a comma must be in double quotes), but it must be %3.</source>
+        <translation>Die Einstellung %1 ist „%2“, eine Liste (ein Wert mit Komma muss in doppelten Anführungszeichen stehen), muss aber %3 sein.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
+        <translation>Die Einstellung %1 ist „%2“, das es nicht gibt, muss aber %3 sein.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which is not a folder, but it must be %3.</source>
+        <translation>Die Einstellung %1 ist „%2“, das kein Ordner ist, muss aber %3 sein.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which cannot be read (%3), but it must be %4.</source>
+        <translation>Die Einstellung %1 ist „%2“, das nicht gelesen werden kann (%3), muss aber %4 sein.</translation>
+    </message>
+    <message>
+        <source>a host name with an optional port (host[:port]), which may start with http:// or https://</source>
+        <translation>ein Hostname mit optionalem Port (host[:port]), wahlweise mit http:// oder https:// davor</translation>
+    </message>
+    <message>
+        <source>an existing folder that this user can read</source>
+        <translation>ein vorhandener Ordner, den dieser Benutzer lesen kann</translation>
+    </message>
+    <message>
+        <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
+        <translation>USB-Kennungen als vvvv:pppp[,vvvv:pppp...] in Hexadezimalschreibweise</translation>
+    </message>
+    <message>
+        <source>a whole number of seconds from 1 to %1</source>
+        <translation>eine ganze Zahl von Sekunden zwischen 1 und %1</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read (%2), so none of its settings can be used.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden (%2), daher kann keine ihrer Einstellungen verwendet werden.</translation>
+    </message>
+    <message>
+        <source>The update server setting &quot;%1&quot; is not valid: it must be a host name with an optional port (host[:port]), which may start with http:// or https://.</source>
+        <translation>Die Update-Server-Einstellung „%1“ ist ungültig: Sie muss ein Hostname mit optionalem Port (host[:port]) sein, wahlweise mit http:// oder https:// davor.</translation>
+    </message>
+    <message>
+        <source>The UsbIds setting &quot;%1&quot; is not valid at &quot;%2&quot;: write vvvv:pppp pairs in hexadecimal, separated by commas. No Quarn is looked for.</source>
+        <translation>Die Einstellung UsbIds „%1“ ist bei „%2“ ungültig: vvvv:pppp-Paare hexadezimal und durch Kommas getrennt angeben. Es wird nach keinem Quarn gesucht.</translation>
+    </message>
+    <message>
+        <source>No permission to open %1: %2.</source>
+        <translation>Keine Berechtigung zum Öffnen von %1: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be opened: %2.</source>
+        <translation>Die Update-Datei %1 kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be read: %2.</source>
+        <translation>Die Update-Datei %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 is not a file.</source>
+        <translation>Die Update-Datei %1 ist keine Datei.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, fewer than the %3 bytes of an update&apos;s header block.</source>
+        <translation>Die Update-Datei %1 enthält %2 Bytes, weniger als die %3 Bytes des Kopfblocks eines Updates.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, more than the %3 bytes an update can have.</source>
+        <translation>Die Update-Datei %1 enthält %2 Bytes, mehr als die %3 Bytes, die ein Update haben kann.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read the update file (%1 bytes).</source>
+        <translation>Nicht genug Arbeitsspeicher, um die Update-Datei zu lesen (%1 Bytes).</translation>
+    </message>
+    <message>
+        <source>The update file %1 could not be read: %2.</source>
+        <translation>Die Update-Datei %1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 ended early: %2 of %3 bytes could be read.</source>
+        <translation>Die Update-Datei %1 endete vorzeitig: %2 von %3 Bytes konnten gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The update could not be saved as %1 (%2: %3).</source>
+        <translation>Das Update konnte nicht als %1 gespeichert werden (%2: %3).</translation>
+    </message>
+    <message>
+        <source>a new file beside it could not be made</source>
+        <translation>eine neue Datei daneben konnte nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>its permissions could not be set</source>
+        <translation>ihre Zugriffsrechte konnten nicht gesetzt werden</translation>
+    </message>
+    <message>
+        <source>writing failed</source>
+        <translation>Schreiben fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed</source>
+        <translation>Schreiben auf die Festplatte fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>closing failed</source>
+        <translation>Schließen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>renaming failed</source>
+        <translation>Umbenennen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The downloaded update holds %1 bytes, fewer than the %2 bytes of an update&apos;s header block; it was not saved.</source>
+        <translation>Das heruntergeladene Update enthält %1 Bytes, weniger als die %2 Bytes des Kopfblocks eines Updates; es wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The update was saved as %1 (%2 bytes).</source>
+        <translation>Das Update wurde als %1 gespeichert (%2 Bytes).</translation>
+    </message>
 </context>
 </TS>

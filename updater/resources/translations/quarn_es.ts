@@ -215,5 +215,157 @@
         <source>Update failed: the Quarn stopped answering.</source>
         <translation>Error en la actualización: el Quarn dejó de responder.</translation>
     </message>
+    <message>
+        <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
+        <translation>El servidor de actualizaciones redirigió la descarga más de %1 veces seguidas, así que se detuvo (un bucle de redirecciones).</translation>
+    </message>
+    <message>
+        <source>The update server redirected the secure (https) download to an address without https (%1), so it was stopped.</source>
+        <translation>El servidor de actualizaciones redirigió la descarga segura (https) a una dirección sin https (%1), así que se detuvo.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that is not http or https (%1), so it was stopped.</source>
+        <translation>El servidor de actualizaciones redirigió la descarga a una dirección que no es http ni https (%1), así que se detuvo.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that cannot be read (%1), so it was stopped.</source>
+        <translation>El servidor de actualizaciones redirigió la descarga a una dirección que no se puede leer (%1), así que se detuvo.</translation>
+    </message>
+    <message>
+        <source>The update server sent the update encoded (Content-Encoding: %1), not as the update itself, so the download was stopped and nothing was written.</source>
+        <translation>El servidor de actualizaciones envió la actualización codificada (Content-Encoding: %1) y no tal cual, así que se detuvo la descarga y no se escribió nada.</translation>
+    </message>
+    <message>
+        <source>The update server announced two different sizes for the update (Content-Length %1 and %2), so the download was stopped and nothing was written.</source>
+        <translation>El servidor de actualizaciones anunció dos tamaños distintos para la actualización (Content-Length %1 y %2), así que se detuvo la descarga y no se escribió nada.</translation>
+    </message>
+    <message>
+        <source>The update server sent a %1 header that cannot be read (&quot;%2&quot;), so the update could not be checked and was not used.</source>
+        <translation>El servidor de actualizaciones envió un encabezado %1 que no se puede leer (&quot;%2&quot;), así que no se pudo comprobar la actualización y no se usó.</translation>
+    </message>
+    <message>
+        <source>The update did not arrive intact: its SHA-256 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>La actualización no llegó intacta: su resumen SHA-256 no coincide con el del encabezado %1 del servidor de actualizaciones, así que no se usó.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
+        <translation>El ajuste %1 es &quot;%2&quot;, pero debe ser %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, a list (a value with a comma must be in double quotes), but it must be %3.</source>
+        <translation>El ajuste %1 es &quot;%2&quot;, una lista (un valor con una coma debe ir entre comillas dobles), pero debe ser %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
+        <translation>El ajuste %1 es &quot;%2&quot;, que no existe, pero debe ser %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which is not a folder, but it must be %3.</source>
+        <translation>El ajuste %1 es &quot;%2&quot;, que no es una carpeta, pero debe ser %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which cannot be read (%3), but it must be %4.</source>
+        <translation>El ajuste %1 es &quot;%2&quot;, que no se puede leer (%3), pero debe ser %4.</translation>
+    </message>
+    <message>
+        <source>a host name with an optional port (host[:port]), which may start with http:// or https://</source>
+        <translation>un nombre de host con un puerto opcional (host[:port]), que puede empezar por http:// o https://</translation>
+    </message>
+    <message>
+        <source>an existing folder that this user can read</source>
+        <translation>una carpeta existente que este usuario pueda leer</translation>
+    </message>
+    <message>
+        <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
+        <translation>identificadores USB con la forma vvvv:pppp[,vvvv:pppp...] en hexadecimal</translation>
+    </message>
+    <message>
+        <source>a whole number of seconds from 1 to %1</source>
+        <translation>un número entero de segundos entre 1 y %1</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read (%2), so none of its settings can be used.</source>
+        <translation>No se puede leer el archivo de ajustes %1 (%2), así que no se puede usar ninguno de sus ajustes.</translation>
+    </message>
+    <message>
+        <source>The update server setting &quot;%1&quot; is not valid: it must be a host name with an optional port (host[:port]), which may start with http:// or https://.</source>
+        <translation>El ajuste del servidor de actualizaciones &quot;%1&quot; no es válido: debe ser un nombre de host con un puerto opcional (host[:port]), que puede empezar por http:// o https://.</translation>
+    </message>
+    <message>
+        <source>The UsbIds setting &quot;%1&quot; is not valid at &quot;%2&quot;: write vvvv:pppp pairs in hexadecimal, separated by commas. No Quarn is looked for.</source>
+        <translation>El ajuste UsbIds &quot;%1&quot; no es válido en &quot;%2&quot;: escriba pares vvvv:pppp en hexadecimal, separados por comas. No se busca ningún Quarn.</translation>
+    </message>
+    <message>
+        <source>No permission to open %1: %2.</source>
+        <translation>No hay permiso para abrir %1: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be opened: %2.</source>
+        <translation>No se puede abrir el archivo de actualización %1: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be read: %2.</source>
+        <translation>No se puede leer el archivo de actualización %1: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 is not a file.</source>
+        <translation>El archivo de actualización %1 no es un archivo.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, fewer than the %3 bytes of an update&apos;s header block.</source>
+        <translation>El archivo de actualización %1 tiene %2 bytes, menos que los %3 bytes del bloque de cabecera de una actualización.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, more than the %3 bytes an update can have.</source>
+        <translation>El archivo de actualización %1 tiene %2 bytes, más que los %3 bytes que puede tener una actualización.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read the update file (%1 bytes).</source>
+        <translation>No hay memoria suficiente para leer el archivo de actualización (%1 bytes).</translation>
+    </message>
+    <message>
+        <source>The update file %1 could not be read: %2.</source>
+        <translation>No se pudo leer el archivo de actualización %1: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 ended early: %2 of %3 bytes could be read.</source>
+        <translation>El archivo de actualización %1 terminó antes de tiempo: se pudieron leer %2 de %3 bytes.</translation>
+    </message>
+    <message>
+        <source>The update could not be saved as %1 (%2: %3).</source>
+        <translation>No se pudo guardar la actualización como %1 (%2: %3).</translation>
+    </message>
+    <message>
+        <source>a new file beside it could not be made</source>
+        <translation>no se pudo crear un archivo nuevo junto a él</translation>
+    </message>
+    <message>
+        <source>its permissions could not be set</source>
+        <translation>no se pudieron establecer sus permisos</translation>
+    </message>
+    <message>
+        <source>writing failed</source>
+        <translation>falló la escritura</translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed</source>
+        <translation>falló el volcado al disco</translation>
+    </message>
+    <message>
+        <source>closing failed</source>
+        <translation>falló el cierre</translation>
+    </message>
+    <message>
+        <source>renaming failed</source>
+        <translation>falló el cambio de nombre</translation>
+    </message>
+    <message>
+        <source>The downloaded update holds %1 bytes, fewer than the %2 bytes of an update&apos;s header block; it was not saved.</source>
+        <translation>La actualización descargada tiene %1 bytes, menos que los %2 bytes del bloque de cabecera de una actualización; no se guardó.</translation>
+    </message>
+    <message>
+        <source>The update was saved as %1 (%2 bytes).</source>
+        <translation>La actualización se guardó como %1 (%2 bytes).</translation>
+    </message>
 </context>
 </TS>

@@ -215,5 +215,157 @@
         <source>Update failed: the Quarn stopped answering.</source>
         <translation>Échec de la mise à jour&#xa0;: le Quarn ne répond plus.</translation>
     </message>
+    <message>
+        <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
+        <translation>Le serveur de mise à jour a redirigé le téléchargement plus de %1 fois de suite&#xa0;; il a donc été arrêté (boucle de redirection).</translation>
+    </message>
+    <message>
+        <source>The update server redirected the secure (https) download to an address without https (%1), so it was stopped.</source>
+        <translation>Le serveur de mise à jour a redirigé le téléchargement sécurisé (https) vers une adresse sans https (%1)&#xa0;; il a donc été arrêté.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that is not http or https (%1), so it was stopped.</source>
+        <translation>Le serveur de mise à jour a redirigé le téléchargement vers une adresse qui n&apos;est ni http ni https (%1)&#xa0;; il a donc été arrêté.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that cannot be read (%1), so it was stopped.</source>
+        <translation>Le serveur de mise à jour a redirigé le téléchargement vers une adresse illisible (%1)&#xa0;; il a donc été arrêté.</translation>
+    </message>
+    <message>
+        <source>The update server sent the update encoded (Content-Encoding: %1), not as the update itself, so the download was stopped and nothing was written.</source>
+        <translation>Le serveur de mise à jour a envoyé la mise à jour encodée (Content-Encoding&#xa0;: %1) et non telle quelle&#xa0;; le téléchargement a donc été arrêté et rien n&apos;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The update server announced two different sizes for the update (Content-Length %1 and %2), so the download was stopped and nothing was written.</source>
+        <translation>Le serveur de mise à jour a annoncé deux tailles différentes pour la mise à jour (Content-Length %1 et %2)&#xa0;; le téléchargement a donc été arrêté et rien n&apos;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The update server sent a %1 header that cannot be read (&quot;%2&quot;), so the update could not be checked and was not used.</source>
+        <translation>Le serveur de mise à jour a envoyé un en-tête %1 illisible («&#xa0;%2&#xa0;»)&#xa0;; la mise à jour n&apos;a donc pas pu être vérifiée et n&apos;a pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>The update did not arrive intact: its SHA-256 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>La mise à jour n&apos;est pas arrivée intacte&#xa0;: son empreinte SHA-256 diffère de celle de l&apos;en-tête %1 du serveur de mise à jour&#xa0;; elle n&apos;a donc pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
+        <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», mais il doit être %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, a list (a value with a comma must be in double quotes), but it must be %3.</source>
+        <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», une liste (une valeur avec une virgule doit être entre guillemets droits), mais il doit être %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
+        <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», qui n&apos;existe pas, mais il doit être %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which is not a folder, but it must be %3.</source>
+        <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», qui n&apos;est pas un dossier, mais il doit être %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which cannot be read (%3), but it must be %4.</source>
+        <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», qui ne peut pas être lu (%3), mais il doit être %4.</translation>
+    </message>
+    <message>
+        <source>a host name with an optional port (host[:port]), which may start with http:// or https://</source>
+        <translation>un nom d&apos;hôte avec un port facultatif (host[:port]), précédé éventuellement de http:// ou https://</translation>
+    </message>
+    <message>
+        <source>an existing folder that this user can read</source>
+        <translation>un dossier existant que cet utilisateur peut lire</translation>
+    </message>
+    <message>
+        <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
+        <translation>des identifiants USB sous la forme vvvv:pppp[,vvvv:pppp...] en hexadécimal</translation>
+    </message>
+    <message>
+        <source>a whole number of seconds from 1 to %1</source>
+        <translation>un nombre entier de secondes de 1 à %1</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read (%2), so none of its settings can be used.</source>
+        <translation>Le fichier de paramètres %1 ne peut pas être lu (%2)&#xa0;; aucun de ses paramètres ne peut donc être utilisé.</translation>
+    </message>
+    <message>
+        <source>The update server setting &quot;%1&quot; is not valid: it must be a host name with an optional port (host[:port]), which may start with http:// or https://.</source>
+        <translation>Le paramètre de serveur de mise à jour «&#xa0;%1&#xa0;» n&apos;est pas valide&#xa0;: il doit être un nom d&apos;hôte avec un port facultatif (host[:port]), précédé éventuellement de http:// ou https://.</translation>
+    </message>
+    <message>
+        <source>The UsbIds setting &quot;%1&quot; is not valid at &quot;%2&quot;: write vvvv:pppp pairs in hexadecimal, separated by commas. No Quarn is looked for.</source>
+        <translation>Le paramètre UsbIds «&#xa0;%1&#xa0;» n&apos;est pas valide à «&#xa0;%2&#xa0;»&#xa0;: écrivez des paires vvvv:pppp en hexadécimal, séparées par des virgules. Aucun Quarn n&apos;est recherché.</translation>
+    </message>
+    <message>
+        <source>No permission to open %1: %2.</source>
+        <translation>Pas d&apos;autorisation pour ouvrir %1&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be opened: %2.</source>
+        <translation>Le fichier de mise à jour %1 ne peut pas être ouvert&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be read: %2.</source>
+        <translation>Le fichier de mise à jour %1 ne peut pas être lu&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 is not a file.</source>
+        <translation>Le fichier de mise à jour %1 n&apos;est pas un fichier.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, fewer than the %3 bytes of an update&apos;s header block.</source>
+        <translation>Le fichier de mise à jour %1 contient %2 octets, moins que les %3 octets du bloc d&apos;en-tête d&apos;une mise à jour.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, more than the %3 bytes an update can have.</source>
+        <translation>Le fichier de mise à jour %1 contient %2 octets, plus que les %3 octets qu&apos;une mise à jour peut avoir.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read the update file (%1 bytes).</source>
+        <translation>Mémoire insuffisante pour lire le fichier de mise à jour (%1 octets).</translation>
+    </message>
+    <message>
+        <source>The update file %1 could not be read: %2.</source>
+        <translation>Le fichier de mise à jour %1 n&apos;a pas pu être lu&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 ended early: %2 of %3 bytes could be read.</source>
+        <translation>Le fichier de mise à jour %1 s&apos;est terminé trop tôt&#xa0;: %2 octets lus sur %3.</translation>
+    </message>
+    <message>
+        <source>The update could not be saved as %1 (%2: %3).</source>
+        <translation>La mise à jour n&apos;a pas pu être enregistrée sous %1 (%2&#xa0;: %3).</translation>
+    </message>
+    <message>
+        <source>a new file beside it could not be made</source>
+        <translation>impossible de créer un nouveau fichier à côté</translation>
+    </message>
+    <message>
+        <source>its permissions could not be set</source>
+        <translation>impossible de définir ses permissions</translation>
+    </message>
+    <message>
+        <source>writing failed</source>
+        <translation>échec de l&apos;écriture</translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed</source>
+        <translation>échec de l&apos;écriture sur le disque</translation>
+    </message>
+    <message>
+        <source>closing failed</source>
+        <translation>échec de la fermeture</translation>
+    </message>
+    <message>
+        <source>renaming failed</source>
+        <translation>échec du renommage</translation>
+    </message>
+    <message>
+        <source>The downloaded update holds %1 bytes, fewer than the %2 bytes of an update&apos;s header block; it was not saved.</source>
+        <translation>La mise à jour téléchargée contient %1 octets, moins que les %2 octets du bloc d&apos;en-tête d&apos;une mise à jour&#xa0;; elle n&apos;a pas été enregistrée.</translation>
+    </message>
+    <message>
+        <source>The update was saved as %1 (%2 bytes).</source>
+        <translation>La mise à jour a été enregistrée sous %1 (%2 octets).</translation>
+    </message>
 </context>
 </TS>

@@ -215,5 +215,157 @@
         <source>Update failed: the Quarn stopped answering.</source>
         <translation>更新に失敗しました: Quarn が応答しなくなりました。</translation>
     </message>
+    <message>
+        <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
+        <translation>更新サーバーがダウンロードを %1 回を超えて連続でリダイレクトしたため、中止しました（リダイレクトのループ）。</translation>
+    </message>
+    <message>
+        <source>The update server redirected the secure (https) download to an address without https (%1), so it was stopped.</source>
+        <translation>更新サーバーが安全な (https) ダウンロードを https ではないアドレス（%1）へリダイレクトしたため、中止しました。</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that is not http or https (%1), so it was stopped.</source>
+        <translation>更新サーバーがダウンロードを http でも https でもないアドレス（%1）へリダイレクトしたため、中止しました。</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that cannot be read (%1), so it was stopped.</source>
+        <translation>更新サーバーがダウンロードを読み取れないアドレス（%1）へリダイレクトしたため、中止しました。</translation>
+    </message>
+    <message>
+        <source>The update server sent the update encoded (Content-Encoding: %1), not as the update itself, so the download was stopped and nothing was written.</source>
+        <translation>更新サーバーが更新をそのままではなくエンコードして送信したため（Content-Encoding: %1）、ダウンロードを中止しました。何も書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>The update server announced two different sizes for the update (Content-Length %1 and %2), so the download was stopped and nothing was written.</source>
+        <translation>更新サーバーが更新のサイズを 2 通り通知したため（Content-Length %1 と %2）、ダウンロードを中止しました。何も書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>The update server sent a %1 header that cannot be read (&quot;%2&quot;), so the update could not be checked and was not used.</source>
+        <translation>更新サーバーが読み取れない %1 ヘッダー（「%2」）を送信したため、更新を検証できず、使用しませんでした。</translation>
+    </message>
+    <message>
+        <source>The update did not arrive intact: its SHA-256 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>更新が正しく届きませんでした。SHA-256 ダイジェストが更新サーバーの %1 ヘッダーの値と異なるため、使用しませんでした。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
+        <translation>設定 %1 は「%2」ですが、%3 でなければなりません。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, a list (a value with a comma must be in double quotes), but it must be %3.</source>
+        <translation>設定 %1 は「%2」というリストです（コンマを含む値は二重引用符で囲む必要があります）が、%3 でなければなりません。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
+        <translation>設定 %1 は「%2」ですが、存在しません。%3 でなければなりません。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which is not a folder, but it must be %3.</source>
+        <translation>設定 %1 は「%2」ですが、フォルダーではありません。%3 でなければなりません。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which cannot be read (%3), but it must be %4.</source>
+        <translation>設定 %1 は「%2」ですが、読み取れません（%3）。%4 でなければなりません。</translation>
+    </message>
+    <message>
+        <source>a host name with an optional port (host[:port]), which may start with http:// or https://</source>
+        <translation>ポート番号を付けてもよいホスト名（host[:port]、先頭に http:// または https:// を付けても可）</translation>
+    </message>
+    <message>
+        <source>an existing folder that this user can read</source>
+        <translation>このユーザーが読み取れる既存のフォルダー</translation>
+    </message>
+    <message>
+        <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
+        <translation>16 進数の vvvv:pppp[,vvvv:pppp...] 形式の USB 識別子</translation>
+    </message>
+    <message>
+        <source>a whole number of seconds from 1 to %1</source>
+        <translation>1 から %1 までの整数の秒数</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read (%2), so none of its settings can be used.</source>
+        <translation>設定ファイル %1 を読み取れないため（%2）、その設定はどれも使用できません。</translation>
+    </message>
+    <message>
+        <source>The update server setting &quot;%1&quot; is not valid: it must be a host name with an optional port (host[:port]), which may start with http:// or https://.</source>
+        <translation>更新サーバーの設定「%1」は無効です。ポート番号を付けてもよいホスト名（host[:port]、先頭に http:// または https:// を付けても可）でなければなりません。</translation>
+    </message>
+    <message>
+        <source>The UsbIds setting &quot;%1&quot; is not valid at &quot;%2&quot;: write vvvv:pppp pairs in hexadecimal, separated by commas. No Quarn is looked for.</source>
+        <translation>UsbIds の設定「%1」は「%2」の部分が無効です。vvvv:pppp の組を 16 進数でコンマ区切りで記述してください。Quarn は検索されません。</translation>
+    </message>
+    <message>
+        <source>No permission to open %1: %2.</source>
+        <translation>%1 を開く権限がありません: %2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be opened: %2.</source>
+        <translation>更新ファイル %1 を開けません: %2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be read: %2.</source>
+        <translation>更新ファイル %1 を読み取れません: %2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 is not a file.</source>
+        <translation>更新ファイル %1 はファイルではありません。</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, fewer than the %3 bytes of an update&apos;s header block.</source>
+        <translation>更新ファイル %1 は %2 バイトで、更新のヘッダーブロックの %3 バイトに足りません。</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, more than the %3 bytes an update can have.</source>
+        <translation>更新ファイル %1 は %2 バイトで、更新の上限 %3 バイトを超えています。</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read the update file (%1 bytes).</source>
+        <translation>更新ファイルを読み込むためのメモリが不足しています（%1 バイト）。</translation>
+    </message>
+    <message>
+        <source>The update file %1 could not be read: %2.</source>
+        <translation>更新ファイル %1 を読み取れませんでした: %2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 ended early: %2 of %3 bytes could be read.</source>
+        <translation>更新ファイル %1 が途中で終わりました: %3 バイト中 %2 バイトしか読み取れませんでした。</translation>
+    </message>
+    <message>
+        <source>The update could not be saved as %1 (%2: %3).</source>
+        <translation>更新を %1 として保存できませんでした（%2: %3）。</translation>
+    </message>
+    <message>
+        <source>a new file beside it could not be made</source>
+        <translation>隣に新しいファイルを作成できませんでした</translation>
+    </message>
+    <message>
+        <source>its permissions could not be set</source>
+        <translation>アクセス権を設定できませんでした</translation>
+    </message>
+    <message>
+        <source>writing failed</source>
+        <translation>書き込みに失敗しました</translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed</source>
+        <translation>ディスクへのフラッシュに失敗しました</translation>
+    </message>
+    <message>
+        <source>closing failed</source>
+        <translation>クローズに失敗しました</translation>
+    </message>
+    <message>
+        <source>renaming failed</source>
+        <translation>名前の変更に失敗しました</translation>
+    </message>
+    <message>
+        <source>The downloaded update holds %1 bytes, fewer than the %2 bytes of an update&apos;s header block; it was not saved.</source>
+        <translation>ダウンロードした更新は %1 バイトで、更新のヘッダーブロックの %2 バイトに足りないため、保存しませんでした。</translation>
+    </message>
+    <message>
+        <source>The update was saved as %1 (%2 bytes).</source>
+        <translation>更新を %1 として保存しました（%2 バイト）。</translation>
+    </message>
 </context>
 </TS>

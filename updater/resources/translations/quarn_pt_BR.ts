@@ -215,5 +215,157 @@
         <source>Update failed: the Quarn stopped answering.</source>
         <translation>Falha na atualização: o Quarn parou de responder.</translation>
     </message>
+    <message>
+        <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
+        <translation>O servidor de atualização redirecionou o download mais de %1 vezes seguidas, por isso ele foi interrompido (um loop de redirecionamento).</translation>
+    </message>
+    <message>
+        <source>The update server redirected the secure (https) download to an address without https (%1), so it was stopped.</source>
+        <translation>O servidor de atualização redirecionou o download seguro (https) para um endereço sem https (%1), por isso ele foi interrompido.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that is not http or https (%1), so it was stopped.</source>
+        <translation>O servidor de atualização redirecionou o download para um endereço que não é http nem https (%1), por isso ele foi interrompido.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that cannot be read (%1), so it was stopped.</source>
+        <translation>O servidor de atualização redirecionou o download para um endereço ilegível (%1), por isso ele foi interrompido.</translation>
+    </message>
+    <message>
+        <source>The update server sent the update encoded (Content-Encoding: %1), not as the update itself, so the download was stopped and nothing was written.</source>
+        <translation>O servidor de atualização enviou a atualização codificada (Content-Encoding: %1), e não a própria atualização, por isso o download foi interrompido e nada foi gravado.</translation>
+    </message>
+    <message>
+        <source>The update server announced two different sizes for the update (Content-Length %1 and %2), so the download was stopped and nothing was written.</source>
+        <translation>O servidor de atualização anunciou dois tamanhos diferentes para a atualização (Content-Length %1 e %2), por isso o download foi interrompido e nada foi gravado.</translation>
+    </message>
+    <message>
+        <source>The update server sent a %1 header that cannot be read (&quot;%2&quot;), so the update could not be checked and was not used.</source>
+        <translation>O servidor de atualização enviou um cabeçalho %1 ilegível (&quot;%2&quot;), por isso a atualização não pôde ser verificada e não foi usada.</translation>
+    </message>
+    <message>
+        <source>The update did not arrive intact: its SHA-256 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>A atualização não chegou íntegra: seu resumo SHA-256 difere do informado no cabeçalho %1 do servidor de atualização, por isso não foi usada.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
+        <translation>A configuração %1 é &quot;%2&quot;, mas deve ser %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, a list (a value with a comma must be in double quotes), but it must be %3.</source>
+        <translation>A configuração %1 é &quot;%2&quot;, uma lista (um valor com vírgula deve estar entre aspas duplas), mas deve ser %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
+        <translation>A configuração %1 é &quot;%2&quot;, que não existe, mas deve ser %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which is not a folder, but it must be %3.</source>
+        <translation>A configuração %1 é &quot;%2&quot;, que não é uma pasta, mas deve ser %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which cannot be read (%3), but it must be %4.</source>
+        <translation>A configuração %1 é &quot;%2&quot;, que não pode ser lida (%3), mas deve ser %4.</translation>
+    </message>
+    <message>
+        <source>a host name with an optional port (host[:port]), which may start with http:// or https://</source>
+        <translation>um nome de host com uma porta opcional (host[:port]), que pode começar com http:// ou https://</translation>
+    </message>
+    <message>
+        <source>an existing folder that this user can read</source>
+        <translation>uma pasta existente que este usuário possa ler</translation>
+    </message>
+    <message>
+        <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
+        <translation>identificadores USB no formato vvvv:pppp[,vvvv:pppp...] em hexadecimal</translation>
+    </message>
+    <message>
+        <source>a whole number of seconds from 1 to %1</source>
+        <translation>um número inteiro de segundos entre 1 e %1</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read (%2), so none of its settings can be used.</source>
+        <translation>O arquivo de configurações %1 não pode ser lido (%2), por isso nenhuma de suas configurações pode ser usada.</translation>
+    </message>
+    <message>
+        <source>The update server setting &quot;%1&quot; is not valid: it must be a host name with an optional port (host[:port]), which may start with http:// or https://.</source>
+        <translation>A configuração do servidor de atualização &quot;%1&quot; não é válida: deve ser um nome de host com uma porta opcional (host[:port]), que pode começar com http:// ou https://.</translation>
+    </message>
+    <message>
+        <source>The UsbIds setting &quot;%1&quot; is not valid at &quot;%2&quot;: write vvvv:pppp pairs in hexadecimal, separated by commas. No Quarn is looked for.</source>
+        <translation>A configuração UsbIds &quot;%1&quot; não é válida em &quot;%2&quot;: escreva pares vvvv:pppp em hexadecimal, separados por vírgulas. Nenhum Quarn é procurado.</translation>
+    </message>
+    <message>
+        <source>No permission to open %1: %2.</source>
+        <translation>Sem permissão para abrir %1: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be opened: %2.</source>
+        <translation>O arquivo de atualização %1 não pode ser aberto: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be read: %2.</source>
+        <translation>O arquivo de atualização %1 não pode ser lido: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 is not a file.</source>
+        <translation>O arquivo de atualização %1 não é um arquivo.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, fewer than the %3 bytes of an update&apos;s header block.</source>
+        <translation>O arquivo de atualização %1 tem %2 bytes, menos do que os %3 bytes do bloco de cabeçalho de uma atualização.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, more than the %3 bytes an update can have.</source>
+        <translation>O arquivo de atualização %1 tem %2 bytes, mais do que os %3 bytes que uma atualização pode ter.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read the update file (%1 bytes).</source>
+        <translation>Não há memória suficiente para ler o arquivo de atualização (%1 bytes).</translation>
+    </message>
+    <message>
+        <source>The update file %1 could not be read: %2.</source>
+        <translation>Não foi possível ler o arquivo de atualização %1: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 ended early: %2 of %3 bytes could be read.</source>
+        <translation>O arquivo de atualização %1 terminou antes do previsto: foi possível ler %2 de %3 bytes.</translation>
+    </message>
+    <message>
+        <source>The update could not be saved as %1 (%2: %3).</source>
+        <translation>Não foi possível salvar a atualização como %1 (%2: %3).</translation>
+    </message>
+    <message>
+        <source>a new file beside it could not be made</source>
+        <translation>não foi possível criar um novo arquivo ao lado</translation>
+    </message>
+    <message>
+        <source>its permissions could not be set</source>
+        <translation>não foi possível definir suas permissões</translation>
+    </message>
+    <message>
+        <source>writing failed</source>
+        <translation>falha na gravação</translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed</source>
+        <translation>falha ao descarregar no disco</translation>
+    </message>
+    <message>
+        <source>closing failed</source>
+        <translation>falha ao fechar</translation>
+    </message>
+    <message>
+        <source>renaming failed</source>
+        <translation>falha ao renomear</translation>
+    </message>
+    <message>
+        <source>The downloaded update holds %1 bytes, fewer than the %2 bytes of an update&apos;s header block; it was not saved.</source>
+        <translation>A atualização baixada tem %1 bytes, menos do que os %2 bytes do bloco de cabeçalho de uma atualização; ela não foi salva.</translation>
+    </message>
+    <message>
+        <source>The update was saved as %1 (%2 bytes).</source>
+        <translation>A atualização foi salva como %1 (%2 bytes).</translation>
+    </message>
 </context>
 </TS>

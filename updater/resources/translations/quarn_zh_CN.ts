@@ -215,5 +215,157 @@
         <source>Update failed: the Quarn stopped answering.</source>
         <translation>更新失败：Quarn 停止响应。</translation>
     </message>
+    <message>
+        <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
+        <translation>更新服务器连续重定向下载超过 %1 次，因此已停止下载（重定向循环）。</translation>
+    </message>
+    <message>
+        <source>The update server redirected the secure (https) download to an address without https (%1), so it was stopped.</source>
+        <translation>更新服务器将安全 (https) 下载重定向到了不使用 https 的地址（%1），因此已停止下载。</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that is not http or https (%1), so it was stopped.</source>
+        <translation>更新服务器将下载重定向到了既非 http 也非 https 的地址（%1），因此已停止下载。</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that cannot be read (%1), so it was stopped.</source>
+        <translation>更新服务器将下载重定向到了无法读取的地址（%1），因此已停止下载。</translation>
+    </message>
+    <message>
+        <source>The update server sent the update encoded (Content-Encoding: %1), not as the update itself, so the download was stopped and nothing was written.</source>
+        <translation>更新服务器发送的是经过编码的更新（Content-Encoding: %1），而非更新本身，因此已停止下载，未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The update server announced two different sizes for the update (Content-Length %1 and %2), so the download was stopped and nothing was written.</source>
+        <translation>更新服务器为更新声明了两个不同的大小（Content-Length %1 和 %2），因此已停止下载，未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The update server sent a %1 header that cannot be read (&quot;%2&quot;), so the update could not be checked and was not used.</source>
+        <translation>更新服务器发送的 %1 标头无法读取（“%2”），因此无法校验更新，未使用该更新。</translation>
+    </message>
+    <message>
+        <source>The update did not arrive intact: its SHA-256 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>更新未完整送达：其 SHA-256 摘要与更新服务器 %1 标头中的不符，因此未使用。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
+        <translation>设置 %1 的值为“%2”，但它必须是%3。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, a list (a value with a comma must be in double quotes), but it must be %3.</source>
+        <translation>设置 %1 的值为“%2”，这是一个列表（含逗号的值必须放在双引号中），但它必须是%3。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
+        <translation>设置 %1 的值为“%2”，该路径不存在，但它必须是%3。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which is not a folder, but it must be %3.</source>
+        <translation>设置 %1 的值为“%2”，它不是文件夹，但它必须是%3。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which cannot be read (%3), but it must be %4.</source>
+        <translation>设置 %1 的值为“%2”，无法读取（%3），但它必须是%4。</translation>
+    </message>
+    <message>
+        <source>a host name with an optional port (host[:port]), which may start with http:// or https://</source>
+        <translation>带可选端口的主机名（host[:port]），可以 http:// 或 https:// 开头</translation>
+    </message>
+    <message>
+        <source>an existing folder that this user can read</source>
+        <translation>当前用户可读取的现有文件夹</translation>
+    </message>
+    <message>
+        <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
+        <translation>十六进制的 USB 标识符，格式为 vvvv:pppp[,vvvv:pppp...]</translation>
+    </message>
+    <message>
+        <source>a whole number of seconds from 1 to %1</source>
+        <translation>1 到 %1 之间的整数秒数</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read (%2), so none of its settings can be used.</source>
+        <translation>无法读取设置文件 %1（%2），因此其中的设置均无法使用。</translation>
+    </message>
+    <message>
+        <source>The update server setting &quot;%1&quot; is not valid: it must be a host name with an optional port (host[:port]), which may start with http:// or https://.</source>
+        <translation>更新服务器设置“%1”无效：它必须是带可选端口的主机名（host[:port]），可以 http:// 或 https:// 开头。</translation>
+    </message>
+    <message>
+        <source>The UsbIds setting &quot;%1&quot; is not valid at &quot;%2&quot;: write vvvv:pppp pairs in hexadecimal, separated by commas. No Quarn is looked for.</source>
+        <translation>UsbIds 设置“%1”在“%2”处无效：请以十六进制写出 vvvv:pppp 对，并用逗号分隔。不会查找任何 Quarn。</translation>
+    </message>
+    <message>
+        <source>No permission to open %1: %2.</source>
+        <translation>无权打开 %1：%2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be opened: %2.</source>
+        <translation>无法打开更新文件 %1：%2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be read: %2.</source>
+        <translation>无法读取更新文件 %1：%2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 is not a file.</source>
+        <translation>更新文件 %1 不是文件。</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, fewer than the %3 bytes of an update&apos;s header block.</source>
+        <translation>更新文件 %1 只有 %2 字节，少于更新标头块的 %3 字节。</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, more than the %3 bytes an update can have.</source>
+        <translation>更新文件 %1 有 %2 字节，超过了更新最多可有的 %3 字节。</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read the update file (%1 bytes).</source>
+        <translation>内存不足，无法读取更新文件（%1 字节）。</translation>
+    </message>
+    <message>
+        <source>The update file %1 could not be read: %2.</source>
+        <translation>未能读取更新文件 %1：%2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 ended early: %2 of %3 bytes could be read.</source>
+        <translation>更新文件 %1 提前结束：只读取了 %3 字节中的 %2 字节。</translation>
+    </message>
+    <message>
+        <source>The update could not be saved as %1 (%2: %3).</source>
+        <translation>无法将更新保存为 %1（%2：%3）。</translation>
+    </message>
+    <message>
+        <source>a new file beside it could not be made</source>
+        <translation>无法在其旁边创建新文件</translation>
+    </message>
+    <message>
+        <source>its permissions could not be set</source>
+        <translation>无法设置其权限</translation>
+    </message>
+    <message>
+        <source>writing failed</source>
+        <translation>写入失败</translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed</source>
+        <translation>刷新到磁盘失败</translation>
+    </message>
+    <message>
+        <source>closing failed</source>
+        <translation>关闭失败</translation>
+    </message>
+    <message>
+        <source>renaming failed</source>
+        <translation>重命名失败</translation>
+    </message>
+    <message>
+        <source>The downloaded update holds %1 bytes, fewer than the %2 bytes of an update&apos;s header block; it was not saved.</source>
+        <translation>下载的更新只有 %1 字节，少于更新标头块的 %2 字节；未保存。</translation>
+    </message>
+    <message>
+        <source>The update was saved as %1 (%2 bytes).</source>
+        <translation>更新已保存为 %1（%2 字节）。</translation>
+    </message>
 </context>
 </TS>
