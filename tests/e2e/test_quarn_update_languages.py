@@ -182,6 +182,8 @@ class Runs(unittest.TestCase):
             # pattern of its own as (pattern, parts))
             (["--file", missing], {}, "The update file %1 cannot be opened: %2.",
              [missing, "No such file or directory"]),
+            (["--bogus"], {}, "unexpected argument '%1'", ["--bogus"]),
+            (["--save"], {}, "%1 needs a file name", ["--save"]),
             ([], {"QUARN_STALL_SECONDS": "1e9"}, 'The setting %1 is "%2", but it must be %3.',
              ["QUARN_STALL_SECONDS", "1e9", ("a whole number of seconds from 1 to %1", ["3599"])]),
         ]
@@ -201,6 +203,14 @@ class Runs(unittest.TestCase):
                     result = self.run_cli(dict(env, LANGUAGE=language or "en"), "127.0.0.1:9", *arguments, wait=1)
                     self.assertNotEqual(result.returncode, 0)
                     self.assertEqual(result.stderr.splitlines()[0], "quarn-update: " + filled(catalogue, pattern, parts))
+
+    def test_the_help_is_in_the_users_language(self):
+        usage = [source for source in translations("de") if source.startswith("Usage: quarn-update")][0]
+        for language in [None, "fr", "ja"]:
+            with self.subTest(language=language):
+                result = self.run_cli({"LANGUAGE": language or "en"}, "127.0.0.1:9", "--help")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, translations(language)[usage] if language else usage)
 
     def test_json_stays_english_for_the_scripts_that_read_it(self):
         server = self.server("status-404")

@@ -52,12 +52,13 @@ int main(int argc, char* argv[])
 
     const CliParse parse = ParseCliOptions(argc, argv);
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "quarn-update: %s\n%s", TerminalSafe(parse.error).c_str(), kCliUsage);
+        std::fprintf(stderr, "quarn-update: %s\n%s", TerminalSafe(quarn::translation::TranslatedUtf8(parse.error)).c_str(),
+                     quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str());
         return 64;
     }
     const CliOptions& cli = parse.options;
     if (cli.help) {
-        std::fputs(kCliUsage, stdout);
+        std::fputs(quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str(), stdout);
         return 0;
     }
     const long waitSeconds = cli.waitSeconds;

@@ -183,6 +183,40 @@ inline constexpr Text kDownloadedTooShort =
                "it was not saved.");
 inline constexpr Text kSaved = QUARN_TEXT("The update was saved as %1 (%2 bytes).");
 
+// quarn-update's command line: its --help text, and what is wrong with a command line.
+inline constexpr Text kCliUsage = QUARN_TEXT(
+    "Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]\n"
+    "\n"
+    "Downloads the latest update from the update server and writes it into the\n"
+    "attached Quarn (in D/L mode), showing the progress of both steps.\n"
+    "\n"
+    "  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)\n"
+    "  --file PATH     write this update file into the Quarn; no server is contacted\n"
+    "  --save PATH     download the update (with every check) and save it as PATH;\n"
+    "                  no Quarn is looked for or written\n"
+    "  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);\n"
+    "                  checked before anything is written or saved\n"
+    "  --json          print one JSON object per line for every event, for scripts\n"
+    "  --help          show this text\n"
+    "\n"
+    "Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated\n"
+    "Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:\n"
+    "the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;\n"
+    "otherwise the stored settings. Every setting is checked before anything starts.\n"
+    "Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when\n"
+    "no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,\n"
+    "128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn\n"
+    "was written: the write goes on to its end, and only then does the program end.\n");
+inline constexpr Text kWaitNeedsSeconds = QUARN_TEXT("--wait needs a whole number of seconds from 0 to 86400");
+inline constexpr Text kNeedsFileName = QUARN_TEXT("%1 needs a file name");
+inline constexpr Text kSha256NeedsDigest =
+    QUARN_TEXT("--sha256 needs the update's SHA-256 digest as 64 hexadecimal digits");
+inline constexpr Text kUnexpectedArgument = QUARN_TEXT("unexpected argument '%1'");
+inline constexpr Text kFileWithSave =
+    QUARN_TEXT("--file and --save cannot be used together: --file writes a saved update into a Quarn");
+inline constexpr Text kSha256WithoutFile =
+    QUARN_TEXT("--sha256 goes with --file or --save: a download is checked against the digests its server gives");
+
 // Every text above with parts to fill in, for the front ends that translate.
 inline constexpr Text kPatterns[] = {
     kNoDeviceFound, kHttpStatus, kNetworkError, kTooLarge, kNoMemory, kEndedEarly, kTooLong, kStalledOneSecond,
@@ -191,7 +225,8 @@ inline constexpr Text kPatterns[] = {
     kDigestDiffers, kSettingWrong, kSettingIsList, kSettingFolderMissing, kSettingNotFolder,
     kSettingFolderUnreadable, kMustBeSeconds, kSettingsFileUnreadable, kServerSettingInvalid, kUsbIdsInvalid,
     kNoAccessToSimulator, kFileCannotBeOpened, kFileCannotBeRead, kFileNotAFile, kFileTooShort, kFileTooLong,
-    kFileNoMemory, kFileReadFailed, kFileEndedEarly, kNotSavedAs, kDownloadedTooShort, kSaved,
+    kFileNoMemory, kFileReadFailed, kFileEndedEarly, kNotSavedAs, kDownloadedTooShort, kSaved, kNeedsFileName,
+    kUnexpectedArgument,
 };
 
 // The status-line text for a failed transfer; short enough for the one-line status.

@@ -81,15 +81,6 @@ QString FillIn(const QString& pattern, const std::vector<QString>& parts)
 
 namespace quarn::translation {
 
-QString CatalogueFor(const QString& locale)
-{
-    QTranslator probe;
-    if (!probe.load(QLocale(locale), QString::fromLatin1(kCatalogueName), QStringLiteral("_"),
-                    QString::fromLatin1(kCatalogueFolder)))
-        return {};
-    return probe.language();
-}
-
 QString Install()
 {
     QTranslator& catalogue = Catalogue();

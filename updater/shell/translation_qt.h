@@ -16,9 +16,6 @@ namespace quarn::translation {
 // the first text is shown.
 QString Install();
 
-// The language of `locale` ("de_DE", "de-DE"...) that has a catalogue, or an empty text.
-QString CatalogueFor(const QString& locale);
-
 // `english` in the installed language: a catalogue text itself, or a text that texts::Fill
 // made from a catalogue pattern, with the same parts (a part that is itself made of the
 // catalogue is translated too). Any other text (a server's own words) is returned as it is.

@@ -367,5 +367,78 @@
         <source>The update was saved as %1 (%2 bytes).</source>
         <translation>Das Update wurde als %1 gespeichert (%2 Bytes).</translation>
     </message>
+    <message>
+        <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+
+Downloads the latest update from the update server and writes it into the
+attached Quarn (in D/L mode), showing the progress of both steps.
+
+  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)
+  --file PATH     write this update file into the Quarn; no server is contacted
+  --save PATH     download the update (with every check) and save it as PATH;
+                  no Quarn is looked for or written
+  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
+                  checked before anything is written or saved
+  --json          print one JSON object per line for every event, for scripts
+  --help          show this text
+
+Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
+Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+otherwise the stored settings. Every setting is checked before anything starts.
+Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
+no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
+128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn
+was written: the write goes on to its end, and only then does the program end.
+</source>
+        <translation>Aufruf: quarn-update [--wait SEKUNDEN] [--file PFAD | --save PFAD] [--sha256 HEX] [--json]
+
+Lädt das neueste Update vom Update-Server herunter und schreibt es auf den
+angeschlossenen Quarn (im D/L-Modus); der Fortschritt beider Schritte wird angezeigt.
+
+  --wait SEKUNDEN wie lange auf einen Quarn gewartet wird (Vorgabe 60)
+  --file PFAD     diese Update-Datei auf den Quarn schreiben; kein Server wird kontaktiert
+  --save PFAD     das Update (mit allen Prüfungen) herunterladen und als PFAD speichern;
+                  kein Quarn wird gesucht oder beschrieben
+  --sha256 HEX    das Update muss diesen SHA-256-Hashwert haben (64 Hexadezimalziffern);
+                  geprüft, bevor etwas geschrieben oder gespeichert wird
+  --json          für jedes Ereignis ein JSON-Objekt pro Zeile ausgeben, für Skripte
+  --help          diesen Text anzeigen
+
+Einstellungen: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (simulierte Quarns
+in diesem Ordner statt am USB-Bus suchen), QUARN_USB_IDS (vvvv:pppp[,...]: die
+USB-Kennungen eines Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+sonst die gespeicherten Einstellungen. Jede Einstellung wird vor dem Start geprüft.
+Exit-Status: 0, wenn das Update geschrieben (oder gespeichert) wurde, 1 bei einem
+Fehler, 2, wenn kein Quarn rechtzeitig gefunden wurde, 64 bei einer falschen
+Befehlszeile, 78 bei einer falschen Einstellung, 128 + N nach Signal N (SIGTERM,
+SIGHUP, SIGINT, SIGQUIT), das während des Schreibens auf den Quarn kam: Das
+Schreiben läuft bis zum Ende, erst dann endet das Programm.
+</translation>
+    </message>
+    <message>
+        <source>--wait needs a whole number of seconds from 0 to 86400</source>
+        <translation>--wait braucht eine ganze Zahl von Sekunden zwischen 0 und 86400</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>--sha256 needs the update&apos;s SHA-256 digest as 64 hexadecimal digits</source>
+        <translation>--sha256 braucht den SHA-256-Hashwert des Updates als 64 Hexadezimalziffern</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>unerwartetes Argument „%1“</translation>
+    </message>
+    <message>
+        <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
+        <translation>--file und --save können nicht zusammen verwendet werden: --file schreibt ein gespeichertes Update auf einen Quarn</translation>
+    </message>
+    <message>
+        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
+        <translation>--sha256 gehört zu --file oder --save: Ein Download wird mit den Hashwerten seines Servers geprüft</translation>
+    </message>
 </context>
 </TS>

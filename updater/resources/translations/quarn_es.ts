@@ -367,5 +367,79 @@
         <source>The update was saved as %1 (%2 bytes).</source>
         <translation>La actualización se guardó como %1 (%2 bytes).</translation>
     </message>
+    <message>
+        <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+
+Downloads the latest update from the update server and writes it into the
+attached Quarn (in D/L mode), showing the progress of both steps.
+
+  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)
+  --file PATH     write this update file into the Quarn; no server is contacted
+  --save PATH     download the update (with every check) and save it as PATH;
+                  no Quarn is looked for or written
+  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
+                  checked before anything is written or saved
+  --json          print one JSON object per line for every event, for scripts
+  --help          show this text
+
+Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
+Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+otherwise the stored settings. Every setting is checked before anything starts.
+Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
+no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
+128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn
+was written: the write goes on to its end, and only then does the program end.
+</source>
+        <translation>Uso: quarn-update [--wait SEGUNDOS] [--file RUTA | --save RUTA] [--sha256 HEX] [--json]
+
+Descarga la última actualización del servidor de actualizaciones y la escribe en
+el Quarn conectado (en modo D/L), mostrando el progreso de ambos pasos.
+
+  --wait SEGUNDOS  cuánto esperar a que se conecte un Quarn (60 por omisión)
+  --file RUTA      escribir este archivo de actualización en el Quarn; no se contacta
+                   con ningún servidor
+  --save RUTA      descargar la actualización (con todas las comprobaciones) y
+                   guardarla como RUTA; no se busca ni se escribe ningún Quarn
+  --sha256 HEX     la actualización debe tener este resumen SHA-256 (64 dígitos
+                   hexadecimales); se comprueba antes de escribir o guardar nada
+  --json           imprimir un objeto JSON por línea para cada evento, para scripts
+  --help           mostrar este texto
+
+Ajustes: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (buscar Quarn simulados
+en esta carpeta en lugar del bus USB), QUARN_USB_IDS (vvvv:pppp[,...]: los
+identificadores USB de un Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+si no, los ajustes guardados. Cada ajuste se comprueba antes de empezar.
+Estado de salida: 0 si la actualización se escribió (o se guardó), 1 si falló, 2 si
+no se encontró ningún Quarn a tiempo, 64 si la línea de órdenes es incorrecta, 78 si
+un ajuste es incorrecto, 128 + N tras la señal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT)
+recibida mientras se escribía el Quarn: la escritura sigue hasta el final, y solo
+entonces termina el programa.
+</translation>
+    </message>
+    <message>
+        <source>--wait needs a whole number of seconds from 0 to 86400</source>
+        <translation>--wait necesita un número entero de segundos entre 0 y 86400</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 necesita un nombre de archivo</translation>
+    </message>
+    <message>
+        <source>--sha256 needs the update&apos;s SHA-256 digest as 64 hexadecimal digits</source>
+        <translation>--sha256 necesita el resumen SHA-256 de la actualización como 64 dígitos hexadecimales</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>argumento inesperado «%1»</translation>
+    </message>
+    <message>
+        <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
+        <translation>--file y --save no se pueden usar juntos: --file escribe una actualización guardada en un Quarn</translation>
+    </message>
+    <message>
+        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
+        <translation>--sha256 va con --file o --save: una descarga se comprueba con los resúmenes que da su servidor</translation>
+    </message>
 </context>
 </TS>

@@ -367,5 +367,78 @@
         <source>The update was saved as %1 (%2 bytes).</source>
         <translation>La mise à jour a été enregistrée sous %1 (%2 octets).</translation>
     </message>
+    <message>
+        <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+
+Downloads the latest update from the update server and writes it into the
+attached Quarn (in D/L mode), showing the progress of both steps.
+
+  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)
+  --file PATH     write this update file into the Quarn; no server is contacted
+  --save PATH     download the update (with every check) and save it as PATH;
+                  no Quarn is looked for or written
+  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
+                  checked before anything is written or saved
+  --json          print one JSON object per line for every event, for scripts
+  --help          show this text
+
+Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
+Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+otherwise the stored settings. Every setting is checked before anything starts.
+Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
+no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
+128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn
+was written: the write goes on to its end, and only then does the program end.
+</source>
+        <translation>Usage&#xa0;: quarn-update [--wait SECONDES] [--file CHEMIN | --save CHEMIN] [--sha256 HEX] [--json]
+
+Télécharge la dernière mise à jour depuis le serveur de mise à jour et l&apos;écrit sur
+le Quarn connecté (en mode D/L), en affichant la progression des deux étapes.
+
+  --wait SECONDES  durée d&apos;attente de la connexion d&apos;un Quarn (60 par défaut)
+  --file CHEMIN    écrire ce fichier de mise à jour sur le Quarn&#xa0;; aucun serveur n&apos;est contacté
+  --save CHEMIN    télécharger la mise à jour (avec toutes les vérifications) et
+                   l&apos;enregistrer sous CHEMIN&#xa0;; aucun Quarn n&apos;est recherché ni écrit
+  --sha256 HEX     la mise à jour doit avoir cette empreinte SHA-256 (64 chiffres
+                   hexadécimaux)&#xa0;; vérifiée avant toute écriture ou tout enregistrement
+  --json           afficher un objet JSON par ligne pour chaque événement, pour les scripts
+  --help           afficher ce texte
+
+Paramètres&#xa0;: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (chercher des Quarn
+simulés dans ce dossier au lieu du bus USB), QUARN_USB_IDS (vvvv:pppp[,...]&#xa0;: les
+identifiants USB d&apos;un Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS&#xa0;;
+sinon les paramètres enregistrés. Chaque paramètre est vérifié avant tout démarrage.
+Code de sortie&#xa0;: 0 si la mise à jour a été écrite (ou enregistrée), 1 en cas d&apos;échec,
+2 si aucun Quarn n&apos;a été trouvé à temps, 64 si la ligne de commande est incorrecte,
+78 si un paramètre est incorrect, 128 + N après le signal N (SIGTERM, SIGHUP, SIGINT,
+SIGQUIT) reçu pendant l&apos;écriture du Quarn&#xa0;: l&apos;écriture va jusqu&apos;à son terme, et
+ce n&apos;est qu&apos;ensuite que le programme se termine.
+</translation>
+    </message>
+    <message>
+        <source>--wait needs a whole number of seconds from 0 to 86400</source>
+        <translation>--wait demande un nombre entier de secondes de 0 à 86400</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 demande un nom de fichier</translation>
+    </message>
+    <message>
+        <source>--sha256 needs the update&apos;s SHA-256 digest as 64 hexadecimal digits</source>
+        <translation>--sha256 demande l&apos;empreinte SHA-256 de la mise à jour en 64 chiffres hexadécimaux</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>argument inattendu «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
+        <translation>--file et --save ne peuvent pas être utilisés ensemble&#xa0;: --file écrit une mise à jour enregistrée sur un Quarn</translation>
+    </message>
+    <message>
+        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
+        <translation>--sha256 s&apos;utilise avec --file ou --save&#xa0;: un téléchargement est vérifié avec les empreintes que donne son serveur</translation>
+    </message>
 </context>
 </TS>

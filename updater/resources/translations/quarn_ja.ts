@@ -367,5 +367,78 @@
         <source>The update was saved as %1 (%2 bytes).</source>
         <translation>更新を %1 として保存しました（%2 バイト）。</translation>
     </message>
+    <message>
+        <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+
+Downloads the latest update from the update server and writes it into the
+attached Quarn (in D/L mode), showing the progress of both steps.
+
+  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)
+  --file PATH     write this update file into the Quarn; no server is contacted
+  --save PATH     download the update (with every check) and save it as PATH;
+                  no Quarn is looked for or written
+  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
+                  checked before anything is written or saved
+  --json          print one JSON object per line for every event, for scripts
+  --help          show this text
+
+Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
+Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+otherwise the stored settings. Every setting is checked before anything starts.
+Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
+no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
+128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn
+was written: the write goes on to its end, and only then does the program end.
+</source>
+        <translation>使い方: quarn-update [--wait 秒数] [--file パス | --save パス] [--sha256 HEX] [--json]
+
+更新サーバーから最新の更新をダウンロードし、接続された Quarn（D/L モード）に
+書き込みます。両方の手順の進行状況を表示します。
+
+  --wait 秒数     Quarn の接続を待つ時間（既定値 60）
+  --file パス     この更新ファイルを Quarn に書き込む。サーバーには接続しない
+  --save パス     更新を（すべての検証付きで）ダウンロードし、パスに保存する。
+                  Quarn の検索や書き込みは行わない
+  --sha256 HEX    更新はこの SHA-256 ダイジェスト（16 進数 64 桁）でなければならない。
+                  書き込みや保存の前に検証する
+  --json          イベントごとに 1 行に 1 つの JSON オブジェクトを出力する（スクリプト用）
+  --help          この説明を表示する
+
+設定: QUARN_UPDATE_SERVER (host[:port])、QUARN_SIM_DIR（USB バスの代わりにこの
+フォルダーでシミュレートされた Quarn を探す）、QUARN_USB_IDS (vvvv:pppp[,...]:
+Quarn の USB 識別子)、QUARN_STALL_SECONDS、QUARN_WRITE_STALL_SECONDS。
+これらがなければ保存された設定を使います。すべての設定は開始前に検証されます。
+終了ステータス: 0 は更新を書き込んだ（または保存した）とき、1 は失敗したとき、
+2 は時間内に Quarn が見つからなかったとき、64 はコマンドラインが誤っているとき、
+78 は設定が誤っているとき、128 + N は Quarn への書き込み中にシグナル N (SIGTERM、
+SIGHUP、SIGINT、SIGQUIT) を受けたとき（書き込みは最後まで続き、その後で
+プログラムが終了します）。
+</translation>
+    </message>
+    <message>
+        <source>--wait needs a whole number of seconds from 0 to 86400</source>
+        <translation>--wait には 0 から 86400 までの整数の秒数が必要です</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 にはファイル名が必要です</translation>
+    </message>
+    <message>
+        <source>--sha256 needs the update&apos;s SHA-256 digest as 64 hexadecimal digits</source>
+        <translation>--sha256 には更新の SHA-256 ダイジェストを 16 進数 64 桁で指定する必要があります</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>予期しない引数「%1」</translation>
+    </message>
+    <message>
+        <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
+        <translation>--file と --save は同時に使えません。--file は保存済みの更新を Quarn に書き込みます</translation>
+    </message>
+    <message>
+        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
+        <translation>--sha256 は --file または --save と一緒に使います。ダウンロードはサーバーが示すダイジェストで検証されます</translation>
+    </message>
 </context>
 </TS>

@@ -367,5 +367,78 @@
         <source>The update was saved as %1 (%2 bytes).</source>
         <translation>A atualização foi salva como %1 (%2 bytes).</translation>
     </message>
+    <message>
+        <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+
+Downloads the latest update from the update server and writes it into the
+attached Quarn (in D/L mode), showing the progress of both steps.
+
+  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)
+  --file PATH     write this update file into the Quarn; no server is contacted
+  --save PATH     download the update (with every check) and save it as PATH;
+                  no Quarn is looked for or written
+  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
+                  checked before anything is written or saved
+  --json          print one JSON object per line for every event, for scripts
+  --help          show this text
+
+Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
+Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+otherwise the stored settings. Every setting is checked before anything starts.
+Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
+no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
+128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn
+was written: the write goes on to its end, and only then does the program end.
+</source>
+        <translation>Uso: quarn-update [--wait SEGUNDOS] [--file CAMINHO | --save CAMINHO] [--sha256 HEX] [--json]
+
+Baixa a atualização mais recente do servidor de atualização e a grava no Quarn
+conectado (no modo D/L), mostrando o progresso das duas etapas.
+
+  --wait SEGUNDOS  quanto tempo esperar que um Quarn seja conectado (padrão 60)
+  --file CAMINHO   gravar este arquivo de atualização no Quarn; nenhum servidor é contatado
+  --save CAMINHO   baixar a atualização (com todas as verificações) e salvá-la como
+                   CAMINHO; nenhum Quarn é procurado ou gravado
+  --sha256 HEX     a atualização deve ter este resumo SHA-256 (64 dígitos hexadecimais);
+                   verificado antes que algo seja gravado ou salvo
+  --json           imprimir um objeto JSON por linha para cada evento, para scripts
+  --help           mostrar este texto
+
+Configurações: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (procurar Quarns
+simulados nesta pasta em vez do barramento USB), QUARN_USB_IDS (vvvv:pppp[,...]:
+os identificadores USB de um Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+caso contrário, as configurações salvas. Cada configuração é verificada antes do início.
+Status de saída: 0 quando a atualização foi gravada (ou salva), 1 quando falhou, 2
+quando nenhum Quarn foi encontrado a tempo, 64 com uma linha de comando errada, 78
+quando uma configuração está errada, 128 + N após o sinal N (SIGTERM, SIGHUP, SIGINT,
+SIGQUIT) recebido enquanto o Quarn era gravado: a gravação vai até o fim, e só
+então o programa termina.
+</translation>
+    </message>
+    <message>
+        <source>--wait needs a whole number of seconds from 0 to 86400</source>
+        <translation>--wait precisa de um número inteiro de segundos entre 0 e 86400</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 precisa de um nome de arquivo</translation>
+    </message>
+    <message>
+        <source>--sha256 needs the update&apos;s SHA-256 digest as 64 hexadecimal digits</source>
+        <translation>--sha256 precisa do resumo SHA-256 da atualização como 64 dígitos hexadecimais</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>argumento inesperado &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
+        <translation>--file e --save não podem ser usados juntos: --file grava uma atualização salva em um Quarn</translation>
+    </message>
+    <message>
+        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
+        <translation>--sha256 acompanha --file ou --save: um download é verificado com os resumos que o servidor informa</translation>
+    </message>
 </context>
 </TS>

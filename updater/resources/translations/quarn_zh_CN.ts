@@ -367,5 +367,74 @@
         <source>The update was saved as %1 (%2 bytes).</source>
         <translation>更新已保存为 %1（%2 字节）。</translation>
     </message>
+    <message>
+        <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+
+Downloads the latest update from the update server and writes it into the
+attached Quarn (in D/L mode), showing the progress of both steps.
+
+  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)
+  --file PATH     write this update file into the Quarn; no server is contacted
+  --save PATH     download the update (with every check) and save it as PATH;
+                  no Quarn is looked for or written
+  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
+                  checked before anything is written or saved
+  --json          print one JSON object per line for every event, for scripts
+  --help          show this text
+
+Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
+Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+otherwise the stored settings. Every setting is checked before anything starts.
+Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
+no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
+128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn
+was written: the write goes on to its end, and only then does the program end.
+</source>
+        <translation>用法: quarn-update [--wait 秒数] [--file 路径 | --save 路径] [--sha256 HEX] [--json]
+
+从更新服务器下载最新更新并写入已连接的 Quarn（D/L 模式），同时显示两个步骤的进度。
+
+  --wait 秒数     等待 Quarn 连接的时间（默认 60）
+  --file 路径     将此更新文件写入 Quarn；不联系任何服务器
+  --save 路径     下载更新（经过全部校验）并保存为该路径；不查找也不写入任何 Quarn
+  --sha256 HEX    更新必须具有此 SHA-256 摘要（64 位十六进制数字）；
+                  在写入或保存任何内容之前校验
+  --json          每个事件输出一行 JSON 对象，供脚本使用
+  --help          显示此说明
+
+设置：QUARN_UPDATE_SERVER (host[:port])、QUARN_SIM_DIR（在此文件夹中而非 USB 总线上
+查找模拟的 Quarn）、QUARN_USB_IDS（vvvv:pppp[,...]：Quarn 的 USB 标识符）、
+QUARN_STALL_SECONDS、QUARN_WRITE_STALL_SECONDS；否则使用已保存的设置。
+所有设置都会在开始前校验。
+退出状态：0 表示已写入（或已保存）更新，1 表示失败，2 表示未及时找到 Quarn，
+64 表示命令行有误，78 表示设置有误，128 + N 表示在写入 Quarn 期间收到信号 N
+（SIGTERM、SIGHUP、SIGINT、SIGQUIT）：写入会继续到结束，之后程序才退出。
+</translation>
+    </message>
+    <message>
+        <source>--wait needs a whole number of seconds from 0 to 86400</source>
+        <translation>--wait 需要 0 到 86400 之间的整数秒数</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 需要文件名</translation>
+    </message>
+    <message>
+        <source>--sha256 needs the update&apos;s SHA-256 digest as 64 hexadecimal digits</source>
+        <translation>--sha256 需要以 64 位十六进制数字表示的更新 SHA-256 摘要</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>意外的参数“%1”</translation>
+    </message>
+    <message>
+        <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
+        <translation>--file 和 --save 不能同时使用：--file 将已保存的更新写入 Quarn</translation>
+    </message>
+    <message>
+        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
+        <translation>--sha256 需与 --file 或 --save 一起使用：下载内容会依据其服务器提供的摘要进行校验</translation>
+    </message>
 </context>
 </TS>
