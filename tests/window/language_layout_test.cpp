@@ -93,6 +93,9 @@ QString Clipping(QWidget* widget, const QString& text)
         return QStringLiteral("is %1 px wide in %2").arg(widest).arg(room.width());
     if (height > room.height() + 0.5)
         return QStringLiteral("is %1 px high in %2").arg(height).arg(room.height());
+    // And by the label's own measure, which is what its layout would ask for.
+    if (label->wordWrap() && label->heightForWidth(label->width()) > label->height())
+        return QStringLiteral("asks for %1 px of height in %2").arg(label->heightForWidth(label->width())).arg(label->height());
     return {};
 }
 
