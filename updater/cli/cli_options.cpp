@@ -4,29 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-const char kCliUsage[] =
-    "Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]\n"
-    "\n"
-    "Downloads the latest update from the update server and writes it into the\n"
-    "attached Quarn (in D/L mode), showing the progress of both steps.\n"
-    "\n"
-    "  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)\n"
-    "  --file PATH     write this update file into the Quarn; no server is contacted\n"
-    "  --save PATH     download the update (with every check) and save it as PATH;\n"
-    "                  no Quarn is looked for or written\n"
-    "  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);\n"
-    "                  checked before anything is written or saved\n"
-    "  --json          print one JSON object per line for every event, for scripts\n"
-    "  --help          show this text\n"
-    "\n"
-    "Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated\n"
-    "Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:\n"
-    "the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;\n"
-    "otherwise the stored settings. Every setting is checked before anything starts.\n"
-    "Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when\n"
-    "no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,\n"
-    "128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn\n"
-    "was written: the write goes on to its end, and only then does the program end.\n";
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -77,23 +56,23 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
             options.json = true;
         } else if (arg == "--wait") {
             if (value == nullptr || !ParseWait(value, options.waitSeconds))
-                return fail("--wait needs a whole number of seconds from 0 to 86400");
+                return fail(std::string(texts::kWaitNeedsSeconds));
             ++i;
         } else if (arg == "--file" || arg == "--save") {
-            if (value == nullptr || *value == '\0') return fail(std::string(arg) + " needs a file name");
+            if (value == nullptr || *value == '\0') return fail(texts::Fill(texts::kNeedsFileName, {arg}));
             (arg == "--file" ? options.file : options.save) = std::string(value);
             ++i;
         } else if (arg == "--sha256") {
             if (value == nullptr || !(options.sha256 = ParseDigest(value)))
-                return fail("--sha256 needs the update's SHA-256 digest as 64 hexadecimal digits");
+                return fail(std::string(texts::kSha256NeedsDigest));
             ++i;
         } else {
-            return fail("unexpected argument '" + std::string(arg) + "'");
+            return fail(texts::Fill(texts::kUnexpectedArgument, {arg}));
         }
     }
     if (options.file && options.save)
-        return fail("--file and --save cannot be used together: --file writes a saved update into a Quarn");
+        return fail(std::string(texts::kFileWithSave));
     if (options.sha256 && !options.file && !options.save)
-        return fail("--sha256 goes with --file or --save: a download is checked against the digests its server gives");
+        return fail(std::string(texts::kSha256WithoutFile));
     return parse;
 }

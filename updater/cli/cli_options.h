@@ -23,5 +23,3 @@ struct CliParse {
 
 CliParse ParseCliOptions(int argc, const char* const argv[]);
 
-// The --help text.
-extern const char kCliUsage[];

@@ -1,5 +1,6 @@
 #include "cli_report.h"
 
+#include "shell/translation_qt.h"
 #include "terminal_text.h"
 
 CliReport::CliReport(bool json, std::FILE* out, bool interactive) : out_(out)
@@ -24,7 +25,7 @@ void CliReport::message(std::string_view text)
 {
     // Failure texts carry the server's words (X-Quarn-Error, header values) and the
     // settings' values: never raw to the terminal.
-    std::fprintf(stderr, "quarn-update: %s\n", TerminalSafe(text).c_str());
+    std::fprintf(stderr, "quarn-update: %s\n", TerminalSafe(quarn::translation::TranslatedUtf8(text)).c_str());
     if (json_) json_->message(text);
 }
 
@@ -33,7 +34,8 @@ int CliReport::finish(std::string_view result, std::string_view text, int exitSt
     if (!text.empty()) {
         std::FILE* to = exitStatus == 0 ? out_ : stderr;
         if (exitStatus != 0 || !json_)
-            std::fprintf(to, "%s%s\n", exitStatus == 0 ? "" : "quarn-update: ", TerminalSafe(text).c_str());
+            std::fprintf(to, "%s%s\n", exitStatus == 0 ? "" : "quarn-update: ",
+                         TerminalSafe(quarn::translation::TranslatedUtf8(text)).c_str());
     }
     if (json_) json_->outcome(result, text, exitStatus);
     return exitStatus;

@@ -20,6 +20,8 @@
 #include "shell/settings.h"
 #include "shell/sleep_inhibitor_logind.h"
 #include "shell/termination_signals_linux.h"
+#include "shell/translation_qt.h"
+#include "shell/text_pattern.h"
 #include "shell/texts.h"
 #include "shell/ui_channel.h"
 #include "shell/update_buffer.h"
@@ -43,16 +45,20 @@ int main(int argc, char* argv[])
 {
     // Before any other thread starts: every thread must leave these signals to it.
     TerminationSignals termination;
-    termination.setOnDeferred([](int) { std::fprintf(stderr, "quarn-update: %s\n", texts::kEndDeferred.data()); });
+    // What a person reads is in the user's language; the JSON lines stay English.
+    quarn::translation::Install();
+    static const std::string endDeferred = quarn::translation::TranslatedUtf8(texts::kEndDeferred);
+    termination.setOnDeferred([](int) { std::fprintf(stderr, "quarn-update: %s\n", endDeferred.c_str()); });
 
     const CliParse parse = ParseCliOptions(argc, argv);
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "quarn-update: %s\n%s", TerminalSafe(parse.error).c_str(), kCliUsage);
+        std::fprintf(stderr, "quarn-update: %s\n%s", TerminalSafe(quarn::translation::TranslatedUtf8(parse.error)).c_str(),
+                     quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str());
         return 64;
     }
     const CliOptions& cli = parse.options;
     if (cli.help) {
-        std::fputs(kCliUsage, stdout);
+        std::fputs(quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str(), stdout);
         return 0;
     }
     const long waitSeconds = cli.waitSeconds;
@@ -115,7 +121,7 @@ int main(int argc, char* argv[])
     }
     case UpdateSession::Outcome::NoDevice:
         return report.finish("no_device",
-                             "no Quarn found within " + std::to_string(waitSeconds) + " s. " + report.statusText(), 2);
+                             texts::Fill(texts::kNoDeviceFound, {std::to_string(waitSeconds), report.statusText()}), 2);
     }
     return 1;
 }

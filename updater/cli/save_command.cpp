@@ -1,5 +1,7 @@
 #include "save_command.h"
 
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
 #include "update_saver.h"
 
 int SaveUpdate(const CliOptions& cli, const UpdaterSettings& settings,
@@ -11,6 +13,5 @@ int SaveUpdate(const CliOptions& cli, const UpdaterSettings& settings,
     const std::string failure = DownloadAndSave(makeHttpLayer, settings.updateServer, sha256, cli.sha256, *cli.save,
                                                 report.controls(), message, saved);
     if (!failure.empty()) return report.finish("failed", failure, 1);
-    return report.finish("saved", "The update was saved as " + *cli.save + " (" + std::to_string(saved) + " bytes).",
-                         0);
+    return report.finish("saved", texts::Fill(texts::kSaved, {*cli.save, std::to_string(saved)}), 0);
 }

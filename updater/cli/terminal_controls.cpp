@@ -1,12 +1,26 @@
 #include "terminal_controls.h"
 
+#include <algorithm>
+
+#include "shell/texts.h"
+#include "shell/translation_qt.h"
 #include "terminal_text.h"
 
 namespace {
 
 constexpr int kBarWidth = 40;
 
-std::string BarLine(const char* label, int percentage)
+// The two bars' labels, in the user's language and padded to one width so that the bars
+// line up.
+std::string BarLabel(Control bar)
+{
+    const QString download = quarn::translation::Translated(texts::kDownloadBarLabel);
+    const QString update = quarn::translation::Translated(texts::kUpdateBarLabel);
+    const qsizetype width = std::max(download.size(), update.size());
+    return (bar == Control::DownloadProgress ? download : update).leftJustified(width).toStdString();
+}
+
+std::string BarLine(const std::string& label, int percentage)
 {
     const int filled = percentage * kBarWidth / 100;
     return std::string(label) + " [" + std::string(static_cast<std::size_t>(filled), '#') +
@@ -21,7 +35,7 @@ void TerminalControls::printLine(const std::string& line)
 {
     finishBar();
     // Status lines may carry the server's or a setting's words.
-    std::fprintf(out_, "%s\n", TerminalSafe(line).c_str());
+    std::fprintf(out_, "%s\n", TerminalSafe(quarn::translation::TranslatedUtf8(line)).c_str());
     std::fflush(out_);
 }
 
@@ -60,7 +74,7 @@ void TerminalControls::setProgress(Control bar, int position)
     auto it = drawn_.find(bar);
     if (it != drawn_.end() && it->second == position) return;
     drawn_[bar] = position;
-    const std::string line = BarLine(bar == Control::DownloadProgress ? "Download" : "Update  ", position);
+    const std::string line = BarLine(BarLabel(bar), position);
     if (interactive_) {
         std::fprintf(out_, "\r%s", line.c_str());
         barOpen_ = true;

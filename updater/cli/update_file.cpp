@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "shell/percentage.h"
+#include "shell/text_pattern.h"
 #include "shell/texts.h"
 #include "shell/update_buffer.h"
 
@@ -34,22 +35,19 @@ private:
     int fd_;
 };
 
-std::string Named(const std::string& path) { return "The update file " + path; }
-
 // Opens the file and checks what it is; `size` is its length when the text is empty.
 std::string OpenUpdateFile(const std::string& path, FileDescriptor& file, std::uint64_t& size)
 {
-    if (file.get() < 0) return Named(path) + " cannot be opened: " + std::strerror(errno) + ".";
+    if (file.get() < 0) return texts::Fill(texts::kFileCannotBeOpened, {path, std::strerror(errno)});
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return Named(path) + " cannot be read: " + std::strerror(errno) + ".";
-    if (!S_ISREG(info.st_mode)) return Named(path) + " is not a file.";
+    if (::fstat(file.get(), &info) != 0) return texts::Fill(texts::kFileCannotBeRead, {path, std::strerror(errno)});
+    if (!S_ISREG(info.st_mode)) return texts::Fill(texts::kFileNotAFile, {path});
     size = static_cast<std::uint64_t>(info.st_size);
     if (size < kHeaderBlockSize)
-        return Named(path) + " holds " + std::to_string(size) + " bytes, fewer than the " +
-               std::to_string(kHeaderBlockSize) + " bytes of an update's header block.";
+        return texts::Fill(texts::kFileTooShort, {path, std::to_string(size), std::to_string(kHeaderBlockSize)});
     if (size > std::numeric_limits<std::uint32_t>::max())
-        return Named(path) + " holds " + std::to_string(size) + " bytes, more than the " +
-               std::to_string(std::numeric_limits<std::uint32_t>::max()) + " bytes an update can have.";
+        return texts::Fill(texts::kFileTooLong, {path, std::to_string(size),
+                                                 std::to_string(std::numeric_limits<std::uint32_t>::max())});
     return {};
 }
 
@@ -69,7 +67,7 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
     if (!notifier.send(Notification::DownloadBegin, 0)) return Window::Gone;
     auto* const block = AllocateUpdateBlock(length);
     if (block == nullptr) {
-        failure = "There is not enough memory to read the update file (" + std::to_string(length) + " bytes).";
+        failure = texts::Fill(texts::kFileNoMemory, {std::to_string(length)});
         return Window::Present;
     }
     StoreUpdateBuffer(block, length);
@@ -82,13 +80,12 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
         const ssize_t placed = ::read(file.get(), block + received, asked);
         if (placed < 0 && errno == EINTR) continue;
         if (placed < 0) {
-            failure = Named(path) + " could not be read: " + std::strerror(errno) + ".";
+            failure = texts::Fill(texts::kFileReadFailed, {path, std::strerror(errno)});
             return Window::Present;
         }
         if (placed == 0) {
             // The file was cut short while it was read: what is held is not the update.
-            failure = Named(path) + " ended early: " + std::to_string(received) + " of " +
-                      std::to_string(length) + " bytes could be read.";
+            failure = texts::Fill(texts::kFileEndedEarly, {path, std::to_string(received), std::to_string(length)});
             return Window::Present;
         }
         received += static_cast<std::uint32_t>(placed);

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "download/download_worker.h"
+#include "shell/text_pattern.h"
 #include "shell/texts.h"
 #include "shell/update_buffer.h"
 
@@ -16,9 +17,9 @@ namespace {
 
 constexpr std::uint32_t kHeaderBlockSize = 1024;
 
-std::string Failed(const std::string& path, const char* what)
+std::string Failed(const std::string& path, std::string_view what)
 {
-    return "The update could not be saved as " + path + " (" + what + ": " + std::strerror(errno) + ").";
+    return texts::Fill(texts::kNotSavedAs, {path, what, std::strerror(errno)});
 }
 
 std::string FolderOf(const std::string& path)
@@ -86,16 +87,16 @@ std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data
 {
     std::string temporary = path + ".partial-XXXXXX";
     const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return Failed(path, "a new file beside it could not be made");
+    if (fd < 0) return Failed(path, texts::kSaveNoNewFile);
     // mkstemp makes the file for its owner alone; a saved update is an ordinary file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     std::string failure;
-    if (::fchmod(fd, 0666 & ~mask) != 0) failure = Failed(path, "its permissions could not be set");
-    if (failure.empty() && !WriteAll(fd, data, size)) failure = Failed(path, "writing failed");
-    if (failure.empty() && ::fsync(fd) != 0) failure = Failed(path, "flushing to the disk failed");
-    if (::close(fd) != 0 && failure.empty()) failure = Failed(path, "closing failed");
-    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) failure = Failed(path, "renaming failed");
+    if (::fchmod(fd, 0666 & ~mask) != 0) failure = Failed(path, texts::kSaveNoPermissions);
+    if (failure.empty() && !WriteAll(fd, data, size)) failure = Failed(path, texts::kSaveWriteFailed);
+    if (failure.empty() && ::fsync(fd) != 0) failure = Failed(path, texts::kSaveFlushFailed);
+    if (::close(fd) != 0 && failure.empty()) failure = Failed(path, texts::kSaveCloseFailed);
+    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) failure = Failed(path, texts::kSaveRenameFailed);
     if (!failure.empty()) {
         ::unlink(temporary.c_str());
         return failure;
@@ -128,8 +129,8 @@ std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLaye
     if (!notifier.downloaded()) {
         failure = std::string(texts::kNotSaved);
     } else if (UpdateBuffer.size < kHeaderBlockSize) {
-        failure = "The downloaded update holds " + std::to_string(UpdateBuffer.size) + " bytes, fewer than the " +
-                  std::to_string(kHeaderBlockSize) + " bytes of an update's header block; it was not saved.";
+        failure = texts::Fill(texts::kDownloadedTooShort,
+                              {std::to_string(UpdateBuffer.size), std::to_string(kHeaderBlockSize)});
     } else if (expected && sha256.digest(UpdateBuffer.data, UpdateBuffer.size) != *expected) {
         failure = std::string(texts::kDigestMismatch);
     } else {

@@ -5,10 +5,9 @@
 std::string FailureSummary(std::string_view statusText)
 {
     if (statusText == texts::kDeviceReady)
-        return "The update could not be downloaded; nothing was written to the Quarn.";
+        return std::string(texts::kNothingDownloaded);
     if (statusText == texts::kAwaitingDevice)
-        return "The Quarn was disconnected before the update could be written; nothing was written to it. "
-               "Connect it in D/L mode and try again.";
+        return std::string(texts::kDisconnectedBeforeWrite);
     return std::string(statusText);
 }
 

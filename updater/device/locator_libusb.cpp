@@ -9,12 +9,11 @@
 #include <tuple>
 
 #include "device/locator.h"
+#include "shell/texts.h"
 
 namespace {
 
-constexpr std::string_view kAccessProblem =
-    "The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules "
-    "(cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).";
+constexpr std::string_view kAccessProblem = texts::kNoAccessToDevice;
 
 // USB allows at most seven tiers, so a device sits behind at most seven ports.
 constexpr int kMaxPortDepth = 8;

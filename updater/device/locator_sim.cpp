@@ -19,6 +19,8 @@
 
 #include "device/locator.h"
 #include "device/sim_protocol.h"
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -206,8 +208,7 @@ DeviceHandle SimDeviceBus::open(const char* path)
         const int error = errno;
         if (error == EACCES || error == EPERM) {
             const std::lock_guard lock(mutex_);
-            accessProblem_ = "No permission to open " + std::string(socketPath) + ": " +
-                             std::strerror(error) + ".";
+            accessProblem_ = texts::Fill(texts::kNoAccessToSimulator, {socketPath, std::strerror(error)});
         }
         ::close(fd);
         return kInvalidHandle;

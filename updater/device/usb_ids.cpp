@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
+
 namespace {
 
 std::string_view Trimmed(std::string_view text)
@@ -41,8 +44,7 @@ std::optional<UsbId> Pair(std::string_view text)
 UsbIdTable Malformed(std::string_view setting, std::string_view part)
 {
     UsbIdTable table;
-    table.error = "The UsbIds setting \"" + std::string(setting) + "\" is not valid at \"" + std::string(part) +
-                  "\": write vvvv:pppp pairs in hexadecimal, separated by commas. No Quarn is looked for.";
+    table.error = texts::Fill(texts::kUsbIdsInvalid, {setting, part});
     return table;
 }
 

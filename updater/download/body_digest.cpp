@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "download/base64.h"
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -216,14 +218,12 @@ std::string Shown(std::string_view value)
 
 std::string UnreadableText(std::string_view name, std::string_view value)
 {
-    return "The update server sent a " + std::string(name) + " header that cannot be read (\"" +
-           Shown(value) + "\"), so the update could not be checked and was not used.";
+    return texts::Fill(texts::kUnreadableDigest, {name, Shown(value)});
 }
 
 std::string MismatchText(const std::string& name)
 {
-    return "The update did not arrive intact: its SHA-256 digest differs from the one in the "
-           "update server's " + name + " header, so it was not used.";
+    return texts::Fill(texts::kDigestDiffers, {name});
 }
 
 }  // namespace

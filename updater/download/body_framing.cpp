@@ -4,6 +4,9 @@
 #include <cctype>
 #include <vector>
 
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
+
 namespace {
 
 constexpr std::size_t kShownValueLength = 80;
@@ -56,14 +59,12 @@ std::string Shown(std::string_view value)
 
 std::string EncodedText(std::string_view coding)
 {
-    return "The update server sent the update encoded (Content-Encoding: " + Shown(coding) +
-           "), not as the update itself, so the download was stopped and nothing was written.";
+    return texts::Fill(texts::kEncoded, {Shown(coding)});
 }
 
 std::string TwoLengthsText(std::string_view first, std::string_view second)
 {
-    return "The update server announced two different sizes for the update (Content-Length " +
-           Shown(first) + " and " + Shown(second) + "), so the download was stopped and nothing was written.";
+    return texts::Fill(texts::kTwoLengths, {Shown(first), Shown(second)});
 }
 
 }  // namespace

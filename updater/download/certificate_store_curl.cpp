@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "download/server_setting.h"
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -51,9 +53,7 @@ std::string MissingCertificateStoreText(const char* file, const char* folder)
     const bool fileThere = file != nullptr && ::access(file, R_OK) == 0;
     const bool folderThere = folder != nullptr && ::access(folder, R_OK | X_OK) == 0;
     if (fileThere || folderThere || (file == nullptr && folder == nullptr)) return {};
-    return "The system's certificate store (" + std::string(file != nullptr ? file : folder) +
-           ") is missing, so the https:// update server cannot be checked and nothing was downloaded. "
-           "Install the ca-certificates package.";
+    return texts::Fill(texts::kNoCertificateStore, {file != nullptr ? file : folder});
 }
 
 std::string MissingCertificateStoreText()

@@ -14,6 +14,8 @@
 #include "download/redirect_rule.h"
 #include "download/server_setting.h"
 #include "download/socket_arrivals_linux.h"
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
 
 namespace {
 
@@ -98,16 +100,14 @@ std::optional<std::uint64_t> ContentLengthOf(std::string_view head)
 std::string RedirectUnreadableText(std::string_view location)
 {
     constexpr std::size_t kShown = 200;
-    return "The update server redirected the download to an address that cannot be read (" +
-           std::string(location.substr(0, kShown)) + (location.size() > kShown ? "..." : "") +
-           "), so it was stopped.";
+    return texts::Fill(texts::kRedirectUnreadable,
+                       {std::string(location.substr(0, kShown)) + (location.size() > kShown ? "..." : "")});
 }
 
 std::string StalledText(std::chrono::seconds stallTime)
 {
     const auto seconds = stallTime.count();
-    return "The download was too slow: nothing arrived from the update server for " +
-           std::to_string(seconds) + (seconds == 1 ? " second." : " seconds.");
+    return texts::Fill(seconds == 1 ? texts::kStalledOneSecond : texts::kStalledSeconds, {std::to_string(seconds)});
 }
 
 // A request target that cannot be misread on the request line: an absolute path with
@@ -357,17 +357,16 @@ struct CurlHttpLayer::Transfer {
         long proxyAnswer = 0;
         curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyAnswer);
         if (proxyAnswer >= 300)
-            return HttpError{result, std::string(kProxyRefusedText) + " (it answered " +
-                                         std::to_string(proxyAnswer) + ")."};
+            return HttpError{result, texts::Fill(texts::kProxyRefused, {std::to_string(proxyAnswer)})};
         std::string reason = errorText[0] != '\0' ? std::string(errorText)
                                                   : std::string(curl_easy_strerror(result));
         // libcurl's own words ("unable to get local issuer certificate") do not tell the
         // user that the server, not the network, is what was refused.
         if (result == CURLE_PEER_FAILED_VERIFICATION)
-            reason = std::string(kUntrustedServerText) + ": " + reason + ".";
+            reason = texts::Fill(texts::kUntrustedServer, {reason});
         // Nor does "Received HTTP/0.9 when not allowed" say that the server is not one.
         if (result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_WEIRD_SERVER_REPLY)
-            reason = std::string(kNotHttpText) + ": " + reason + ".";
+            reason = texts::Fill(texts::kNotHttp, {reason});
         return HttpError{result, std::move(reason)};
     }
 

@@ -11,6 +11,8 @@
 #include "download/header_map.h"
 #include "download/request_target.h"
 #include "shell/percentage.h"
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
 #include "shell/update_buffer.h"
 
 namespace {
@@ -24,50 +26,45 @@ constexpr char kServerErrorHeader[] = "X-Quarn-Error";
 
 std::string StatusText(std::uint32_t status)
 {
-    return "HTTP Status Code " + std::to_string(status);
+    return texts::Fill(texts::kHttpStatus, {std::to_string(status)});
 }
 
 // The texts below stand in where the exchange itself gives the user nothing to read, or
 // where the body does not match what the server announced.
 std::string ServerErrorWithoutTextText()
 {
-    return "The update server reported an error (HTTP Status Code 500) but gave no reason.";
+    return std::string(texts::kServerErrorWithoutText);
 }
 
 std::string LayerErrorWithoutTextText(long code)
 {
-    return "The download failed with network error " + std::to_string(code) + ".";
+    return texts::Fill(texts::kNetworkError, {std::to_string(code)});
 }
 
 std::string NoLengthText()
 {
-    return "The update server did not announce the size of the update (no Content-Length), "
-           "so the download was stopped.";
+    return std::string(texts::kNoLength);
 }
 
 std::string TooLargeText(std::uint64_t announced)
 {
-    return "The update server announced an update of " + std::to_string(announced) +
-           " bytes, more than the " + std::to_string(std::numeric_limits<std::uint32_t>::max()) +
-           " bytes that can be downloaded.";
+    return texts::Fill(texts::kTooLarge,
+                       {std::to_string(announced), std::to_string(std::numeric_limits<std::uint32_t>::max())});
 }
 
 std::string NoMemoryText(std::uint32_t length)
 {
-    return "There is not enough memory to download the update (" + std::to_string(length) +
-           " bytes).";
+    return texts::Fill(texts::kNoMemory, {std::to_string(length)});
 }
 
 std::string EndedEarlyText(std::uint32_t received, std::uint32_t announced)
 {
-    return "The download ended early: " + std::to_string(received) + " of " +
-           std::to_string(announced) + " bytes arrived.";
+    return texts::Fill(texts::kEndedEarly, {std::to_string(received), std::to_string(announced)});
 }
 
 std::string TooLongText(std::uint32_t announced)
 {
-    return "The update server sent more than the " + std::to_string(announced) +
-           " bytes it announced, so the download was stopped.";
+    return texts::Fill(texts::kTooLong, {std::to_string(announced)});
 }
 
 // The server's text for a 500: the header spelled exactly "X-Quarn-Error" wins, as it

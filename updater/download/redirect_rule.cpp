@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
+
 namespace {
 
 constexpr std::size_t kShownLocation = 200;
@@ -55,18 +58,15 @@ RedirectStep ClassifyResponse(unsigned status, std::string_view location, bool o
 
 std::string TooManyRedirectsText()
 {
-    return "The update server redirected the download more than " + std::to_string(kMaxRedirects) +
-           " times in a row, so it was stopped (a redirect loop).";
+    return texts::Fill(texts::kTooManyRedirects, {std::to_string(kMaxRedirects)});
 }
 
 std::string RedirectToPlainHttpText(std::string_view location)
 {
-    return "The update server redirected the secure (https) download to an address without https (" +
-           Shown(location) + "), so it was stopped.";
+    return texts::Fill(texts::kRedirectToPlainHttp, {Shown(location)});
 }
 
 std::string RedirectNotHttpText(std::string_view location)
 {
-    return "The update server redirected the download to an address that is not http or https (" +
-           Shown(location) + "), so it was stopped.";
+    return texts::Fill(texts::kRedirectNotHttp, {Shown(location)});
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
+
 namespace {
 
 // `prefix` is in lower case.
@@ -83,7 +86,5 @@ std::optional<ServerAddress> ParseServerSetting(std::string_view setting)
 
 std::string InvalidServerSettingText(std::string_view setting)
 {
-    return "The update server setting \"" + std::string(setting) +
-           "\" is not valid: it must be a host name with an optional port (host[:port]), "
-           "which may start with http:// or https://.";
+    return texts::Fill(texts::kServerSettingInvalid, {setting});
 }

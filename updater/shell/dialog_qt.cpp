@@ -10,6 +10,7 @@
 #include "picture_control_qt.h"
 #include "resources/resources_qt.h"
 #include "texts.h"
+#include "translation_qt.h"
 
 namespace {
 
@@ -22,10 +23,8 @@ int MulDiv(int value, int numerator, int denominator)
     return (value * numerator + denominator / 2) / denominator;
 }
 
-QString ToQString(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+// Every text reaches the screen in the user's language.
+QString ToQString(std::string_view text) { return quarn::translation::Translated(text); }
 
 QLabel* CentredLine(QWidget* parent)
 {
@@ -165,6 +164,7 @@ void QuarnUpdaterWindow::showNotice(std::string_view text)
 {
     auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), ToQString(text), QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText);
+    box->button(QMessageBox::Ok)->setText(quarn::translation::OkButton());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
 }

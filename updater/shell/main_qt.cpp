@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "termination_signals_linux.h"
+#include "translation_qt.h"
 #include "updater_app_qt.h"
 
 int main(int argc, char* argv[])
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     // Before any other thread starts: every thread must leave these signals to it.
     TerminationSignals termination;
     QApplication qt(argc, argv);
+    quarn::translation::Install();
     CQuarnUpdaterApp app(termination);
     app.InitInstance();
     return app.ExitStatus();

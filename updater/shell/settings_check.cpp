@@ -6,26 +6,26 @@
 
 #include "device/usb_ids.h"
 #include "download/server_setting.h"
+#include "text_pattern.h"
+#include "texts.h"
 
 namespace {
 
 std::string Expected(SettingKind kind)
 {
     switch (kind) {
-    case SettingKind::UpdateServer:
-        return "a host name with an optional port (host[:port]), which may start with http:// or https://";
-    case SettingKind::Folder: return "an existing folder that this user can read";
-    case SettingKind::UsbIds: return "USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal";
-    case SettingKind::Seconds:
-        return "a whole number of seconds from 1 to " + std::to_string(kMaxSettingSeconds);
+    case SettingKind::UpdateServer: return std::string(texts::kMustBeServer);
+    case SettingKind::Folder: return std::string(texts::kMustBeFolder);
+    case SettingKind::UsbIds: return std::string(texts::kMustBeUsbIds);
+    case SettingKind::Seconds: return texts::Fill(texts::kMustBeSeconds, {std::to_string(kMaxSettingSeconds)});
     }
     return {};
 }
 
-std::string Problem(const FoundSetting& setting, std::string_view what)
+// `pattern` names the setting, its value and what it must hold, in this order.
+std::string Problem(const FoundSetting& setting, texts::Text pattern)
 {
-    return "The setting " + setting.name + " is \"" + setting.value + "\"" + std::string(what) +
-           ", but it must be " + Expected(setting.kind) + ".";
+    return texts::Fill(pattern, {setting.name, setting.value, Expected(setting.kind)});
 }
 
 bool IsWholeSeconds(const std::string& value)
@@ -41,15 +41,17 @@ bool IsWholeSeconds(const std::string& value)
 
 // Why the folder cannot serve; empty when it can. Listing it is what the device search
 // does with it, so a folder that cannot be listed cannot serve.
-std::string FolderProblem(const std::string& path)
+std::string FolderProblem(const FoundSetting& setting)
 {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (!fs::exists(status)) return ", which does not exist";
-    if (!fs::is_directory(status)) return ", which is not a folder";
-    fs::directory_iterator listing(path, error);
-    if (error) return ", which cannot be read (" + error.message() + ")";
+    const fs::file_status status = fs::status(setting.value, error);
+    if (!fs::exists(status)) return Problem(setting, texts::kSettingFolderMissing);
+    if (!fs::is_directory(status)) return Problem(setting, texts::kSettingNotFolder);
+    fs::directory_iterator listing(setting.value, error);
+    if (error)
+        return texts::Fill(texts::kSettingFolderUnreadable,
+                           {setting.name, setting.value, error.message(), Expected(setting.kind)});
     return {};
 }
 
@@ -57,18 +59,15 @@ std::string FolderProblem(const std::string& path)
 
 std::string CheckSetting(const FoundSetting& setting)
 {
-    if (setting.notText) return Problem(setting, ", a list (a value with a comma must be in double quotes)");
+    if (setting.notText) return Problem(setting, texts::kSettingIsList);
     switch (setting.kind) {
     case SettingKind::UpdateServer:
-        return ParseServerSetting(setting.value) ? std::string() : Problem(setting, "");
-    case SettingKind::Folder: {
-        const std::string problem = FolderProblem(setting.value);
-        return problem.empty() ? problem : Problem(setting, problem);
-    }
+        return ParseServerSetting(setting.value) ? std::string() : Problem(setting, texts::kSettingWrong);
+    case SettingKind::Folder: return FolderProblem(setting);
     case SettingKind::UsbIds:
-        return ParseUsbIds(setting.value).error.empty() ? std::string() : Problem(setting, "");
+        return ParseUsbIds(setting.value).error.empty() ? std::string() : Problem(setting, texts::kSettingWrong);
     case SettingKind::Seconds:
-        return IsWholeSeconds(setting.value) ? std::string() : Problem(setting, "");
+        return IsWholeSeconds(setting.value) ? std::string() : Problem(setting, texts::kSettingWrong);
     }
     return {};
 }
@@ -85,6 +84,5 @@ std::vector<std::string> CheckSettings(const std::vector<FoundSetting>& settings
 
 std::string UnreadableSettingsFileText(std::string_view path, std::string_view reason)
 {
-    return "The settings file " + std::string(path) + " cannot be read (" + std::string(reason) +
-           "), so none of its settings can be used.";
+    return texts::Fill(texts::kSettingsFileUnreadable, {path, reason});
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "device_bus_choice.h"
 #include "dialog_qt.h"
@@ -16,6 +17,7 @@
 #include "ui_channel.h"
 #include "ui_waker_qt.h"
 #include "update_buffer.h"
+#include "translation_qt.h"
 #include "updater_services.h"
 
 namespace {
@@ -48,9 +50,11 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, Terminat
         if (m_observer) m_observer(notification, value, std::chrono::steady_clock::now() - start);
     });
     m_channel->setMessageBox([window](std::string_view text) {
-        QMessageBox box(QMessageBox::Warning, ApplicationName(),
-                        QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), QMessageBox::Ok, window);
+        // The program's own texts in the user's language, the server's words as it sent them.
+        QMessageBox box(QMessageBox::Warning, ApplicationName(), quarn::translation::Translated(text),
+                        QMessageBox::Ok, window);
         box.setTextFormat(Qt::PlainText);  // a server's words are never markup
+        box.button(QMessageBox::Ok)->setText(quarn::translation::OkButton());
         box.exec();
     });
 

@@ -1,0 +1,384 @@
+// The window in the user's language: ctest runs this program once per language setting
+// (LANGUAGE, LANG...) with QUARN_EXPECTED_LANGUAGE naming the catalogue that must be
+// chosen. Every state of the window is laid out offscreen and each text must be the
+// catalogue's translation, drawable with the installed fonts, and not clipped.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTextLayout>
+#include <QXmlStreamReader>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/dialog.h"
+#include "shell/dialog_qt.h"
+#include "shell/text_pattern.h"
+#include "shell/texts.h"
+#include "shell/translation_qt.h"
+
+namespace {
+
+QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A catalogue's translations, read from its Linguist source: what a translator wrote,
+// independent of the compiled catalogue the program loads.
+std::map<QString, QString> ReadCatalogue(const QString& language)
+{
+    std::map<QString, QString> translations;
+    QFile file(QStringLiteral(QUARN_TRANSLATIONS_DIR "/quarn_%1.ts").arg(language));
+    if (!file.open(QIODevice::ReadOnly)) return translations;
+    QXmlStreamReader xml(&file);
+    QString source;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == QLatin1String("source")) source = xml.readElementText();
+        if (xml.name() == QLatin1String("translation")) translations[source] = xml.readElementText();
+    }
+    return translations;
+}
+
+// The window's services, scripted: where the Quarn is and whether the workers start is
+// the test's choice, so that every state is reached in a known order.
+class ScriptedServices : public UpdaterServices {
+public:
+    bool present = false;
+    std::string accessProblem;
+    bool downloadStarts = true;
+    bool updateStarts = true;
+
+    bool isDevicePresent() override { return present; }
+    std::string deviceAccessProblem() override { return accessProblem; }
+    bool startDownloadWorker() override { return downloadStarts; }
+    bool startUpdateWorker() override { return updateStarts; }
+};
+
+// Why `widget` cannot show `text` whole, or an empty text when it can.
+QString Clipping(QWidget* widget, const QString& text)
+{
+    const QFont font = widget->font();
+    const QFontMetricsF metrics(font);
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        // The style's own measure of the button its text needs.
+        if (button->sizeHint().width() > button->width())
+            return QStringLiteral("needs %1 px of %2").arg(button->sizeHint().width()).arg(button->width());
+        return {};
+    }
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (label == nullptr) return {};
+    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    // Laid out as the label lays out plain text: wrapped at word boundaries when it
+    // wraps, so that a word wider than the label overflows it rather than breaking.
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(label->wordWrap() ? QTextOption::WordWrap : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal height = 0;
+    qreal widest = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+        widest = std::max(widest, line.naturalTextWidth());
+    }
+    layout.endLayout();
+    if (widest > room.width() + 0.5)
+        return QStringLiteral("is %1 px wide in %2").arg(widest).arg(room.width());
+    if (height > room.height() + 0.5)
+        return QStringLiteral("is %1 px high in %2").arg(height).arg(room.height());
+    // And by the label's own measure, which is what its layout would ask for.
+    if (label->wordWrap() && label->heightForWidth(label->width()) > label->height())
+        return QStringLiteral("asks for %1 px of height in %2").arg(label->heightForWidth(label->width())).arg(label->height());
+    return {};
+}
+
+// Characters that no installed font can draw come out as the empty glyph 0.
+bool Drawable(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
+    }
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (const quint32 glyph : run.glyphIndexes())
+            if (glyph == 0) return false;
+    return true;
+}
+
+QString WidgetName(Control control)
+{
+    switch (control) {
+    case Control::StatusText: return QStringLiteral("status line");
+    case Control::Picture: return QStringLiteral("picture");
+    case Control::UpdateButton: return QStringLiteral("button");
+    case Control::DownloadProgress: return QStringLiteral("download bar");
+    case Control::UpdateProgress: return QStringLiteral("update bar");
+    case Control::DownloadText: return QStringLiteral("download line");
+    case Control::UpdateText: return QStringLiteral("update line");
+    }
+    return {};
+}
+
+}  // namespace
+
+class LanguageLayoutTest : public QObject {
+    Q_OBJECT
+
+private:
+    QString language_;
+    std::map<QString, QString> catalogue_;
+
+    // What the user must read for an English text of the program.
+    QString expected(std::string_view english) const
+    {
+        if (language_.isEmpty()) return Q(english);
+        const auto it = catalogue_.find(Q(english));
+        return it == catalogue_.end() ? QStringLiteral("(no translation of \"%1\")").arg(Q(english)) : it->second;
+    }
+
+    // Every text line and the button: the translation of what the window logic set, whole.
+    void verifyShown(QuarnUpdaterWindow& window, const std::map<Control, std::string_view>& english,
+                     const QString& moment)
+    {
+        for (const auto& [control, text] : english) {
+            QWidget* widget = window.control(control);
+            const QString where = moment + QStringLiteral(", ") + WidgetName(control);
+            QVERIFY2(widget->isVisible(), qPrintable(where + QStringLiteral(" is hidden")));
+            const QString shown = qobject_cast<QPushButton*>(widget) != nullptr
+                                      ? qobject_cast<QPushButton*>(widget)->text()
+                                      : qobject_cast<QLabel*>(widget)->text();
+            QVERIFY2(shown == expected(text), qPrintable(where + QStringLiteral(": \"") + shown + QStringLiteral("\"")));
+            QVERIFY2(Drawable(shown, widget->font()), qPrintable(where + QStringLiteral(": no font draws \"") + shown + '"'));
+            const QString clipping = Clipping(widget, shown);
+            QVERIFY2(clipping.isEmpty(), qPrintable(where + QStringLiteral(": \"") + shown + QStringLiteral("\" ") + clipping));
+        }
+    }
+
+    void screenshot(QuarnUpdaterWindow& window, const QString& state)
+    {
+        const QString name = language_.isEmpty() ? QStringLiteral("en") : language_;
+        QDir().mkpath(QStringLiteral(QUARN_SCREENSHOT_DIR));
+        QVERIFY(window.grab().save(QStringLiteral(QUARN_SCREENSHOT_DIR "/window-%1-%2.png").arg(name, state)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // As the programs start: the catalogue of the user's languages, or none.
+        language_ = quarn::translation::Install();
+        QCOMPARE(language_, qEnvironmentVariable("QUARN_EXPECTED_LANGUAGE"));
+        if (!language_.isEmpty()) {
+            catalogue_ = ReadCatalogue(language_);
+            QVERIFY(!catalogue_.empty());
+        }
+    }
+
+    void everyStateIsShownWholeInTheLanguage()
+    {
+        ScriptedServices services;
+        QuarnUpdaterWindow window(services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CQuarnUpdaterDlg& logic = window.logic();
+        QCOMPARE(window.windowTitle(), expected(texts::kWindowTitle));
+
+        verifyShown(window, {{Control::StatusText, texts::kAwaitingDevice}}, QStringLiteral("awaiting"));
+        screenshot(window, QStringLiteral("awaiting-device"));
+
+        services.accessProblem = std::string(texts::kNoAccessToDevice);
+        logic.OnTimer(kPollTimerId);
+        verifyShown(window, {{Control::StatusText, texts::kNoAccessToDevice}}, QStringLiteral("no access"));
+        services.accessProblem.clear();
+
+        services.present = true;
+        logic.OnTimer(kPollTimerId);
+        verifyShown(window, {{Control::StatusText, texts::kDeviceReady}, {Control::UpdateButton, texts::kUpdateButton}},
+                    QStringLiteral("ready"));
+        screenshot(window, QStringLiteral("device-ready"));
+
+        services.downloadStarts = false;
+        logic.OnOK();
+        verifyShown(window, {{Control::StatusText, texts::kDownloadNotStartable}}, QStringLiteral("no download"));
+        services.downloadStarts = true;
+
+        logic.OnOK();
+        verifyShown(window,
+                    {{Control::DownloadText, texts::kDownloadNotStarted}, {Control::UpdateText, texts::kUpdateNotStarted}},
+                    QStringLiteral("download not begun"));
+        logic.OnDownloadBegin();
+        logic.OnDownloadProgress(40);
+        verifyShown(window, {{Control::DownloadText, texts::kDownloading}, {Control::UpdateText, texts::kUpdateNotStarted}},
+                    QStringLiteral("downloading"));
+        screenshot(window, QStringLiteral("downloading"));
+
+        services.updateStarts = false;
+        logic.OnDownloadComplete(1);
+        verifyShown(window, {{Control::StatusText, texts::kUpdateNotStartable}}, QStringLiteral("no update"));
+        services.updateStarts = true;
+
+        logic.OnOK();
+        logic.OnDownloadBegin();
+        logic.OnDownloadComplete(1);
+        logic.OnUpdateBegin();
+        logic.OnUpdateProgress(30);
+        verifyShown(window, {{Control::DownloadText, texts::kDownloadComplete}, {Control::UpdateText, texts::kUpdating}},
+                    QStringLiteral("updating"));
+        screenshot(window, QStringLiteral("updating"));
+
+        // Closing is refused in a message box of its own size; its words still count.
+        QVERIFY(!logic.OnCancel());
+        auto* notice = window.findChild<QMessageBox*>();
+        QVERIFY(notice != nullptr);
+        QCOMPARE(notice->text(), expected(texts::kCloseRefused));
+        QCOMPARE(notice->button(QMessageBox::Ok)->text(), expected(texts::kOkButton));
+        QVERIFY(Drawable(notice->text(), notice->font()));
+        notice->close();
+
+        logic.OnEndDeferred();
+        verifyShown(window, {{Control::StatusText, texts::kEndDeferred}, {Control::UpdateText, texts::kUpdating}},
+                    QStringLiteral("end deferred"));
+
+        logic.OnUpdateComplete(static_cast<std::uint32_t>(UpdateResult::Success));
+        verifyShown(window, {{Control::StatusText, texts::kFinished}, {Control::UpdateButton, texts::kDoneButton}},
+                    QStringLiteral("finished"));
+        screenshot(window, QStringLiteral("finished"));
+    }
+
+    void everyFailureIsShownWholeInTheLanguage_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("present");
+        for (const UpdateResult result :
+             {UpdateResult::PipeNotOpened, UpdateResult::WriteFailed, UpdateResult::ShortWrite,
+              UpdateResult::UpdateTooShort, UpdateResult::DeviceGone, UpdateResult::AccessDenied,
+              UpdateResult::AnotherUpdater, UpdateResult::StoppedAnswering}) {
+            // Back at the button, or at the instruction when the Quarn has gone.
+            for (const bool present : {true, false}) {
+                const QByteArray name = QByteArray::number(static_cast<int>(result)) + (present ? " at the button" : " waiting");
+                QTest::newRow(name.constData()) << static_cast<int>(result) << present;
+            }
+        }
+    }
+
+    void everyFailureIsShownWholeInTheLanguage()
+    {
+        QFETCH(int, result);
+        QFETCH(bool, present);
+        ScriptedServices services;
+        services.present = true;
+        QuarnUpdaterWindow window(services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        CQuarnUpdaterDlg& logic = window.logic();
+        logic.OnOK();
+        logic.OnDownloadBegin();
+        logic.OnDownloadComplete(1);
+        logic.OnUpdateBegin();
+        services.present = present;
+        const auto outcome = static_cast<UpdateResult>(result);
+        logic.OnUpdateComplete(static_cast<std::uint32_t>(outcome));
+        std::map<Control, std::string_view> shown{{Control::StatusText, texts::UpdateFailureText(outcome)}};
+        if (present) shown[Control::UpdateButton] = texts::kUpdateButton;
+        verifyShown(window, shown, QStringLiteral("failure %1").arg(result));
+        if (outcome == UpdateResult::AnotherUpdater && present) screenshot(window, QStringLiteral("another-updater"));
+    }
+
+    // A wrong setting takes the status line in place of the instruction, with its name,
+    // its value and what it must hold.
+    void settingProblemsAreShownWholeInTheLanguage_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("shown");
+        const auto row = [this](const char* name, texts::Text pattern, std::vector<QString> parts,
+                                std::vector<QString> shownParts) {
+            std::string english(pattern);
+            QString shown = expected(pattern);
+            for (std::size_t i = 0; i < parts.size(); ++i) {
+                const QString mark = QStringLiteral("%") + QString::number(i + 1);
+                english = QString::fromStdString(english).replace(mark, parts[i]).toStdString();
+                shown.replace(mark, shownParts[i]);
+            }
+            QTest::newRow(name) << Q(english) << shown;
+        };
+        const QString seconds = Q(texts::Fill(texts::kMustBeSeconds, {"3599"}));
+        const QString secondsShown = expected(texts::kMustBeSeconds).replace("%1", "3599");
+        row("seconds", texts::kSettingWrong, {"QUARN_STALL_SECONDS", "1e9", seconds},
+            {"QUARN_STALL_SECONDS", "1e9", secondsShown});
+        row("server", texts::kSettingWrong, {"QUARN_UPDATE_SERVER", "http://host/update", Q(texts::kMustBeServer)},
+            {"QUARN_UPDATE_SERVER", "http://host/update", expected(texts::kMustBeServer)});
+        row("USB identifiers", texts::kSettingWrong, {"QUARN_USB_IDS", "garbage", Q(texts::kMustBeUsbIds)},
+            {"QUARN_USB_IDS", "garbage", expected(texts::kMustBeUsbIds)});
+        row("a list", texts::kSettingIsList, {"UpdateServer", "a, b", Q(texts::kMustBeServer)},
+            {"UpdateServer", "a, b", expected(texts::kMustBeServer)});
+        row("no such folder", texts::kSettingFolderMissing, {"QUARN_SIM_DIR", "/home/user/sim", Q(texts::kMustBeFolder)},
+            {"QUARN_SIM_DIR", "/home/user/sim", expected(texts::kMustBeFolder)});
+        row("not a folder", texts::kSettingNotFolder, {"QUARN_SIM_DIR", "/home/user/sim", Q(texts::kMustBeFolder)},
+            {"QUARN_SIM_DIR", "/home/user/sim", expected(texts::kMustBeFolder)});
+        row("unreadable folder", texts::kSettingFolderUnreadable,
+            {"QUARN_SIM_DIR", "/home/user/sim", "Permission denied", Q(texts::kMustBeFolder)},
+            {"QUARN_SIM_DIR", "/home/user/sim", "Permission denied", expected(texts::kMustBeFolder)});
+    }
+
+    void settingProblemsAreShownWholeInTheLanguage()
+    {
+        QFETCH(QString, english);
+        QFETCH(QString, shown);
+        ScriptedServices services;
+        services.accessProblem = english.toStdString();
+        QuarnUpdaterWindow window(services);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* status = qobject_cast<QLabel*>(window.control(Control::StatusText));
+        QCOMPARE(status->text(), shown);
+        QVERIFY2(Drawable(shown, status->font()), qPrintable(shown));
+        const QString clipping = Clipping(status, shown);
+        QVERIFY2(clipping.isEmpty(), qPrintable(QStringLiteral("\"") + shown + QStringLiteral("\" ") + clipping));
+        if (QByteArray(QTest::currentDataTag()) == "seconds") screenshot(window, QStringLiteral("setting-problem"));
+    }
+
+    // A text made from a pattern comes out as the translated pattern with the same parts;
+    // words that are not the program's own (a server's) come out as they came in.
+    void composedTextsKeepTheirParts_data()
+    {
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("shown");
+        const auto row = [this](const char* name, const std::string& english, const QString& shown) {
+            QTest::newRow(name) << Q(english) << shown;
+        };
+        row("one part", texts::Fill(texts::kHttpStatus, {"404"}), expected(texts::kHttpStatus).replace("%1", "404"));
+        row("two parts", texts::Fill(texts::kEndedEarly, {"100", "2048"}),
+            expected(texts::kEndedEarly).replace("%1", "100").replace("%2", "2048"));
+        row("a part with a percent sign", texts::Fill(texts::kNotHttp, {"odd %1 %2 reply"}),
+            expected(texts::kNotHttp).replace("%1", "odd %1 %2 reply"));
+        row("a part that is a text of its own", texts::Fill(texts::kNoDeviceFound, {"5", texts::kAwaitingDevice}),
+            expected(texts::kNoDeviceFound).replace("%1", "5").replace("%2", expected(texts::kAwaitingDevice)));
+        row("a server's own words", "Maintenance until 14:00, try later.",
+            QStringLiteral("Maintenance until 14:00, try later."));
+        row("a server's words around a pattern", "Proxy said: " + texts::Fill(texts::kHttpStatus, {"404"}),
+            QStringLiteral("Proxy said: HTTP Status Code 404"));
+    }
+
+    void composedTextsKeepTheirParts()
+    {
+        QFETCH(QString, english);
+        QFETCH(QString, shown);
+        QCOMPARE(quarn::translation::Translated(english.toStdString()), shown);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    LanguageLayoutTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "language_layout_test.moc"

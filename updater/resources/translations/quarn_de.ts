@@ -1,0 +1,444 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>texts</name>
+    <message>
+        <source>Quarn Updater</source>
+        <translation>Quarn-Updater</translation>
+    </message>
+    <message>
+        <source>Switch Quarn to D/L mode and connect it to your computer.</source>
+        <translation>Quarn in den D/L-Modus schalten und mit dem Computer verbinden.</translation>
+    </message>
+    <message>
+        <source>Quarn connected!</source>
+        <translation>Quarn verbunden!</translation>
+    </message>
+    <message>
+        <source>Update Quarn Now!</source>
+        <translation>Jetzt aktualisieren!</translation>
+    </message>
+    <message>
+        <source>Download not started.</source>
+        <translation>Download nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>Update not started.</source>
+        <translation>Update nicht gestartet.</translation>
+    </message>
+    <message>
+        <source>Downloading updates from the Internet...</source>
+        <translation>Updates werden aus dem Internet geladen...</translation>
+    </message>
+    <message>
+        <source>Download complete!</source>
+        <translation>Download abgeschlossen!</translation>
+    </message>
+    <message>
+        <source>Updating your Quarn with latest updates...</source>
+        <translation>Quarn wird mit den neuesten Updates aktualisiert...</translation>
+    </message>
+    <message>
+        <source>Update complete!</source>
+        <translation>Update abgeschlossen!</translation>
+    </message>
+    <message>
+        <source>Quarn successfully updated!</source>
+        <translation>Quarn erfolgreich aktualisiert!</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Fertig!</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Reading the update file...</source>
+        <translation>Update-Datei wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Update file read!</source>
+        <translation>Update-Datei gelesen!</translation>
+    </message>
+    <message>
+        <source>The update file could not be used; nothing was written to the Quarn.</source>
+        <translation>Die Update-Datei konnte nicht verwendet werden; auf den Quarn wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was saved.</source>
+        <translation>Das Update konnte nicht heruntergeladen werden; es wurde nichts gespeichert.</translation>
+    </message>
+    <message>
+        <source>The update does not have the SHA-256 digest given with --sha256, so it was not used.</source>
+        <translation>Das Update hat nicht den mit --sha256 angegebenen SHA-256-Hashwert und wurde daher nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>Update failed.</source>
+        <translation>Update fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The download could not be started. Try again.</source>
+        <translation>Der Download konnte nicht gestartet werden. Bitte erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>The update could not be started. Try again.</source>
+        <translation>Das Update konnte nicht gestartet werden. Bitte erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>The Quarn is being updated. Please wait until the update is complete: closing now could leave the Quarn unusable.</source>
+        <translation>Der Quarn wird gerade aktualisiert. Bitte warten Sie, bis das Update abgeschlossen ist: Wird jetzt geschlossen, kann der Quarn unbrauchbar werden.</translation>
+    </message>
+    <message>
+        <source>The Quarn is being written: the program will end as soon as the update is complete.</source>
+        <translation>Der Quarn wird beschrieben: Das Programm endet, sobald das Update abgeschlossen ist.</translation>
+    </message>
+    <message>
+        <source>Writing an update into the Quarn. Switching off now could leave it unusable.</source>
+        <translation>Ein Update wird auf den Quarn geschrieben. Wird jetzt ausgeschaltet, kann er unbrauchbar werden.</translation>
+    </message>
+    <message>
+        <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
+        <translation>Der Quarn ist angeschlossen, aber dieser Benutzer darf ihn nicht öffnen. Installieren Sie die udev-Regel 70-quarn.rules (cmake --install, oder nach /etc/udev/rules.d/ kopieren und den Quarn neu anschließen).</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was written to the Quarn.</source>
+        <translation>Das Update konnte nicht heruntergeladen werden; auf den Quarn wurde nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The Quarn was disconnected before the update could be written; nothing was written to it. Connect it in D/L mode and try again.</source>
+        <translation>Der Quarn wurde getrennt, bevor das Update geschrieben werden konnte; es wurde nichts darauf geschrieben. Schließen Sie ihn im D/L-Modus an und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>no Quarn found within %1 s. %2</source>
+        <translation>kein Quarn innerhalb von %1 s gefunden. %2</translation>
+    </message>
+    <message>
+        <source>HTTP Status Code %1</source>
+        <translation>HTTP-Statuscode %1</translation>
+    </message>
+    <message>
+        <source>The update server reported an error (HTTP Status Code 500) but gave no reason.</source>
+        <translation>Der Update-Server meldete einen Fehler (HTTP-Statuscode 500), nannte aber keinen Grund.</translation>
+    </message>
+    <message>
+        <source>The download failed with network error %1.</source>
+        <translation>Der Download ist mit dem Netzwerkfehler %1 fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The update server did not announce the size of the update (no Content-Length), so the download was stopped.</source>
+        <translation>Der Update-Server hat die Größe des Updates nicht angegeben (kein Content-Length), daher wurde der Download abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The update server announced an update of %1 bytes, more than the %2 bytes that can be downloaded.</source>
+        <translation>Der Update-Server kündigte ein Update von %1 Bytes an, mehr als die %2 Bytes, die heruntergeladen werden können.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to download the update (%1 bytes).</source>
+        <translation>Nicht genug Arbeitsspeicher, um das Update herunterzuladen (%1 Bytes).</translation>
+    </message>
+    <message>
+        <source>The download ended early: %1 of %2 bytes arrived.</source>
+        <translation>Der Download endete vorzeitig: %1 von %2 Bytes sind angekommen.</translation>
+    </message>
+    <message>
+        <source>The update server sent more than the %1 bytes it announced, so the download was stopped.</source>
+        <translation>Der Update-Server sandte mehr als die angekündigten %1 Bytes, daher wurde der Download abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The download was cancelled.</source>
+        <translation>Der Download wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 second.</source>
+        <translation>Der Download war zu langsam: %1 Sekunde lang kam nichts vom Update-Server an.</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 seconds.</source>
+        <translation>Der Download war zu langsam: %1 Sekunden lang kam nichts vom Update-Server an.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate was not accepted, so nothing was downloaded: %1.</source>
+        <translation>Das Zertifikat des Update-Servers wurde nicht akzeptiert, daher wurde nichts heruntergeladen: %1.</translation>
+    </message>
+    <message>
+        <source>The answer from the update server is not HTTP: %1.</source>
+        <translation>Die Antwort des Update-Servers ist kein HTTP: %1.</translation>
+    </message>
+    <message>
+        <source>The proxy refused to connect to the update server (it answered %1).</source>
+        <translation>Der Proxy hat die Verbindung zum Update-Server verweigert (Antwort %1).</translation>
+    </message>
+    <message>
+        <source>The system&apos;s certificate store (%1) is missing, so the https:// update server cannot be checked and nothing was downloaded. Install the ca-certificates package.</source>
+        <translation>Der Zertifikatsspeicher des Systems (%1) fehlt, daher kann der https://-Update-Server nicht geprüft werden, und es wurde nichts heruntergeladen. Installieren Sie das Paket ca-certificates.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn could not be opened.</source>
+        <translation>Update fehlgeschlagen: Der Quarn konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn did not accept the update.</source>
+        <translation>Update fehlgeschlagen: Der Quarn hat das Update nicht angenommen.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn took only part of the update.</source>
+        <translation>Update fehlgeschlagen: Der Quarn hat nur einen Teil des Updates übernommen.</translation>
+    </message>
+    <message>
+        <source>Update failed: the downloaded update is too short.</source>
+        <translation>Update fehlgeschlagen: Das heruntergeladene Update ist zu kurz.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn was disconnected.</source>
+        <translation>Update fehlgeschlagen: Der Quarn wurde getrennt.</translation>
+    </message>
+    <message>
+        <source>Update failed: no permission to write to the Quarn.</source>
+        <translation>Update fehlgeschlagen: Keine Berechtigung, auf den Quarn zu schreiben.</translation>
+    </message>
+    <message>
+        <source>Another updater is writing this Quarn. Wait until it has finished, then try again.</source>
+        <translation>Ein anderes Update-Programm schreibt gerade auf diesen Quarn. Warten Sie, bis es fertig ist, und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn stopped answering.</source>
+        <translation>Update fehlgeschlagen: Der Quarn antwortet nicht mehr.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
+        <translation>Der Update-Server hat den Download mehr als %1-mal hintereinander umgeleitet, daher wurde er abgebrochen (eine Umleitungsschleife).</translation>
+    </message>
+    <message>
+        <source>The update server redirected the secure (https) download to an address without https (%1), so it was stopped.</source>
+        <translation>Der Update-Server hat den sicheren (https-)Download an eine Adresse ohne https umgeleitet (%1), daher wurde er abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that is not http or https (%1), so it was stopped.</source>
+        <translation>Der Update-Server hat den Download an eine Adresse umgeleitet, die weder http noch https ist (%1), daher wurde er abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that cannot be read (%1), so it was stopped.</source>
+        <translation>Der Update-Server hat den Download an eine unlesbare Adresse umgeleitet (%1), daher wurde er abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The update server sent the update encoded (Content-Encoding: %1), not as the update itself, so the download was stopped and nothing was written.</source>
+        <translation>Der Update-Server hat das Update codiert gesendet (Content-Encoding: %1) statt als das Update selbst, daher wurde der Download abgebrochen und nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The update server announced two different sizes for the update (Content-Length %1 and %2), so the download was stopped and nothing was written.</source>
+        <translation>Der Update-Server hat zwei verschiedene Größen für das Update angegeben (Content-Length %1 und %2), daher wurde der Download abgebrochen und nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The update server sent a %1 header that cannot be read (&quot;%2&quot;), so the update could not be checked and was not used.</source>
+        <translation>Der Update-Server hat einen unlesbaren %1-Header gesendet („%2“), daher konnte das Update nicht geprüft werden und wurde nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The update did not arrive intact: its SHA-256 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>Das Update ist nicht unversehrt angekommen: Sein SHA-256-Hashwert weicht von dem im %1-Header des Update-Servers ab, daher wurde es nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
+        <translation>Die Einstellung %1 ist „%2“, muss aber %3 sein.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, a list (a value with a comma must be in double quotes), but it must be %3.</source>
+        <translation>Die Einstellung %1 ist „%2“, eine Liste (ein Wert mit Komma muss in doppelten Anführungszeichen stehen), muss aber %3 sein.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
+        <translation>Die Einstellung %1 ist „%2“, das es nicht gibt, muss aber %3 sein.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which is not a folder, but it must be %3.</source>
+        <translation>Die Einstellung %1 ist „%2“, das kein Ordner ist, muss aber %3 sein.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which cannot be read (%3), but it must be %4.</source>
+        <translation>Die Einstellung %1 ist „%2“, das nicht gelesen werden kann (%3), muss aber %4 sein.</translation>
+    </message>
+    <message>
+        <source>a host name with an optional port (host[:port]), which may start with http:// or https://</source>
+        <translation>ein Hostname mit optionalem Port (host[:port]), wahlweise mit http:// oder https:// davor</translation>
+    </message>
+    <message>
+        <source>an existing folder that this user can read</source>
+        <translation>ein vorhandener Ordner, den dieser Benutzer lesen kann</translation>
+    </message>
+    <message>
+        <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
+        <translation>USB-Kennungen als vvvv:pppp[,vvvv:pppp...] in Hexadezimalschreibweise</translation>
+    </message>
+    <message>
+        <source>a whole number of seconds from 1 to %1</source>
+        <translation>eine ganze Zahl von Sekunden zwischen 1 und %1</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read (%2), so none of its settings can be used.</source>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden (%2), daher kann keine ihrer Einstellungen verwendet werden.</translation>
+    </message>
+    <message>
+        <source>The update server setting &quot;%1&quot; is not valid: it must be a host name with an optional port (host[:port]), which may start with http:// or https://.</source>
+        <translation>Die Update-Server-Einstellung „%1“ ist ungültig: Sie muss ein Hostname mit optionalem Port (host[:port]) sein, wahlweise mit http:// oder https:// davor.</translation>
+    </message>
+    <message>
+        <source>The UsbIds setting &quot;%1&quot; is not valid at &quot;%2&quot;: write vvvv:pppp pairs in hexadecimal, separated by commas. No Quarn is looked for.</source>
+        <translation>Die Einstellung UsbIds „%1“ ist bei „%2“ ungültig: vvvv:pppp-Paare hexadezimal und durch Kommas getrennt angeben. Es wird nach keinem Quarn gesucht.</translation>
+    </message>
+    <message>
+        <source>No permission to open %1: %2.</source>
+        <translation>Keine Berechtigung zum Öffnen von %1: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be opened: %2.</source>
+        <translation>Die Update-Datei %1 kann nicht geöffnet werden: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be read: %2.</source>
+        <translation>Die Update-Datei %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 is not a file.</source>
+        <translation>Die Update-Datei %1 ist keine Datei.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, fewer than the %3 bytes of an update&apos;s header block.</source>
+        <translation>Die Update-Datei %1 enthält %2 Bytes, weniger als die %3 Bytes des Kopfblocks eines Updates.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, more than the %3 bytes an update can have.</source>
+        <translation>Die Update-Datei %1 enthält %2 Bytes, mehr als die %3 Bytes, die ein Update haben kann.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read the update file (%1 bytes).</source>
+        <translation>Nicht genug Arbeitsspeicher, um die Update-Datei zu lesen (%1 Bytes).</translation>
+    </message>
+    <message>
+        <source>The update file %1 could not be read: %2.</source>
+        <translation>Die Update-Datei %1 konnte nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 ended early: %2 of %3 bytes could be read.</source>
+        <translation>Die Update-Datei %1 endete vorzeitig: %2 von %3 Bytes konnten gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The update could not be saved as %1 (%2: %3).</source>
+        <translation>Das Update konnte nicht als %1 gespeichert werden (%2: %3).</translation>
+    </message>
+    <message>
+        <source>a new file beside it could not be made</source>
+        <translation>eine neue Datei daneben konnte nicht angelegt werden</translation>
+    </message>
+    <message>
+        <source>its permissions could not be set</source>
+        <translation>ihre Zugriffsrechte konnten nicht gesetzt werden</translation>
+    </message>
+    <message>
+        <source>writing failed</source>
+        <translation>Schreiben fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed</source>
+        <translation>Schreiben auf die Festplatte fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>closing failed</source>
+        <translation>Schließen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>renaming failed</source>
+        <translation>Umbenennen fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>The downloaded update holds %1 bytes, fewer than the %2 bytes of an update&apos;s header block; it was not saved.</source>
+        <translation>Das heruntergeladene Update enthält %1 Bytes, weniger als die %2 Bytes des Kopfblocks eines Updates; es wurde nicht gespeichert.</translation>
+    </message>
+    <message>
+        <source>The update was saved as %1 (%2 bytes).</source>
+        <translation>Das Update wurde als %1 gespeichert (%2 Bytes).</translation>
+    </message>
+    <message>
+        <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+
+Downloads the latest update from the update server and writes it into the
+attached Quarn (in D/L mode), showing the progress of both steps.
+
+  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)
+  --file PATH     write this update file into the Quarn; no server is contacted
+  --save PATH     download the update (with every check) and save it as PATH;
+                  no Quarn is looked for or written
+  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
+                  checked before anything is written or saved
+  --json          print one JSON object per line for every event, for scripts
+  --help          show this text
+
+Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
+Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+otherwise the stored settings. Every setting is checked before anything starts.
+Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
+no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
+128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn
+was written: the write goes on to its end, and only then does the program end.
+</source>
+        <translation>Aufruf: quarn-update [--wait SEKUNDEN] [--file PFAD | --save PFAD] [--sha256 HEX] [--json]
+
+Lädt das neueste Update vom Update-Server herunter und schreibt es auf den
+angeschlossenen Quarn (im D/L-Modus); der Fortschritt beider Schritte wird angezeigt.
+
+  --wait SEKUNDEN wie lange auf einen Quarn gewartet wird (Vorgabe 60)
+  --file PFAD     diese Update-Datei auf den Quarn schreiben; kein Server wird kontaktiert
+  --save PFAD     das Update (mit allen Prüfungen) herunterladen und als PFAD speichern;
+                  kein Quarn wird gesucht oder beschrieben
+  --sha256 HEX    das Update muss diesen SHA-256-Hashwert haben (64 Hexadezimalziffern);
+                  geprüft, bevor etwas geschrieben oder gespeichert wird
+  --json          für jedes Ereignis ein JSON-Objekt pro Zeile ausgeben, für Skripte
+  --help          diesen Text anzeigen
+
+Einstellungen: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (simulierte Quarns
+in diesem Ordner statt am USB-Bus suchen), QUARN_USB_IDS (vvvv:pppp[,...]: die
+USB-Kennungen eines Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+sonst die gespeicherten Einstellungen. Jede Einstellung wird vor dem Start geprüft.
+Exit-Status: 0, wenn das Update geschrieben (oder gespeichert) wurde, 1 bei einem
+Fehler, 2, wenn kein Quarn rechtzeitig gefunden wurde, 64 bei einer falschen
+Befehlszeile, 78 bei einer falschen Einstellung, 128 + N nach Signal N (SIGTERM,
+SIGHUP, SIGINT, SIGQUIT), das während des Schreibens auf den Quarn kam: Das
+Schreiben läuft bis zum Ende, erst dann endet das Programm.
+</translation>
+    </message>
+    <message>
+        <source>--wait needs a whole number of seconds from 0 to 86400</source>
+        <translation>--wait braucht eine ganze Zahl von Sekunden zwischen 0 und 86400</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 braucht einen Dateinamen</translation>
+    </message>
+    <message>
+        <source>--sha256 needs the update&apos;s SHA-256 digest as 64 hexadecimal digits</source>
+        <translation>--sha256 braucht den SHA-256-Hashwert des Updates als 64 Hexadezimalziffern</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>unerwartetes Argument „%1“</translation>
+    </message>
+    <message>
+        <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
+        <translation>--file und --save können nicht zusammen verwendet werden: --file schreibt ein gespeichertes Update auf einen Quarn</translation>
+    </message>
+    <message>
+        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
+        <translation>--sha256 gehört zu --file oder --save: Ein Download wird mit den Hashwerten seines Servers geprüft</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,444 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr" sourcelanguage="en">
+<context>
+    <name>texts</name>
+    <message>
+        <source>Quarn Updater</source>
+        <translation>Mise à jour Quarn</translation>
+    </message>
+    <message>
+        <source>Switch Quarn to D/L mode and connect it to your computer.</source>
+        <translation>Passez le Quarn en mode D/L et connectez-le à votre ordinateur.</translation>
+    </message>
+    <message>
+        <source>Quarn connected!</source>
+        <translation>Quarn connecté&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Update Quarn Now!</source>
+        <translation>Mettre à jour&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Download not started.</source>
+        <translation>Téléchargement non commencé.</translation>
+    </message>
+    <message>
+        <source>Update not started.</source>
+        <translation>Mise à jour non commencée.</translation>
+    </message>
+    <message>
+        <source>Downloading updates from the Internet...</source>
+        <translation>Téléchargement des mises à jour depuis Internet...</translation>
+    </message>
+    <message>
+        <source>Download complete!</source>
+        <translation>Téléchargement terminé&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Updating your Quarn with latest updates...</source>
+        <translation>Installation des dernières mises à jour sur le Quarn...</translation>
+    </message>
+    <message>
+        <source>Update complete!</source>
+        <translation>Mise à jour terminée&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Quarn successfully updated!</source>
+        <translation>Quarn mis à jour avec succès&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>Terminé&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Téléchargement</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>Mise à jour</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Reading the update file...</source>
+        <translation>Lecture du fichier de mise à jour...</translation>
+    </message>
+    <message>
+        <source>Update file read!</source>
+        <translation>Fichier de mise à jour lu&#xa0;!</translation>
+    </message>
+    <message>
+        <source>The update file could not be used; nothing was written to the Quarn.</source>
+        <translation>Le fichier de mise à jour n&apos;a pas pu être utilisé&#xa0;; rien n&apos;a été écrit sur le Quarn.</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was saved.</source>
+        <translation>La mise à jour n&apos;a pas pu être téléchargée&#xa0;; rien n&apos;a été enregistré.</translation>
+    </message>
+    <message>
+        <source>The update does not have the SHA-256 digest given with --sha256, so it was not used.</source>
+        <translation>La mise à jour n&apos;a pas l&apos;empreinte SHA-256 indiquée avec --sha256&#xa0;; elle n&apos;a donc pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>Update failed.</source>
+        <translation>Échec de la mise à jour.</translation>
+    </message>
+    <message>
+        <source>The download could not be started. Try again.</source>
+        <translation>Le téléchargement n&apos;a pas pu démarrer. Réessayez.</translation>
+    </message>
+    <message>
+        <source>The update could not be started. Try again.</source>
+        <translation>La mise à jour n&apos;a pas pu démarrer. Réessayez.</translation>
+    </message>
+    <message>
+        <source>The Quarn is being updated. Please wait until the update is complete: closing now could leave the Quarn unusable.</source>
+        <translation>Le Quarn est en cours de mise à jour. Attendez la fin de la mise à jour&#xa0;: fermer maintenant pourrait rendre le Quarn inutilisable.</translation>
+    </message>
+    <message>
+        <source>The Quarn is being written: the program will end as soon as the update is complete.</source>
+        <translation>Écriture du Quarn en cours&#xa0;: le programme se fermera dès que la mise à jour sera terminée.</translation>
+    </message>
+    <message>
+        <source>Writing an update into the Quarn. Switching off now could leave it unusable.</source>
+        <translation>Écriture d&apos;une mise à jour sur le Quarn. Éteindre maintenant pourrait le rendre inutilisable.</translation>
+    </message>
+    <message>
+        <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
+        <translation>Le Quarn est connecté mais cet utilisateur ne peut pas l&apos;ouvrir. Installez la règle udev 70-quarn.rules (cmake --install, ou copiez-la dans /etc/udev/rules.d/ et rebranchez le Quarn).</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was written to the Quarn.</source>
+        <translation>La mise à jour n&apos;a pas pu être téléchargée&#xa0;; rien n&apos;a été écrit sur le Quarn.</translation>
+    </message>
+    <message>
+        <source>The Quarn was disconnected before the update could be written; nothing was written to it. Connect it in D/L mode and try again.</source>
+        <translation>Le Quarn a été déconnecté avant l&apos;écriture de la mise à jour&#xa0;; rien n&apos;y a été écrit. Connectez-le en mode D/L et réessayez.</translation>
+    </message>
+    <message>
+        <source>no Quarn found within %1 s. %2</source>
+        <translation>aucun Quarn trouvé en %1 s. %2</translation>
+    </message>
+    <message>
+        <source>HTTP Status Code %1</source>
+        <translation>Code d&apos;état HTTP %1</translation>
+    </message>
+    <message>
+        <source>The update server reported an error (HTTP Status Code 500) but gave no reason.</source>
+        <translation>Le serveur de mise à jour a signalé une erreur (code d&apos;état HTTP 500) sans en donner la raison.</translation>
+    </message>
+    <message>
+        <source>The download failed with network error %1.</source>
+        <translation>Le téléchargement a échoué avec l&apos;erreur réseau %1.</translation>
+    </message>
+    <message>
+        <source>The update server did not announce the size of the update (no Content-Length), so the download was stopped.</source>
+        <translation>Le serveur de mise à jour n&apos;a pas indiqué la taille de la mise à jour (pas de Content-Length)&#xa0;; le téléchargement a donc été arrêté.</translation>
+    </message>
+    <message>
+        <source>The update server announced an update of %1 bytes, more than the %2 bytes that can be downloaded.</source>
+        <translation>Le serveur de mise à jour a annoncé une mise à jour de %1 octets, plus que les %2 octets téléchargeables.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to download the update (%1 bytes).</source>
+        <translation>Mémoire insuffisante pour télécharger la mise à jour (%1 octets).</translation>
+    </message>
+    <message>
+        <source>The download ended early: %1 of %2 bytes arrived.</source>
+        <translation>Le téléchargement s&apos;est arrêté trop tôt&#xa0;: %1 octets reçus sur %2.</translation>
+    </message>
+    <message>
+        <source>The update server sent more than the %1 bytes it announced, so the download was stopped.</source>
+        <translation>Le serveur de mise à jour a envoyé plus que les %1 octets annoncés&#xa0;; le téléchargement a donc été arrêté.</translation>
+    </message>
+    <message>
+        <source>The download was cancelled.</source>
+        <translation>Le téléchargement a été annulé.</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 second.</source>
+        <translation>Le téléchargement était trop lent&#xa0;: rien n&apos;est arrivé du serveur de mise à jour pendant %1 seconde.</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 seconds.</source>
+        <translation>Le téléchargement était trop lent&#xa0;: rien n&apos;est arrivé du serveur de mise à jour pendant %1 secondes.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate was not accepted, so nothing was downloaded: %1.</source>
+        <translation>Le certificat du serveur de mise à jour n&apos;a pas été accepté, rien n&apos;a donc été téléchargé&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>The answer from the update server is not HTTP: %1.</source>
+        <translation>La réponse du serveur de mise à jour n&apos;est pas du HTTP&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>The proxy refused to connect to the update server (it answered %1).</source>
+        <translation>Le proxy a refusé de se connecter au serveur de mise à jour (réponse %1).</translation>
+    </message>
+    <message>
+        <source>The system&apos;s certificate store (%1) is missing, so the https:// update server cannot be checked and nothing was downloaded. Install the ca-certificates package.</source>
+        <translation>Le magasin de certificats du système (%1) est absent&#xa0;: le serveur de mise à jour https:// ne peut pas être vérifié et rien n&apos;a été téléchargé. Installez le paquet ca-certificates.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn could not be opened.</source>
+        <translation>Échec de la mise à jour&#xa0;: impossible d&apos;ouvrir le Quarn.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn did not accept the update.</source>
+        <translation>Échec de la mise à jour&#xa0;: le Quarn n&apos;a pas accepté la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn took only part of the update.</source>
+        <translation>Échec de la mise à jour&#xa0;: le Quarn n&apos;a reçu qu&apos;une partie de la mise à jour.</translation>
+    </message>
+    <message>
+        <source>Update failed: the downloaded update is too short.</source>
+        <translation>Échec de la mise à jour&#xa0;: la mise à jour téléchargée est trop courte.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn was disconnected.</source>
+        <translation>Échec de la mise à jour&#xa0;: le Quarn a été déconnecté.</translation>
+    </message>
+    <message>
+        <source>Update failed: no permission to write to the Quarn.</source>
+        <translation>Échec de la mise à jour&#xa0;: pas d&apos;autorisation d&apos;écrire sur le Quarn.</translation>
+    </message>
+    <message>
+        <source>Another updater is writing this Quarn. Wait until it has finished, then try again.</source>
+        <translation>Un autre programme de mise à jour écrit sur ce Quarn. Attendez qu&apos;il ait terminé, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn stopped answering.</source>
+        <translation>Échec de la mise à jour&#xa0;: le Quarn ne répond plus.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
+        <translation>Le serveur de mise à jour a redirigé le téléchargement plus de %1 fois de suite&#xa0;; il a donc été arrêté (boucle de redirection).</translation>
+    </message>
+    <message>
+        <source>The update server redirected the secure (https) download to an address without https (%1), so it was stopped.</source>
+        <translation>Le serveur de mise à jour a redirigé le téléchargement sécurisé (https) vers une adresse sans https (%1)&#xa0;; il a donc été arrêté.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that is not http or https (%1), so it was stopped.</source>
+        <translation>Le serveur de mise à jour a redirigé le téléchargement vers une adresse qui n&apos;est ni http ni https (%1)&#xa0;; il a donc été arrêté.</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that cannot be read (%1), so it was stopped.</source>
+        <translation>Le serveur de mise à jour a redirigé le téléchargement vers une adresse illisible (%1)&#xa0;; il a donc été arrêté.</translation>
+    </message>
+    <message>
+        <source>The update server sent the update encoded (Content-Encoding: %1), not as the update itself, so the download was stopped and nothing was written.</source>
+        <translation>Le serveur de mise à jour a envoyé la mise à jour encodée (Content-Encoding&#xa0;: %1) et non telle quelle&#xa0;; le téléchargement a donc été arrêté et rien n&apos;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The update server announced two different sizes for the update (Content-Length %1 and %2), so the download was stopped and nothing was written.</source>
+        <translation>Le serveur de mise à jour a annoncé deux tailles différentes pour la mise à jour (Content-Length %1 et %2)&#xa0;; le téléchargement a donc été arrêté et rien n&apos;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The update server sent a %1 header that cannot be read (&quot;%2&quot;), so the update could not be checked and was not used.</source>
+        <translation>Le serveur de mise à jour a envoyé un en-tête %1 illisible («&#xa0;%2&#xa0;»)&#xa0;; la mise à jour n&apos;a donc pas pu être vérifiée et n&apos;a pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>The update did not arrive intact: its SHA-256 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>La mise à jour n&apos;est pas arrivée intacte&#xa0;: son empreinte SHA-256 diffère de celle de l&apos;en-tête %1 du serveur de mise à jour&#xa0;; elle n&apos;a donc pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
+        <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», mais il doit être %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, a list (a value with a comma must be in double quotes), but it must be %3.</source>
+        <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», une liste (une valeur avec une virgule doit être entre guillemets droits), mais il doit être %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
+        <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», qui n&apos;existe pas, mais il doit être %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which is not a folder, but it must be %3.</source>
+        <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», qui n&apos;est pas un dossier, mais il doit être %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which cannot be read (%3), but it must be %4.</source>
+        <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», qui ne peut pas être lu (%3), mais il doit être %4.</translation>
+    </message>
+    <message>
+        <source>a host name with an optional port (host[:port]), which may start with http:// or https://</source>
+        <translation>un nom d&apos;hôte avec un port facultatif (host[:port]), précédé éventuellement de http:// ou https://</translation>
+    </message>
+    <message>
+        <source>an existing folder that this user can read</source>
+        <translation>un dossier existant que cet utilisateur peut lire</translation>
+    </message>
+    <message>
+        <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
+        <translation>des identifiants USB sous la forme vvvv:pppp[,vvvv:pppp...] en hexadécimal</translation>
+    </message>
+    <message>
+        <source>a whole number of seconds from 1 to %1</source>
+        <translation>un nombre entier de secondes de 1 à %1</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read (%2), so none of its settings can be used.</source>
+        <translation>Le fichier de paramètres %1 ne peut pas être lu (%2)&#xa0;; aucun de ses paramètres ne peut donc être utilisé.</translation>
+    </message>
+    <message>
+        <source>The update server setting &quot;%1&quot; is not valid: it must be a host name with an optional port (host[:port]), which may start with http:// or https://.</source>
+        <translation>Le paramètre de serveur de mise à jour «&#xa0;%1&#xa0;» n&apos;est pas valide&#xa0;: il doit être un nom d&apos;hôte avec un port facultatif (host[:port]), précédé éventuellement de http:// ou https://.</translation>
+    </message>
+    <message>
+        <source>The UsbIds setting &quot;%1&quot; is not valid at &quot;%2&quot;: write vvvv:pppp pairs in hexadecimal, separated by commas. No Quarn is looked for.</source>
+        <translation>Le paramètre UsbIds «&#xa0;%1&#xa0;» n&apos;est pas valide à «&#xa0;%2&#xa0;»&#xa0;: écrivez des paires vvvv:pppp en hexadécimal, séparées par des virgules. Aucun Quarn n&apos;est recherché.</translation>
+    </message>
+    <message>
+        <source>No permission to open %1: %2.</source>
+        <translation>Pas d&apos;autorisation pour ouvrir %1&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be opened: %2.</source>
+        <translation>Le fichier de mise à jour %1 ne peut pas être ouvert&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be read: %2.</source>
+        <translation>Le fichier de mise à jour %1 ne peut pas être lu&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 is not a file.</source>
+        <translation>Le fichier de mise à jour %1 n&apos;est pas un fichier.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, fewer than the %3 bytes of an update&apos;s header block.</source>
+        <translation>Le fichier de mise à jour %1 contient %2 octets, moins que les %3 octets du bloc d&apos;en-tête d&apos;une mise à jour.</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, more than the %3 bytes an update can have.</source>
+        <translation>Le fichier de mise à jour %1 contient %2 octets, plus que les %3 octets qu&apos;une mise à jour peut avoir.</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read the update file (%1 bytes).</source>
+        <translation>Mémoire insuffisante pour lire le fichier de mise à jour (%1 octets).</translation>
+    </message>
+    <message>
+        <source>The update file %1 could not be read: %2.</source>
+        <translation>Le fichier de mise à jour %1 n&apos;a pas pu être lu&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>The update file %1 ended early: %2 of %3 bytes could be read.</source>
+        <translation>Le fichier de mise à jour %1 s&apos;est terminé trop tôt&#xa0;: %2 octets lus sur %3.</translation>
+    </message>
+    <message>
+        <source>The update could not be saved as %1 (%2: %3).</source>
+        <translation>La mise à jour n&apos;a pas pu être enregistrée sous %1 (%2&#xa0;: %3).</translation>
+    </message>
+    <message>
+        <source>a new file beside it could not be made</source>
+        <translation>impossible de créer un nouveau fichier à côté</translation>
+    </message>
+    <message>
+        <source>its permissions could not be set</source>
+        <translation>impossible de définir ses permissions</translation>
+    </message>
+    <message>
+        <source>writing failed</source>
+        <translation>échec de l&apos;écriture</translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed</source>
+        <translation>échec de l&apos;écriture sur le disque</translation>
+    </message>
+    <message>
+        <source>closing failed</source>
+        <translation>échec de la fermeture</translation>
+    </message>
+    <message>
+        <source>renaming failed</source>
+        <translation>échec du renommage</translation>
+    </message>
+    <message>
+        <source>The downloaded update holds %1 bytes, fewer than the %2 bytes of an update&apos;s header block; it was not saved.</source>
+        <translation>La mise à jour téléchargée contient %1 octets, moins que les %2 octets du bloc d&apos;en-tête d&apos;une mise à jour&#xa0;; elle n&apos;a pas été enregistrée.</translation>
+    </message>
+    <message>
+        <source>The update was saved as %1 (%2 bytes).</source>
+        <translation>La mise à jour a été enregistrée sous %1 (%2 octets).</translation>
+    </message>
+    <message>
+        <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+
+Downloads the latest update from the update server and writes it into the
+attached Quarn (in D/L mode), showing the progress of both steps.
+
+  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)
+  --file PATH     write this update file into the Quarn; no server is contacted
+  --save PATH     download the update (with every check) and save it as PATH;
+                  no Quarn is looked for or written
+  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
+                  checked before anything is written or saved
+  --json          print one JSON object per line for every event, for scripts
+  --help          show this text
+
+Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
+Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+otherwise the stored settings. Every setting is checked before anything starts.
+Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
+no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
+128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn
+was written: the write goes on to its end, and only then does the program end.
+</source>
+        <translation>Usage&#xa0;: quarn-update [--wait SECONDES] [--file CHEMIN | --save CHEMIN] [--sha256 HEX] [--json]
+
+Télécharge la dernière mise à jour depuis le serveur de mise à jour et l&apos;écrit sur
+le Quarn connecté (en mode D/L), en affichant la progression des deux étapes.
+
+  --wait SECONDES  durée d&apos;attente de la connexion d&apos;un Quarn (60 par défaut)
+  --file CHEMIN    écrire ce fichier de mise à jour sur le Quarn&#xa0;; aucun serveur n&apos;est contacté
+  --save CHEMIN    télécharger la mise à jour (avec toutes les vérifications) et
+                   l&apos;enregistrer sous CHEMIN&#xa0;; aucun Quarn n&apos;est recherché ni écrit
+  --sha256 HEX     la mise à jour doit avoir cette empreinte SHA-256 (64 chiffres
+                   hexadécimaux)&#xa0;; vérifiée avant toute écriture ou tout enregistrement
+  --json           afficher un objet JSON par ligne pour chaque événement, pour les scripts
+  --help           afficher ce texte
+
+Paramètres&#xa0;: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (chercher des Quarn
+simulés dans ce dossier au lieu du bus USB), QUARN_USB_IDS (vvvv:pppp[,...]&#xa0;: les
+identifiants USB d&apos;un Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS&#xa0;;
+sinon les paramètres enregistrés. Chaque paramètre est vérifié avant tout démarrage.
+Code de sortie&#xa0;: 0 si la mise à jour a été écrite (ou enregistrée), 1 en cas d&apos;échec,
+2 si aucun Quarn n&apos;a été trouvé à temps, 64 si la ligne de commande est incorrecte,
+78 si un paramètre est incorrect, 128 + N après le signal N (SIGTERM, SIGHUP, SIGINT,
+SIGQUIT) reçu pendant l&apos;écriture du Quarn&#xa0;: l&apos;écriture va jusqu&apos;à son terme, et
+ce n&apos;est qu&apos;ensuite que le programme se termine.
+</translation>
+    </message>
+    <message>
+        <source>--wait needs a whole number of seconds from 0 to 86400</source>
+        <translation>--wait demande un nombre entier de secondes de 0 à 86400</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 demande un nom de fichier</translation>
+    </message>
+    <message>
+        <source>--sha256 needs the update&apos;s SHA-256 digest as 64 hexadecimal digits</source>
+        <translation>--sha256 demande l&apos;empreinte SHA-256 de la mise à jour en 64 chiffres hexadécimaux</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>argument inattendu «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
+        <translation>--file et --save ne peuvent pas être utilisés ensemble&#xa0;: --file écrit une mise à jour enregistrée sur un Quarn</translation>
+    </message>
+    <message>
+        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
+        <translation>--sha256 s&apos;utilise avec --file ou --save&#xa0;: un téléchargement est vérifié avec les empreintes que donne son serveur</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,444 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja" sourcelanguage="en">
+<context>
+    <name>texts</name>
+    <message>
+        <source>Quarn Updater</source>
+        <translation>Quarn アップデーター</translation>
+    </message>
+    <message>
+        <source>Switch Quarn to D/L mode and connect it to your computer.</source>
+        <translation>Quarn を D/L モードに切り替えて、コンピューターに接続してください。</translation>
+    </message>
+    <message>
+        <source>Quarn connected!</source>
+        <translation>Quarn が接続されました！</translation>
+    </message>
+    <message>
+        <source>Update Quarn Now!</source>
+        <translation>今すぐ更新！</translation>
+    </message>
+    <message>
+        <source>Download not started.</source>
+        <translation>ダウンロードは開始されていません。</translation>
+    </message>
+    <message>
+        <source>Update not started.</source>
+        <translation>更新は開始されていません。</translation>
+    </message>
+    <message>
+        <source>Downloading updates from the Internet...</source>
+        <translation>インターネットから更新をダウンロードしています...</translation>
+    </message>
+    <message>
+        <source>Download complete!</source>
+        <translation>ダウンロード完了！</translation>
+    </message>
+    <message>
+        <source>Updating your Quarn with latest updates...</source>
+        <translation>Quarn を最新の状態に更新しています...</translation>
+    </message>
+    <message>
+        <source>Update complete!</source>
+        <translation>更新完了！</translation>
+    </message>
+    <message>
+        <source>Quarn successfully updated!</source>
+        <translation>Quarn の更新に成功しました！</translation>
+    </message>
+    <message>
+        <source>Done!</source>
+        <translation>完了！</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>ダウンロード</translation>
+    </message>
+    <message>
+        <source>Update</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Reading the update file...</source>
+        <translation>更新ファイルを読み込んでいます...</translation>
+    </message>
+    <message>
+        <source>Update file read!</source>
+        <translation>更新ファイルを読み込みました！</translation>
+    </message>
+    <message>
+        <source>The update file could not be used; nothing was written to the Quarn.</source>
+        <translation>更新ファイルを使用できませんでした。Quarn には何も書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was saved.</source>
+        <translation>更新をダウンロードできませんでした。何も保存されていません。</translation>
+    </message>
+    <message>
+        <source>The update does not have the SHA-256 digest given with --sha256, so it was not used.</source>
+        <translation>更新の SHA-256 ダイジェストが --sha256 で指定された値と一致しないため、使用しませんでした。</translation>
+    </message>
+    <message>
+        <source>Update failed.</source>
+        <translation>更新に失敗しました。</translation>
+    </message>
+    <message>
+        <source>The download could not be started. Try again.</source>
+        <translation>ダウンロードを開始できませんでした。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The update could not be started. Try again.</source>
+        <translation>更新を開始できませんでした。もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The Quarn is being updated. Please wait until the update is complete: closing now could leave the Quarn unusable.</source>
+        <translation>Quarn を更新中です。更新が完了するまでお待ちください。今閉じると Quarn が使えなくなるおそれがあります。</translation>
+    </message>
+    <message>
+        <source>The Quarn is being written: the program will end as soon as the update is complete.</source>
+        <translation>Quarn に書き込み中です。更新が完了するとすぐにプログラムは終了します。</translation>
+    </message>
+    <message>
+        <source>Writing an update into the Quarn. Switching off now could leave it unusable.</source>
+        <translation>Quarn に更新を書き込んでいます。今電源を切ると使えなくなるおそれがあります。</translation>
+    </message>
+    <message>
+        <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
+        <translation>Quarn は接続されていますが、このユーザーには開く権限がありません。udev ルール 70-quarn.rules をインストールしてください（cmake --install、または /etc/udev/rules.d/ にコピーして Quarn を接続し直す）。</translation>
+    </message>
+    <message>
+        <source>The update could not be downloaded; nothing was written to the Quarn.</source>
+        <translation>更新をダウンロードできませんでした。Quarn には何も書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>The Quarn was disconnected before the update could be written; nothing was written to it. Connect it in D/L mode and try again.</source>
+        <translation>更新を書き込む前に Quarn が取り外されました。何も書き込まれていません。D/L モードで接続して、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>no Quarn found within %1 s. %2</source>
+        <translation>%1 秒以内に Quarn が見つかりませんでした。%2</translation>
+    </message>
+    <message>
+        <source>HTTP Status Code %1</source>
+        <translation>HTTP ステータスコード %1</translation>
+    </message>
+    <message>
+        <source>The update server reported an error (HTTP Status Code 500) but gave no reason.</source>
+        <translation>更新サーバーがエラーを報告しました（HTTP ステータスコード 500）が、理由は示されませんでした。</translation>
+    </message>
+    <message>
+        <source>The download failed with network error %1.</source>
+        <translation>ネットワークエラー %1 でダウンロードに失敗しました。</translation>
+    </message>
+    <message>
+        <source>The update server did not announce the size of the update (no Content-Length), so the download was stopped.</source>
+        <translation>更新サーバーが更新のサイズを通知しなかったため（Content-Length なし）、ダウンロードを中止しました。</translation>
+    </message>
+    <message>
+        <source>The update server announced an update of %1 bytes, more than the %2 bytes that can be downloaded.</source>
+        <translation>更新サーバーが %1 バイトの更新を通知しましたが、ダウンロードできるのは %2 バイトまでです。</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to download the update (%1 bytes).</source>
+        <translation>更新をダウンロードするためのメモリが不足しています（%1 バイト）。</translation>
+    </message>
+    <message>
+        <source>The download ended early: %1 of %2 bytes arrived.</source>
+        <translation>ダウンロードが途中で終了しました: %2 バイト中 %1 バイトを受信しました。</translation>
+    </message>
+    <message>
+        <source>The update server sent more than the %1 bytes it announced, so the download was stopped.</source>
+        <translation>更新サーバーが通知した %1 バイトを超えて送信したため、ダウンロードを中止しました。</translation>
+    </message>
+    <message>
+        <source>The download was cancelled.</source>
+        <translation>ダウンロードはキャンセルされました。</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 second.</source>
+        <translation>ダウンロードが遅すぎます: 更新サーバーから %1 秒間何も届きませんでした。</translation>
+    </message>
+    <message>
+        <source>The download was too slow: nothing arrived from the update server for %1 seconds.</source>
+        <translation>ダウンロードが遅すぎます: 更新サーバーから %1 秒間何も届きませんでした。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s certificate was not accepted, so nothing was downloaded: %1.</source>
+        <translation>更新サーバーの証明書が受け入れられなかったため、何もダウンロードしませんでした: %1。</translation>
+    </message>
+    <message>
+        <source>The answer from the update server is not HTTP: %1.</source>
+        <translation>更新サーバーの応答が HTTP ではありません: %1。</translation>
+    </message>
+    <message>
+        <source>The proxy refused to connect to the update server (it answered %1).</source>
+        <translation>プロキシが更新サーバーへの接続を拒否しました（応答 %1）。</translation>
+    </message>
+    <message>
+        <source>The system&apos;s certificate store (%1) is missing, so the https:// update server cannot be checked and nothing was downloaded. Install the ca-certificates package.</source>
+        <translation>システムの証明書ストア（%1）がないため、https:// の更新サーバーを確認できず、何もダウンロードしませんでした。ca-certificates パッケージをインストールしてください。</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn could not be opened.</source>
+        <translation>更新に失敗しました: Quarn を開けませんでした。</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn did not accept the update.</source>
+        <translation>更新に失敗しました: Quarn が更新を受け付けませんでした。</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn took only part of the update.</source>
+        <translation>更新に失敗しました: Quarn は更新の一部しか受け取りませんでした。</translation>
+    </message>
+    <message>
+        <source>Update failed: the downloaded update is too short.</source>
+        <translation>更新に失敗しました: ダウンロードした更新が短すぎます。</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn was disconnected.</source>
+        <translation>更新に失敗しました: Quarn が取り外されました。</translation>
+    </message>
+    <message>
+        <source>Update failed: no permission to write to the Quarn.</source>
+        <translation>更新に失敗しました: Quarn への書き込み権限がありません。</translation>
+    </message>
+    <message>
+        <source>Another updater is writing this Quarn. Wait until it has finished, then try again.</source>
+        <translation>別の更新プログラムがこの Quarn に書き込んでいます。終了するまで待ってから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>Update failed: the Quarn stopped answering.</source>
+        <translation>更新に失敗しました: Quarn が応答しなくなりました。</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
+        <translation>更新サーバーがダウンロードを %1 回を超えて連続でリダイレクトしたため、中止しました（リダイレクトのループ）。</translation>
+    </message>
+    <message>
+        <source>The update server redirected the secure (https) download to an address without https (%1), so it was stopped.</source>
+        <translation>更新サーバーが安全な (https) ダウンロードを https ではないアドレス（%1）へリダイレクトしたため、中止しました。</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that is not http or https (%1), so it was stopped.</source>
+        <translation>更新サーバーがダウンロードを http でも https でもないアドレス（%1）へリダイレクトしたため、中止しました。</translation>
+    </message>
+    <message>
+        <source>The update server redirected the download to an address that cannot be read (%1), so it was stopped.</source>
+        <translation>更新サーバーがダウンロードを読み取れないアドレス（%1）へリダイレクトしたため、中止しました。</translation>
+    </message>
+    <message>
+        <source>The update server sent the update encoded (Content-Encoding: %1), not as the update itself, so the download was stopped and nothing was written.</source>
+        <translation>更新サーバーが更新をそのままではなくエンコードして送信したため（Content-Encoding: %1）、ダウンロードを中止しました。何も書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>The update server announced two different sizes for the update (Content-Length %1 and %2), so the download was stopped and nothing was written.</source>
+        <translation>更新サーバーが更新のサイズを 2 通り通知したため（Content-Length %1 と %2）、ダウンロードを中止しました。何も書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>The update server sent a %1 header that cannot be read (&quot;%2&quot;), so the update could not be checked and was not used.</source>
+        <translation>更新サーバーが読み取れない %1 ヘッダー（「%2」）を送信したため、更新を検証できず、使用しませんでした。</translation>
+    </message>
+    <message>
+        <source>The update did not arrive intact: its SHA-256 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>更新が正しく届きませんでした。SHA-256 ダイジェストが更新サーバーの %1 ヘッダーの値と異なるため、使用しませんでした。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
+        <translation>設定 %1 は「%2」ですが、%3 でなければなりません。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, a list (a value with a comma must be in double quotes), but it must be %3.</source>
+        <translation>設定 %1 は「%2」というリストです（コンマを含む値は二重引用符で囲む必要があります）が、%3 でなければなりません。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
+        <translation>設定 %1 は「%2」ですが、存在しません。%3 でなければなりません。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which is not a folder, but it must be %3.</source>
+        <translation>設定 %1 は「%2」ですが、フォルダーではありません。%3 でなければなりません。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is &quot;%2&quot;, which cannot be read (%3), but it must be %4.</source>
+        <translation>設定 %1 は「%2」ですが、読み取れません（%3）。%4 でなければなりません。</translation>
+    </message>
+    <message>
+        <source>a host name with an optional port (host[:port]), which may start with http:// or https://</source>
+        <translation>ポート番号を付けてもよいホスト名（host[:port]、先頭に http:// または https:// を付けても可）</translation>
+    </message>
+    <message>
+        <source>an existing folder that this user can read</source>
+        <translation>このユーザーが読み取れる既存のフォルダー</translation>
+    </message>
+    <message>
+        <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
+        <translation>16 進数の vvvv:pppp[,vvvv:pppp...] 形式の USB 識別子</translation>
+    </message>
+    <message>
+        <source>a whole number of seconds from 1 to %1</source>
+        <translation>1 から %1 までの整数の秒数</translation>
+    </message>
+    <message>
+        <source>The settings file %1 cannot be read (%2), so none of its settings can be used.</source>
+        <translation>設定ファイル %1 を読み取れないため（%2）、その設定はどれも使用できません。</translation>
+    </message>
+    <message>
+        <source>The update server setting &quot;%1&quot; is not valid: it must be a host name with an optional port (host[:port]), which may start with http:// or https://.</source>
+        <translation>更新サーバーの設定「%1」は無効です。ポート番号を付けてもよいホスト名（host[:port]、先頭に http:// または https:// を付けても可）でなければなりません。</translation>
+    </message>
+    <message>
+        <source>The UsbIds setting &quot;%1&quot; is not valid at &quot;%2&quot;: write vvvv:pppp pairs in hexadecimal, separated by commas. No Quarn is looked for.</source>
+        <translation>UsbIds の設定「%1」は「%2」の部分が無効です。vvvv:pppp の組を 16 進数でコンマ区切りで記述してください。Quarn は検索されません。</translation>
+    </message>
+    <message>
+        <source>No permission to open %1: %2.</source>
+        <translation>%1 を開く権限がありません: %2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be opened: %2.</source>
+        <translation>更新ファイル %1 を開けません: %2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 cannot be read: %2.</source>
+        <translation>更新ファイル %1 を読み取れません: %2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 is not a file.</source>
+        <translation>更新ファイル %1 はファイルではありません。</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, fewer than the %3 bytes of an update&apos;s header block.</source>
+        <translation>更新ファイル %1 は %2 バイトで、更新のヘッダーブロックの %3 バイトに足りません。</translation>
+    </message>
+    <message>
+        <source>The update file %1 holds %2 bytes, more than the %3 bytes an update can have.</source>
+        <translation>更新ファイル %1 は %2 バイトで、更新の上限 %3 バイトを超えています。</translation>
+    </message>
+    <message>
+        <source>There is not enough memory to read the update file (%1 bytes).</source>
+        <translation>更新ファイルを読み込むためのメモリが不足しています（%1 バイト）。</translation>
+    </message>
+    <message>
+        <source>The update file %1 could not be read: %2.</source>
+        <translation>更新ファイル %1 を読み取れませんでした: %2。</translation>
+    </message>
+    <message>
+        <source>The update file %1 ended early: %2 of %3 bytes could be read.</source>
+        <translation>更新ファイル %1 が途中で終わりました: %3 バイト中 %2 バイトしか読み取れませんでした。</translation>
+    </message>
+    <message>
+        <source>The update could not be saved as %1 (%2: %3).</source>
+        <translation>更新を %1 として保存できませんでした（%2: %3）。</translation>
+    </message>
+    <message>
+        <source>a new file beside it could not be made</source>
+        <translation>隣に新しいファイルを作成できませんでした</translation>
+    </message>
+    <message>
+        <source>its permissions could not be set</source>
+        <translation>アクセス権を設定できませんでした</translation>
+    </message>
+    <message>
+        <source>writing failed</source>
+        <translation>書き込みに失敗しました</translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed</source>
+        <translation>ディスクへのフラッシュに失敗しました</translation>
+    </message>
+    <message>
+        <source>closing failed</source>
+        <translation>クローズに失敗しました</translation>
+    </message>
+    <message>
+        <source>renaming failed</source>
+        <translation>名前の変更に失敗しました</translation>
+    </message>
+    <message>
+        <source>The downloaded update holds %1 bytes, fewer than the %2 bytes of an update&apos;s header block; it was not saved.</source>
+        <translation>ダウンロードした更新は %1 バイトで、更新のヘッダーブロックの %2 バイトに足りないため、保存しませんでした。</translation>
+    </message>
+    <message>
+        <source>The update was saved as %1 (%2 bytes).</source>
+        <translation>更新を %1 として保存しました（%2 バイト）。</translation>
+    </message>
+    <message>
+        <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+
+Downloads the latest update from the update server and writes it into the
+attached Quarn (in D/L mode), showing the progress of both steps.
+
+  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)
+  --file PATH     write this update file into the Quarn; no server is contacted
+  --save PATH     download the update (with every check) and save it as PATH;
+                  no Quarn is looked for or written
+  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
+                  checked before anything is written or saved
+  --json          print one JSON object per line for every event, for scripts
+  --help          show this text
+
+Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
+Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+otherwise the stored settings. Every setting is checked before anything starts.
+Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
+no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
+128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn
+was written: the write goes on to its end, and only then does the program end.
+</source>
+        <translation>使い方: quarn-update [--wait 秒数] [--file パス | --save パス] [--sha256 HEX] [--json]
+
+更新サーバーから最新の更新をダウンロードし、接続された Quarn（D/L モード）に
+書き込みます。両方の手順の進行状況を表示します。
+
+  --wait 秒数     Quarn の接続を待つ時間（既定値 60）
+  --file パス     この更新ファイルを Quarn に書き込む。サーバーには接続しない
+  --save パス     更新を（すべての検証付きで）ダウンロードし、パスに保存する。
+                  Quarn の検索や書き込みは行わない
+  --sha256 HEX    更新はこの SHA-256 ダイジェスト（16 進数 64 桁）でなければならない。
+                  書き込みや保存の前に検証する
+  --json          イベントごとに 1 行に 1 つの JSON オブジェクトを出力する（スクリプト用）
+  --help          この説明を表示する
+
+設定: QUARN_UPDATE_SERVER (host[:port])、QUARN_SIM_DIR（USB バスの代わりにこの
+フォルダーでシミュレートされた Quarn を探す）、QUARN_USB_IDS (vvvv:pppp[,...]:
+Quarn の USB 識別子)、QUARN_STALL_SECONDS、QUARN_WRITE_STALL_SECONDS。
+これらがなければ保存された設定を使います。すべての設定は開始前に検証されます。
+終了ステータス: 0 は更新を書き込んだ（または保存した）とき、1 は失敗したとき、
+2 は時間内に Quarn が見つからなかったとき、64 はコマンドラインが誤っているとき、
+78 は設定が誤っているとき、128 + N は Quarn への書き込み中にシグナル N (SIGTERM、
+SIGHUP、SIGINT、SIGQUIT) を受けたとき（書き込みは最後まで続き、その後で
+プログラムが終了します）。
+</translation>
+    </message>
+    <message>
+        <source>--wait needs a whole number of seconds from 0 to 86400</source>
+        <translation>--wait には 0 から 86400 までの整数の秒数が必要です</translation>
+    </message>
+    <message>
+        <source>%1 needs a file name</source>
+        <translation>%1 にはファイル名が必要です</translation>
+    </message>
+    <message>
+        <source>--sha256 needs the update&apos;s SHA-256 digest as 64 hexadecimal digits</source>
+        <translation>--sha256 には更新の SHA-256 ダイジェストを 16 進数 64 桁で指定する必要があります</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>予期しない引数「%1」</translation>
+    </message>
+    <message>
+        <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
+        <translation>--file と --save は同時に使えません。--file は保存済みの更新を Quarn に書き込みます</translation>
+    </message>
+    <message>
+        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
+        <translation>--sha256 は --file または --save と一緒に使います。ダウンロードはサーバーが示すダイジェストで検証されます</translation>
+    </message>
+</context>
+</TS>
