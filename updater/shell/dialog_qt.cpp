@@ -151,13 +151,16 @@ void QuarnUpdaterWindow::reject()
 void QuarnUpdaterWindow::show(Control control, bool visible)
 {
     QWidget* widget = m_controls.at(control);
+    // A hidden button would keep the focus (there is no other control to pass it to) and
+    // take the keys unseen: the window takes it over.
+    if (!visible && widget == m_updateButton && m_updateButton->hasFocus()) setFocus(Qt::OtherFocusReason);
     const bool appears = visible && widget->isHidden();
     widget->setVisible(visible);
     if (!appears) return;
     if (widget == m_updateButton) {
         // The one control that takes the keyboard: it has the focus whenever it is there,
-        // so Enter or Space goes to it (a hidden button leaves the focus to the window,
-        // whose Enter does nothing then and whose Escape is the cancel command).
+        // so Enter or Space goes to it. Without it the window has the focus: its Enter is
+        // the update action (which does nothing then) and its Escape the cancel command.
         m_updateButton->setFocus(Qt::OtherFocusReason);
     } else if (widget != m_picture && qobject_cast<QLabel*>(widget) != nullptr) {
         // Each state shows its news in a text line. A label announces a new text as a
