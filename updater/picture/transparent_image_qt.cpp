@@ -1,5 +1,6 @@
 #include "transparent_image_qt.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -53,8 +54,11 @@ void CTransparentImage::paintEvent(QPaintEvent* event) {
 
     QPainter painter(this);
     // A screen with more than one pixel to a unit gets the double-size drawing, laid out in
-    // its own pixels: the rule is applied to them, and the same area is covered.
-    const bool sharp = !m_sharpPicture.isNull() && painter.device()->devicePixelRatioF() > 1.0;
+    // its own pixels: the rule is applied to them, and the same area is covered. The ratio
+    // is that of what is painted on (the window's backing store, or the image of a grab),
+    // which only the engine knows: the painter reports the widget's.
+    const QPaintDevice* target = painter.paintEngine()->paintDevice();
+    const bool sharp = !m_sharpPicture.isNull() && target->devicePixelRatioF() > 1.0;
     const int scale = sharp ? 2 : 1;
     const QRect area(bounds.topLeft() * scale, bounds.size() * scale);
 
