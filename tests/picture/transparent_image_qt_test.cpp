@@ -144,6 +144,31 @@ private slots:
         QCOMPARE(RenderOver(control, kCyan), expected);
     }
 
+    // Rendered for two pixels to a unit (a grab on such a screen), the control paints the
+    // double-size drawing pixel for pixel, its white left out; for one pixel to a unit,
+    // bitmap 129, whatever double-size drawing it holds.
+    void paintsTheDrawingMadeForTheDensity_data() {
+        QTest::addColumn<int>("ratio");
+        QTest::newRow("1x") << 1;
+        QTest::newRow("2x") << 2;
+    }
+    void paintsTheDrawingMadeForTheDensity() {
+        QFETCH(int, ratio);
+        const QImage sharp = LoadSharpDevicePicture().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(sharp.size(), m_picture.size() * 2);
+        CTransparentImage control;
+        control.setPicture(m_picture);
+        control.setSharpPicture(sharp);
+        control.resize(m_picture.size() + QSize(6, 4));
+
+        QImage image(control.size() * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
+        image.fill(kMagenta);
+        control.render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+        image.setDevicePixelRatio(1);
+        CompareWithRule(image, ratio == 2 ? sharp : m_picture, kMagenta.rgb());
+    }
+
     void iconsReadBackAtEverySize() {
         quarn::resources::EnsureLoaded();
         QImageReader reader(QString::fromLatin1(quarn::resources::kIconPath));

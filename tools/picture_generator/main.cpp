@@ -1,5 +1,6 @@
 // Draws the updater's pictures into a folder, normally updater/resources:
 //   bitmap129.bmp      the device picture (bitmap resource 129)
+//   bitmap129@2x.bmp   the same picture drawn at twice the size, for high-density screens
 //   icon128.ico        the program icon (icon resource 128), 16 to 256 pixels
 //   quarn-updater.png  the desktop icon, 256 x 256
 
@@ -78,7 +79,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const bool ok = Write(folder, QStringLiteral("bitmap129.bmp"), quarn::picture::EncodeBmp24(DrawDevicePicture())) &&
+    const bool ok = Write(folder, QStringLiteral("bitmap129.bmp"), quarn::picture::EncodeBmp24(DrawDevicePicture(1))) &&
+                    Write(folder, QStringLiteral("bitmap129@2x.bmp"), quarn::picture::EncodeBmp24(DrawDevicePicture(2))) &&
                     Write(folder, QStringLiteral("icon128.ico"), IconFile()) &&
                     Write(folder, QStringLiteral("quarn-updater.png"), PngBytes(DrawAppIcon(256)));
     return ok ? 0 : 1;

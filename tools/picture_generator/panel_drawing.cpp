@@ -17,6 +17,7 @@ namespace {
 using quarn::picture::Pixel;
 using quarn::picture::Raster;
 
+// The drawing's own size: one unit is one pixel of the picture at 1×.
 constexpr int kWidth = 268;
 constexpr int kHeight = 62;
 const QRectF kPanel(6.0, 5.0, 256.0, 51.0);
@@ -170,21 +171,25 @@ void DrawSwitch(QPainter& p) {
     Label(p, QStringLiteral("D/L"), detents[2], kActiveLabelInk);
 }
 
-QImage PanelCoverage() {
-    QImage coverage(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+QImage PanelCoverage(int scale) {
+    QImage coverage(kWidth * scale, kHeight * scale, QImage::Format_ARGB32_Premultiplied);
     coverage.fill(Qt::transparent);
     QPainter p(&coverage);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
     p.fillPath(PanelPath(), Qt::black);
     return coverage;
 }
 
-QImage PanelContent() {
-    QImage content(kWidth, kHeight, QImage::Format_RGB32);
+// Drawn through a scaled painter, so that a larger picture gets the same drawing with more
+// detail (finer curves, edges and letters) rather than enlarged pixels.
+QImage PanelContent(int scale) {
+    QImage content(kWidth * scale, kHeight * scale, QImage::Format_RGB32);
     content.fill(kPanelGrey);
     QPainter p(&content);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
     p.setClipPath(PanelPath());
     DrawPanelBody(p);
     DrawEnterKey(p);
@@ -199,13 +204,13 @@ int Mix(int over, int under, int alpha) {
 
 }  // namespace
 
-Raster DrawDevicePicture() {
-    const QImage coverage = PanelCoverage();
-    const Raster content = quarn::picture::RasterFromImage(PanelContent());
+Raster DrawDevicePicture(int scale) {
+    const QImage coverage = PanelCoverage(scale);
+    const Raster content = quarn::picture::RasterFromImage(PanelContent(scale));
 
-    Raster picture(kWidth, kHeight, quarn::picture::kWhite);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    Raster picture(content.width, content.height, quarn::picture::kWhite);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
             const int alpha = qAlpha(coverage.pixel(x, y));
             if (alpha < kMinCoverage) continue;  // outside stays exactly white
             const Pixel c = content.At(x, y);

@@ -1,5 +1,6 @@
 #include "transparent_image_qt.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -31,6 +32,16 @@ QImage CTransparentImage::picture() const {
     return pixmap().toImage();
 }
 
+void CTransparentImage::setSharpPicture(const QImage& picture) {
+    m_sharpPicture = picture;
+    if (!m_sharpPicture.isNull()) m_sharpPicture.setDevicePixelRatio(2.0);
+    update();
+}
+
+QImage CTransparentImage::sharpPicture() const {
+    return m_sharpPicture;
+}
+
 void CTransparentImage::paintEvent(QPaintEvent* event) {
     const QPixmap held = pixmap();
     if (held.isNull()) {
@@ -41,20 +52,34 @@ void CTransparentImage::paintEvent(QPaintEvent* event) {
     const QRect bounds = region.boundingRect();
     if (bounds.isEmpty()) return;
 
+    QPainter painter(this);
+    // A screen with more than one pixel to a unit gets the double-size drawing, laid out in
+    // its own pixels: the rule is applied to them, and the same area is covered. The ratio
+    // is that of what is painted on (the window's backing store, or the image of a grab),
+    // which only the engine knows: the painter reports the widget's.
+    const QPaintDevice* target = painter.paintEngine()->paintDevice();
+    const bool sharp = !m_sharpPicture.isNull() && target->devicePixelRatioF() > 1.0;
+    const int scale = sharp ? 2 : 1;
+    const QRect area(bounds.topLeft() * scale, bounds.size() * scale);
+
     // One paint's working copy: opaque where the rule paints, fully transparent where the
     // screen is to stay as it is. It lives only for this paint.
-    const quarn::picture::Raster picture = quarn::picture::RasterFromImage(held.toImage());
-    QImage overlay(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < bounds.height(); ++y) {
+    const quarn::picture::Raster picture = quarn::picture::RasterFromImage(sharp ? m_sharpPicture : held.toImage());
+    QImage overlay(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(overlay.scanLine(y));
-        for (int x = 0; x < bounds.width(); ++x) {
-            const auto painted = quarn::picture::PaintedPixel(picture, bounds.x() + x, bounds.y() + y);
+        for (int x = 0; x < area.width(); ++x) {
+            const auto painted = quarn::picture::PaintedPixel(picture, area.x() + x, area.y() + y);
             line[x] = painted ? (0xFF000000u | *painted) : 0u;
         }
     }
+    overlay.setDevicePixelRatio(scale);
 
-    QPainter painter(this);
     painter.setClipRegion(region);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // Where the screen's pixels are not the overlay's (a ratio of 1.5, say), each screen
+    // pixel takes the nearest overlay pixel whole: smoothing would mix the picture's edge
+    // with the transparent white around it.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(bounds.topLeft(), overlay);
 }

@@ -8,7 +8,9 @@ class QPaintEvent;
 // The picture control of the main window: shows its picture with every pure-white pixel
 // left out, so the picture sits on whatever the window has painted beneath it. The
 // picture is held by the label itself (as its pixmap) and read again on every paint;
-// nothing else is kept. Without a picture the control is an ordinary label.
+// nothing else is kept but, when given, the same drawing at twice the size, which a screen
+// with more than one pixel to a unit gets instead. Without a picture the control is an
+// ordinary label.
 class CTransparentImage : public QLabel {
     Q_OBJECT
 
@@ -21,6 +23,16 @@ public:
     void setPicture(const QImage& picture);
     QImage picture() const;
 
+    // The picture drawn at twice the size (its device pixel ratio is taken as 2 whatever
+    // it says), painted in its place where the screen has more than one pixel to a unit.
+    // Its white is left out by the same rule, pixel for pixel, and it is never smoothed:
+    // every pixel painted is one of its own. A null image removes it.
+    void setSharpPicture(const QImage& picture);
+    QImage sharpPicture() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage m_sharpPicture;
 };

@@ -1,5 +1,6 @@
 #include "dialog_qt.h"
 
+#include <QAccessible>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -98,6 +99,16 @@ QuarnUpdaterWindow::QuarnUpdaterWindow(UpdaterServices& services, QWidget* paren
     m_downloadText->setObjectName(QStringLiteral("downloadText"));
     m_updateText->setObjectName(QStringLiteral("updateText"));
 
+    // What a screen reader says of each control. The text lines and the button are named
+    // by what they show, so that a new text is a new name (see show()).
+    m_statusText->setAccessibleDescription(ToQString(texts::kStatusDescription));
+    m_picture->setAccessibleName(ToQString(texts::kPictureName));
+    m_picture->setAccessibleDescription(ToQString(texts::kPictureDescription));
+    m_downloadProgress->setAccessibleName(ToQString(texts::kDownloadBarName));
+    m_downloadProgress->setAccessibleDescription(ToQString(texts::kDownloadBarDescription));
+    m_updateProgress->setAccessibleName(ToQString(texts::kUpdateBarName));
+    m_updateProgress->setAccessibleDescription(ToQString(texts::kUpdateBarDescription));
+
     m_controls = {
         {Control::StatusText, m_statusText},         {Control::Picture, m_picture},
         {Control::UpdateButton, m_updateButton},     {Control::DownloadProgress, m_downloadProgress},
@@ -136,7 +147,30 @@ void QuarnUpdaterWindow::reject()
     if (m_logic.OnCancel()) QDialog::reject();
 }
 
-void QuarnUpdaterWindow::show(Control control, bool visible) { m_controls.at(control)->setVisible(visible); }
+void QuarnUpdaterWindow::show(Control control, bool visible)
+{
+    QWidget* widget = m_controls.at(control);
+    // A hidden button would keep the focus (there is no other control to pass it to) and
+    // take the keys unseen: the window takes it over.
+    if (!visible && widget == m_updateButton && m_updateButton->hasFocus()) setFocus(Qt::OtherFocusReason);
+    const bool appears = visible && widget->isHidden();
+    widget->setVisible(visible);
+    if (!appears) return;
+    if (widget == m_updateButton) {
+        // The one control that takes the keyboard: it has the focus whenever it is there,
+        // so Enter or Space goes to it. Without it the window has the focus: its Enter is
+        // the update action (which does nothing then) and its Escape the cancel command.
+        m_updateButton->setFocus(Qt::OtherFocusReason);
+    } else if (widget != m_picture && qobject_cast<QLabel*>(widget) != nullptr) {
+        // Each state shows its news in a text line. A label announces a new text as a
+        // change of its name, but the state sets the text before it shows the line, and a
+        // screen reader passes over changes of what is not on the screen: the line is
+        // announced again as it appears. A name change is what Qt's bridge to AT-SPI
+        // passes on as a property change of the accessible name; it drops alerts.
+        QAccessibleEvent announcement(widget, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&announcement);
+    }
+}
 
 void QuarnUpdaterWindow::setText(Control control, std::string_view text)
 {

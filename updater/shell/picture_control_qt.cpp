@@ -7,5 +7,6 @@ QLabel* MakePictureControl(QWidget* parent)
 {
     auto* picture = new CTransparentImage(parent);
     picture->setPicture(LoadDevicePicture());
+    picture->setSharpPicture(LoadSharpDevicePicture());
     return picture;
 }

@@ -229,6 +229,17 @@ inline constexpr Text kPatterns[] = {
     kUnexpectedArgument,
 };
 
+// What a screen reader says of the window's controls beside what they show: the picture,
+// the two bars, and the status line (whose name is the text it shows).
+inline constexpr std::string_view kPictureName = "Quarn with its switch set to D/L";
+inline constexpr std::string_view kPictureDescription =
+    "The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L position.";
+inline constexpr std::string_view kDownloadBarName = "Download";
+inline constexpr std::string_view kDownloadBarDescription = "How much of the update has been downloaded.";
+inline constexpr std::string_view kUpdateBarName = "Writing to the Quarn";
+inline constexpr std::string_view kUpdateBarDescription = "How much of the update has been written into the Quarn.";
+inline constexpr std::string_view kStatusDescription = "What the updater is doing, or what to do next.";
+
 // The status-line text for a failed transfer; short enough for the one-line status.
 constexpr Text UpdateFailureText(UpdateResult result)
 {
