@@ -231,14 +231,14 @@ inline constexpr Text kPatterns[] = {
 
 // What a screen reader says of the window's controls beside what they show: the picture,
 // the two bars, and the status line (whose name is the text it shows).
-inline constexpr std::string_view kPictureName = "Quarn with its switch set to D/L";
-inline constexpr std::string_view kPictureDescription =
-    "The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L position.";
-inline constexpr std::string_view kDownloadBarName = "Download";
-inline constexpr std::string_view kDownloadBarDescription = "How much of the update has been downloaded.";
-inline constexpr std::string_view kUpdateBarName = "Writing to the Quarn";
-inline constexpr std::string_view kUpdateBarDescription = "How much of the update has been written into the Quarn.";
-inline constexpr std::string_view kStatusDescription = "What the updater is doing, or what to do next.";
+inline constexpr Text kPictureName = QUARN_TEXT("Quarn with its switch set to D/L");
+inline constexpr Text kPictureDescription =
+    QUARN_TEXT("The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L position.");
+inline constexpr Text kDownloadBarName = QUARN_TEXT("Download");
+inline constexpr Text kDownloadBarDescription = QUARN_TEXT("How much of the update has been downloaded.");
+inline constexpr Text kUpdateBarName = QUARN_TEXT("Writing to the Quarn");
+inline constexpr Text kUpdateBarDescription = QUARN_TEXT("How much of the update has been written into the Quarn.");
+inline constexpr Text kStatusDescription = QUARN_TEXT("What the updater is doing, or what to do next.");
 
 // The status-line text for a failed transfer; short enough for the one-line status.
 constexpr Text UpdateFailureText(UpdateResult result)

@@ -440,5 +440,29 @@ Schreiben läuft bis zum Ende, erst dann endet das Programm.
         <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
         <translation>--sha256 gehört zu --file oder --save: Ein Download wird mit den Hashwerten seines Servers geprüft</translation>
     </message>
+    <message>
+        <source>Quarn with its switch set to D/L</source>
+        <translation>Quarn mit dem Schalter in Stellung D/L</translation>
+    </message>
+    <message>
+        <source>The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L position.</source>
+        <translation>Die Seite des Quarn: die Taste ENTER, die Buchse PORT und der Schiebeschalter in Stellung D/L.</translation>
+    </message>
+    <message>
+        <source>How much of the update has been downloaded.</source>
+        <translation>Wie viel des Updates bereits heruntergeladen ist.</translation>
+    </message>
+    <message>
+        <source>Writing to the Quarn</source>
+        <translation>Schreiben in den Quarn</translation>
+    </message>
+    <message>
+        <source>How much of the update has been written into the Quarn.</source>
+        <translation>Wie viel des Updates bereits in den Quarn geschrieben ist.</translation>
+    </message>
+    <message>
+        <source>What the updater is doing, or what to do next.</source>
+        <translation>Was das Programm gerade tut oder was als Nächstes zu tun ist.</translation>
+    </message>
 </context>
 </TS>

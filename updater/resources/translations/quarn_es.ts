@@ -441,5 +441,29 @@ entonces termina el programa.
         <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
         <translation>--sha256 va con --file o --save: una descarga se comprueba con los resúmenes que da su servidor</translation>
     </message>
+    <message>
+        <source>Quarn with its switch set to D/L</source>
+        <translation>Quarn con el interruptor en D/L</translation>
+    </message>
+    <message>
+        <source>The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L position.</source>
+        <translation>El lateral del Quarn: la tecla ENTER, el conector PORT y el interruptor deslizante en la posición D/L.</translation>
+    </message>
+    <message>
+        <source>How much of the update has been downloaded.</source>
+        <translation>Cuánto de la actualización se ha descargado.</translation>
+    </message>
+    <message>
+        <source>Writing to the Quarn</source>
+        <translation>Escritura en el Quarn</translation>
+    </message>
+    <message>
+        <source>How much of the update has been written into the Quarn.</source>
+        <translation>Cuánto de la actualización se ha escrito en el Quarn.</translation>
+    </message>
+    <message>
+        <source>What the updater is doing, or what to do next.</source>
+        <translation>Lo que está haciendo el programa o lo que hay que hacer a continuación.</translation>
+    </message>
 </context>
 </TS>

@@ -440,5 +440,29 @@ ce n&apos;est qu&apos;ensuite que le programme se termine.
         <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
         <translation>--sha256 s&apos;utilise avec --file ou --save&#xa0;: un téléchargement est vérifié avec les empreintes que donne son serveur</translation>
     </message>
+    <message>
+        <source>Quarn with its switch set to D/L</source>
+        <translation>Quarn avec son interrupteur sur D/L</translation>
+    </message>
+    <message>
+        <source>The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L position.</source>
+        <translation>Le côté du Quarn&#xa0;: la touche ENTER, la prise PORT et l&apos;interrupteur à glissière en position D/L.</translation>
+    </message>
+    <message>
+        <source>How much of the update has been downloaded.</source>
+        <translation>La part de la mise à jour déjà téléchargée.</translation>
+    </message>
+    <message>
+        <source>Writing to the Quarn</source>
+        <translation>Écriture dans le Quarn</translation>
+    </message>
+    <message>
+        <source>How much of the update has been written into the Quarn.</source>
+        <translation>La part de la mise à jour déjà écrite dans le Quarn.</translation>
+    </message>
+    <message>
+        <source>What the updater is doing, or what to do next.</source>
+        <translation>Ce que fait le programme, ou ce qu&apos;il faut faire ensuite.</translation>
+    </message>
 </context>
 </TS>

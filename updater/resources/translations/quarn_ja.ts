@@ -440,5 +440,29 @@ SIGHUP、SIGINT、SIGQUIT) を受けたとき（書き込みは最後まで続�
         <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
         <translation>--sha256 は --file または --save と一緒に使います。ダウンロードはサーバーが示すダイジェストで検証されます</translation>
     </message>
+    <message>
+        <source>Quarn with its switch set to D/L</source>
+        <translation>スイッチを D/L に合わせた Quarn</translation>
+    </message>
+    <message>
+        <source>The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L position.</source>
+        <translation>Quarn の側面: ENTER キー、PORT 端子、D/L の位置にあるスライドスイッチ。</translation>
+    </message>
+    <message>
+        <source>How much of the update has been downloaded.</source>
+        <translation>更新のダウンロードが済んだ割合。</translation>
+    </message>
+    <message>
+        <source>Writing to the Quarn</source>
+        <translation>Quarn への書き込み</translation>
+    </message>
+    <message>
+        <source>How much of the update has been written into the Quarn.</source>
+        <translation>更新の Quarn への書き込みが済んだ割合。</translation>
+    </message>
+    <message>
+        <source>What the updater is doing, or what to do next.</source>
+        <translation>アップデーターの現在の動作、または次に行うこと。</translation>
+    </message>
 </context>
 </TS>

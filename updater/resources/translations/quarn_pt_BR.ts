@@ -440,5 +440,29 @@ então o programa termina.
         <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
         <translation>--sha256 acompanha --file ou --save: um download é verificado com os resumos que o servidor informa</translation>
     </message>
+    <message>
+        <source>Quarn with its switch set to D/L</source>
+        <translation>Quarn com a chave na posição D/L</translation>
+    </message>
+    <message>
+        <source>The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L position.</source>
+        <translation>A lateral do Quarn: a tecla ENTER, a entrada PORT e a chave deslizante na posição D/L.</translation>
+    </message>
+    <message>
+        <source>How much of the update has been downloaded.</source>
+        <translation>Quanto da atualização já foi baixado.</translation>
+    </message>
+    <message>
+        <source>Writing to the Quarn</source>
+        <translation>Gravação no Quarn</translation>
+    </message>
+    <message>
+        <source>How much of the update has been written into the Quarn.</source>
+        <translation>Quanto da atualização já foi gravado no Quarn.</translation>
+    </message>
+    <message>
+        <source>What the updater is doing, or what to do next.</source>
+        <translation>O que o programa está fazendo ou o que fazer a seguir.</translation>
+    </message>
 </context>
 </TS>

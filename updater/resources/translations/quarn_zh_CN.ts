@@ -436,5 +436,29 @@ QUARN_STALL_SECONDS、QUARN_WRITE_STALL_SECONDS；否则使用已保存的设置
         <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
         <translation>--sha256 需与 --file 或 --save 一起使用：下载内容会依据其服务器提供的摘要进行校验</translation>
     </message>
+    <message>
+        <source>Quarn with its switch set to D/L</source>
+        <translation>开关置于 D/L 位置的 Quarn</translation>
+    </message>
+    <message>
+        <source>The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L position.</source>
+        <translation>Quarn 的侧面：ENTER 键、PORT 接口，以及位于 D/L 位置的滑动开关。</translation>
+    </message>
+    <message>
+        <source>How much of the update has been downloaded.</source>
+        <translation>更新已下载的进度。</translation>
+    </message>
+    <message>
+        <source>Writing to the Quarn</source>
+        <translation>写入 Quarn</translation>
+    </message>
+    <message>
+        <source>How much of the update has been written into the Quarn.</source>
+        <translation>更新已写入 Quarn 的进度。</translation>
+    </message>
+    <message>
+        <source>What the updater is doing, or what to do next.</source>
+        <translation>更新程序正在做什么，或下一步该做什么。</translation>
+    </message>
 </context>
 </TS>
