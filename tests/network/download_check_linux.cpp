@@ -13,11 +13,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/update_buffer.h"
 #include "download/download_curl.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
 #include "json_out.h"
-#include "shell/update_buffer.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <cstring>
 
 #include "download/download_worker.h"
-#include "shell/texts.h"
-#include "shell/update_buffer.h"
+#include "core/texts.h"
+#include "core/update_buffer.h"
 
 namespace {
 

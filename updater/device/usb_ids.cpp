@@ -3,15 +3,9 @@
 #include <algorithm>
 #include <optional>
 
-namespace {
+#include "core/ascii_text.h"
 
-std::string_view Trimmed(std::string_view text)
-{
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
+namespace {
 
 std::optional<std::uint16_t> HexField(std::string_view text)
 {
@@ -59,7 +53,7 @@ UsbIdTable ParseUsbIds(std::string_view setting)
     std::string_view rest = setting;
     for (;;) {
         const std::size_t comma = rest.find(',');
-        const std::string_view part = Trimmed(rest.substr(0, comma));
+        const std::string_view part = TrimAscii(rest.substr(0, comma));
         const std::optional<UsbId> id = Pair(part);
         if (!id) return Malformed(setting, part);
         if (!table.contains(*id)) table.ids.push_back(*id);

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "core/percentage.h"
+#include "core/update_buffer.h"
 #include "download/body_digest.h"
 #include "download/body_framing.h"
 #include "download/header_map.h"
 #include "download/request_target.h"
-#include "shell/percentage.h"
-#include "shell/update_buffer.h"
 
 namespace {
 

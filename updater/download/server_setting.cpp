@@ -3,16 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-namespace {
+#include "core/ascii_text.h"
 
-// `prefix` is in lower case.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
-               return std::tolower(static_cast<unsigned char>(c)) == lower;
-           });
-}
+namespace {
 
 bool IsHostNameChar(char c)
 {
@@ -42,11 +35,11 @@ std::optional<std::uint16_t> ParsePort(std::string_view text)
 std::optional<ServerAddress> ParseServerSetting(std::string_view setting)
 {
     ServerAddress address;
-    if (StartsWithNoCase(setting, "https://")) {
+    if (StartsWithIgnoringAsciiCase(setting, "https://")) {
         address.tls = true;
         address.port = 443;
         setting.remove_prefix(8);
-    } else if (StartsWithNoCase(setting, "http://")) {
+    } else if (StartsWithIgnoringAsciiCase(setting, "http://")) {
         setting.remove_prefix(7);
     }
     // A browser shows the server's address with a "/" after it, and users paste it so: that

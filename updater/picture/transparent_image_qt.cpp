@@ -27,10 +27,6 @@ void CTransparentImage::setPicture(const QImage& picture) {
     setPixmap(QPixmap::fromImage(picture));
 }
 
-QImage CTransparentImage::picture() const {
-    return pixmap().toImage();
-}
-
 void CTransparentImage::paintEvent(QPaintEvent* event) {
     const QPixmap held = pixmap();
     if (held.isNull()) {

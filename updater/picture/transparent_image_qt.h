@@ -19,7 +19,6 @@ public:
     // Shows `picture` from the control's top-left corner, unscaled; a null image
     // removes the picture. Like a label's pixmap, it replaces any text.
     void setPicture(const QImage& picture);
-    QImage picture() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

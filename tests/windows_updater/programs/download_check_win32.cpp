@@ -16,11 +16,11 @@
 #include <string>
 #include <thread>
 
+#include "core/update_buffer.h"
 #include "download/download_wininet.h"
 #include "download/download_worker.h"
 #include "download/sha256_win32.h"
 #include "json_out.h"
-#include "shell/update_buffer.h"
 
 namespace {
 
