@@ -9,7 +9,7 @@ root=$PWD
 bash tools/install-deps.sh demo
 
 build=$root/build-release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=OFF -DQUARN_BUILD_WINDOWS=OFF >/dev/null
+cmake --preset release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target QuarnUpdater quarn-update quarn-sim
 
 demo=$build/demo

@@ -30,18 +30,10 @@
 #include "core/update_buffer.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
+#include "fuzz_check.h"
 #include "scripted_http_layer.h"
 
 namespace {
-
-// Names the invariant that broke, so that a crash file explains itself.
-#define Check(condition) CheckAt(condition, #condition, __LINE__)
-void CheckAt(bool condition, const char* text, int line)
-{
-    if (condition) return;
-    std::fprintf(stderr, "invariant broken at line %d: %s\n", line, text);
-    std::abort();
-}
 
 // Larger blocks would only test the allocator; lengths past 4 GiB are refused unallocated.
 constexpr std::uint32_t kMaxAllocatedLength = 1 << 16;

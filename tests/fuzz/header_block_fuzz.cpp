@@ -14,17 +14,9 @@
 #include "download/base64.h"
 #include "download/body_digest.h"
 #include "download/header_map.h"
+#include "fuzz_check.h"
 
 namespace {
-
-// Names the invariant that broke, so that a crash file explains itself.
-#define Check(condition) CheckAt(condition, #condition, __LINE__)
-void CheckAt(bool condition, const char* text, int line)
-{
-    if (condition) return;
-    std::fprintf(stderr, "invariant broken at line %d: %s\n", line, text);
-    std::abort();
-}
 
 bool IsWhiteSpace(char c) { return std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos; }
 
