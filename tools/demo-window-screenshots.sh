@@ -4,7 +4,7 @@
 set -euo pipefail
 build=$QUARN_DEMO_BUILD
 demo=$QUARN_DEMO_DIR
-"$build/updater/shell/QuarnUpdater" 2>/dev/null &
+"$build/updater/qt/QuarnUpdater" 2>/dev/null &
 window=$!
 sleep 2
 import -window root "$demo/window-awaiting-device.png"

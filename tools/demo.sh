@@ -9,7 +9,7 @@ root=$PWD
 bash tools/install-deps.sh demo
 
 build=$root/build-release
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUARN_BUILD_TESTS=OFF -DQUARN_BUILD_WINDOWS=OFF >/dev/null
+cmake --preset release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target QuarnUpdater quarn-update quarn-sim
 
 demo=$build/demo
@@ -44,7 +44,7 @@ start_sim() {
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   start_sim
   echo "A simulated Quarn is attached; the window opens. Press \"Update Quarn Now!\"."
-  "$build/updater/shell/QuarnUpdater"
+  "$build/updater/qt/QuarnUpdater"
 else
   echo "No display: the window runs under Xvfb for a few seconds; screenshots go to $demo."
   QUARN_DEMO_BUILD=$build QUARN_DEMO_DIR=$demo xvfb-run -a -s "-screen 0 640x400x24" \

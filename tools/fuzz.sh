@@ -8,10 +8,8 @@ cd "$(dirname "$0")/.."
 seconds=${QUARN_FUZZ_SECONDS:-60}
 targets=(header_block download)
 
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUARN_FUZZ=ON \
-  -DQUARN_BUILD_GUI=OFF -DQUARN_BUILD_WINDOWS=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]/%/_fuzz}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 passed=0
 failed=0

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/update_buffer.h"
+#include "core/update_buffer.h"
 
 using Bytes = std::vector<std::uint8_t>;
 

@@ -11,12 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "core/update_buffer.h"
 #include "device/device_bus_sim.h"
 #include "device/update_worker.h"
 #include "held_update.h"
 #include "recording_notifier.h"
-#include "shell/update_buffer.h"
 #include "sim_process.h"
+#include "update_writes.h"
 
 namespace {
 
@@ -62,14 +63,11 @@ std::string RecordLine(const std::uint8_t* data, std::size_t length)
     return line;
 }
 
-// The writes the device must receive for `update`: 20 bytes, then the body from 1024 in
-// blocks of 2048.
+// The writes the device must receive for `update`.
 Lines ProtocolLines(const Bytes& update)
 {
-    Lines lines = {RecordLine(update.data(), 20)};
-    for (std::size_t at = 1024; at < update.size(); at += 2048) {
-        lines.push_back(RecordLine(update.data() + at, std::min<std::size_t>(2048, update.size() - at)));
-    }
+    Lines lines;
+    for (const auto& [offset, length] : UpdateWrites(update.size())) lines.push_back(RecordLine(update.data() + offset, length));
     return lines;
 }
 

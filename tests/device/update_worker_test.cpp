@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "core/update_buffer.h"
 #include "device/locator.h"
 #include "device/update_worker.h"
 #include "fake_device_bus.h"
 #include "held_update.h"
 #include "recording_notifier.h"
-#include "shell/update_buffer.h"
+#include "update_writes.h"
 
 namespace {
 
@@ -29,9 +30,9 @@ constexpr std::uint32_t Result(UpdateResult result)
 // The bytes the device should receive, write after write.
 Bytes ExpectedStream(const Bytes& update)
 {
-    Bytes stream(20 + update.size() - 1024);
-    std::copy_n(update.begin(), 20, stream.begin());
-    std::copy(update.begin() + 1024, update.end(), stream.begin() + 20);
+    Bytes stream;
+    for (const auto& [offset, length] : UpdateWrites(update.size()))
+        stream.insert(stream.end(), update.begin() + offset, update.begin() + offset + length);
     return stream;
 }
 
@@ -41,7 +42,7 @@ protected:
     {
         bus.interfaces = {{kDevice}};
         // What the window's handlers would see at each notification.
-        notifier.handler = [this](Notification notification, std::uint32_t) {
+        notifier.onSend = [this](Notification notification, std::uint32_t) {
             if (notification == Notification::UpdateBegin) opensAtBegin = bus.opened.size();
             if (notification == Notification::UpdateComplete) {
                 bufferEmptyAtComplete = UpdateBuffer.data == nullptr && UpdateBuffer.size == 0;
@@ -289,7 +290,7 @@ TEST_F(UpdateWorkerTest, UpdateWithoutAWholeHeaderBlockTouchesNoDevice)
 TEST_F(UpdateWorkerTest, WindowGoneBeforeTheStartLeavesTheDeviceAlone)
 {
     HoldUpdate(MakeUpdate(5000));
-    notifier.windowLastsFor = 0;
+    notifier.goneFromSend = 1;
 
     UpdateWorker(bus, notifier);
     EXPECT_TRUE(bus.opened.empty());
@@ -302,7 +303,7 @@ TEST_F(UpdateWorkerTest, WindowGoneDuringTheTransferStillGetsTheWholeUpdateWritt
 {
     const Bytes update = MakeUpdate(1024 + 100 * 2048);
     HoldUpdate(update);
-    notifier.windowLastsFor = 2;  // UpdateBegin and the first percentage reach it
+    notifier.goneFromSend = 3;  // UpdateBegin and the first percentage reach it
 
     UpdateWorker(bus, notifier);
     EXPECT_TRUE(written() == ExpectedStream(update));

@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/update_buffer.h"
 #include "event_log.h"
 #include "recording_notifier.h"
-#include "shell/update_buffer.h"
 #include "update_payload.h"
 #include "update_server_process.h"
 

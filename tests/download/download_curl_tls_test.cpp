@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/update_buffer.h"
 #include "event_log.h"
 #include "recording_notifier.h"
-#include "shell/update_buffer.h"
 #include "test_certificates.h"
 #include "update_payload.h"
 #include "update_server_process.h"

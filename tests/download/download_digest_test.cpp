@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "core/update_buffer.h"
 #include "download/body_digest.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
 #include "event_log.h"
-#include "fake_http_layer.h"
 #include "recording_notifier.h"
-#include "shell/update_buffer.h"
+#include "scripted_http_layer.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ protected:
     void TearDown() override { ReleaseUpdateBuffer(); }
 
     EventLog log;
-    FakeHttpLayer http{log};
+    ScriptedHttpLayer http{log};
     RecordingNotifier notifier{log};
     CountingSha256 sha256;
 };
@@ -173,7 +173,7 @@ TEST_F(DigestRunTest, BodyIsHashedOnceWithAClaimAndNeverWithout)
     DownloadWorker(http, "server", notifier, sha256);
     EXPECT_EQ(sha256.calls, 0);
 
-    FakeHttpLayer claimed(log);
+    ScriptedHttpLayer claimed(log);
     claimed.announcedLength = 10;
     claimed.body = kBody;
     claimed.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 10\0Repr-Digest: sha-256=:"s + kRight +

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/update_buffer.h"
 #include "event_log.h"
-#include "fake_http_layer.h"
 #include "recording_notifier.h"
-#include "shell/update_buffer.h"
+#include "scripted_http_layer.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ protected:
     void run() { DownloadWorker(http, kServer, notifier, sha256); }
 
     EventLog log;
-    FakeHttpLayer http{log};
+    ScriptedHttpLayer http{log};
     RecordingNotifier notifier{log};
     OpenSslSha256 sha256;
 };
@@ -129,7 +129,7 @@ TEST_F(DownloadWorkerTest, EmptyAnnouncedBodyIsAnEmptyUpdate)
 // closed once, before the message box, and no read reaches past the block.
 struct FailureCase {
     const char* what;
-    void (*script)(FakeHttpLayer&);
+    void (*script)(ScriptedHttpLayer&);
     Strings windowSees;
 };
 
@@ -147,7 +147,7 @@ TEST_P(DownloadFailureTest, ShowsOneTextThenCompletesWithZero)
     EXPECT_FALSE(http.askedPastAnnouncedLength) << GetParam().what;
 }
 
-void Status(FakeHttpLayer& http, std::uint32_t status, std::string headerLines)
+void Status(ScriptedHttpLayer& http, std::uint32_t status, std::string headerLines)
 {
     http.status = status;
     http.rawHeaderBlock = "HTTP/1.1 " + std::to_string(status) + " Reason\0"s + headerLines + "\0"s;
@@ -160,32 +160,32 @@ INSTANTIATE_TEST_SUITE_P(
     Exchange, DownloadFailureTest,
     testing::Values(
         FailureCase{"404",
-                    [](FakeHttpLayer& h) { Status(h, 404, "Content-Length: 9\0"s); },
+                    [](ScriptedHttpLayer& h) { Status(h, 404, "Content-Length: 9\0"s); },
                     {"MESSAGE HTTP Status Code 404", "COMPLETE 0"}},
         FailureCase{"302 is not followed",
-                    [](FakeHttpLayer& h) { Status(h, 302, "Location: http://elsewhere/\0"s); },
+                    [](ScriptedHttpLayer& h) { Status(h, 302, "Location: http://elsewhere/\0"s); },
                     {"MESSAGE HTTP Status Code 302", "COMPLETE 0"}},
         FailureCase{"500 with the error header, padded",
-                    [](FakeHttpLayer& h) { Status(h, 500, "X-Quarn-Error:   Server busy: retry \t\0"s); },
+                    [](ScriptedHttpLayer& h) { Status(h, 500, "X-Quarn-Error:   Server busy: retry \t\0"s); },
                     {"MESSAGE Server busy: retry", "COMPLETE 0"}},
         FailureCase{"500 with two error headers",
-                    [](FakeHttpLayer& h) {
+                    [](ScriptedHttpLayer& h) {
                         Status(h, 500, "X-Quarn-Error: first\0X-Quarn-Error: second\0"s);
                     },
                     {"MESSAGE second", "COMPLETE 0"}},
         FailureCase{"500 with the header name in other letter case",
-                    [](FakeHttpLayer& h) { Status(h, 500, "x-quarn-error: lower case\0"s); },
+                    [](ScriptedHttpLayer& h) { Status(h, 500, "x-quarn-error: lower case\0"s); },
                     {"MESSAGE lower case", "COMPLETE 0"}},
         FailureCase{"500 with the exact name and another spelling",
-                    [](FakeHttpLayer& h) {
+                    [](ScriptedHttpLayer& h) {
                         Status(h, 500, "X-QUARN-ERROR: upper\0X-Quarn-Error: exact\0x-quarn-error: lower\0"s);
                     },
                     {"MESSAGE exact", "COMPLETE 0"}},
         FailureCase{"500 with the exact name empty and another spelling",
-                    [](FakeHttpLayer& h) { Status(h, 500, "X-Quarn-Error: \0x-quarn-error: lower\0"s); },
+                    [](ScriptedHttpLayer& h) { Status(h, 500, "X-Quarn-Error: \0x-quarn-error: lower\0"s); },
                     {kNoReasonText, "COMPLETE 0"}},
         FailureCase{"200 with a compressed body",
-                    [](FakeHttpLayer& h) {
+                    [](ScriptedHttpLayer& h) {
                         h.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Encoding: gzip\0Content-Length: 4\0\0"s;
                         h.announcedLength = 4;
                         h.body = "\x1f\x8b\x08\x00";
@@ -194,34 +194,34 @@ INSTANTIATE_TEST_SUITE_P(
                      "the update itself, so the download was stopped and nothing was written.",
                      "COMPLETE 0"}},
         FailureCase{"500 without the error header",
-                    [](FakeHttpLayer& h) { Status(h, 500, "Server: x\0"s); },
+                    [](ScriptedHttpLayer& h) { Status(h, 500, "Server: x\0"s); },
                     {kNoReasonText, "COMPLETE 0"}},
         FailureCase{"500 with an empty error header",
-                    [](FakeHttpLayer& h) { Status(h, 500, "X-Quarn-Error: \t \0"s); },
+                    [](ScriptedHttpLayer& h) { Status(h, 500, "X-Quarn-Error: \t \0"s); },
                     {kNoReasonText, "COMPLETE 0"}},
         FailureCase{"500 with an empty header block",
-                    [](FakeHttpLayer& h) { h.status = 500; },
+                    [](ScriptedHttpLayer& h) { h.status = 500; },
                     {kNoReasonText, "COMPLETE 0"}},
         FailureCase{"session cannot be opened",
-                    [](FakeHttpLayer& h) { h.failingStep = "openSession"; },
+                    [](ScriptedHttpLayer& h) { h.failingStep = "openSession"; },
                     {"MESSAGE A connection with the server could not be established", "COMPLETE 0"}},
         FailureCase{"server cannot be reached",
-                    [](FakeHttpLayer& h) { h.failingStep = "connect"; },
+                    [](ScriptedHttpLayer& h) { h.failingStep = "connect"; },
                     {"MESSAGE A connection with the server could not be established", "COMPLETE 0"}},
         FailureCase{"request cannot be opened",
-                    [](FakeHttpLayer& h) { h.failingStep = "openRequest"; },
+                    [](ScriptedHttpLayer& h) { h.failingStep = "openRequest"; },
                     {"MESSAGE A connection with the server could not be established", "COMPLETE 0"}},
         FailureCase{"request cannot be sent",
-                    [](FakeHttpLayer& h) { h.failingStep = "sendRequest"; },
+                    [](ScriptedHttpLayer& h) { h.failingStep = "sendRequest"; },
                     {"MESSAGE A connection with the server could not be established", "COMPLETE 0"}},
         FailureCase{"layer error without a description",
-                    [](FakeHttpLayer& h) {
+                    [](ScriptedHttpLayer& h) {
                         h.failingStep = "sendRequest";
                         h.stepFailure = HttpError{12152, ""};
                     },
                     {"MESSAGE The download failed with network error 12152.", "COMPLETE 0"}},
         FailureCase{"read fails after some progress",
-                    [](FakeHttpLayer& h) {
+                    [](ScriptedHttpLayer& h) {
                         h.rawHeaderBlock = OkHead(10);
                         h.announcedLength = 10;
                         h.body = "0123456789";
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"BEGIN", "PROGRESS 40", "PROGRESS 80",
                      "MESSAGE The connection with the server was terminated abnormally", "COMPLETE 0"}},
         FailureCase{"read fails without a description",
-                    [](FakeHttpLayer& h) {
+                    [](ScriptedHttpLayer& h) {
                         h.rawHeaderBlock = OkHead(10);
                         h.announcedLength = 10;
                         h.body = "0123456789";
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"BEGIN", "MESSAGE The download failed with network error 12030.", "COMPLETE 0"}},
         FailureCase{"200 without Content-Length",
-                    [](FakeHttpLayer& h) {
+                    [](ScriptedHttpLayer& h) {
                         h.rawHeaderBlock = "HTTP/1.1 200 OK\0\0"s;
                         h.body = "0123456789";
                     },
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "(no Content-Length), so the download was stopped.",
                      "COMPLETE 0"}},
         FailureCase{"announced length of 4 GiB",
-                    [](FakeHttpLayer& h) {
+                    [](ScriptedHttpLayer& h) {
                         h.rawHeaderBlock = OkHead(4294967296);
                         h.announcedLength = 4294967296;
                     },
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "than the 4294967295 bytes that can be downloaded.",
                      "COMPLETE 0"}},
         FailureCase{"body ends before the announced length",
-                    [](FakeHttpLayer& h) {
+                    [](ScriptedHttpLayer& h) {
                         h.rawHeaderBlock = OkHead(10);
                         h.announcedLength = 10;
                         h.body = "012345";
@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"BEGIN", "PROGRESS 40", "PROGRESS 60",
                      "MESSAGE The download ended early: 6 of 10 bytes arrived.", "COMPLETE 0"}},
         FailureCase{"body goes on past the announced length",
-                    [](FakeHttpLayer& h) {
+                    [](ScriptedHttpLayer& h) {
                         h.rawHeaderBlock = OkHead(10);
                         h.announcedLength = 10;
                         h.body = "0123456789ABCD";
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "download was stopped.",
                      "COMPLETE 0"}},
         FailureCase{"body past an announced length of 0",
-                    [](FakeHttpLayer& h) {
+                    [](ScriptedHttpLayer& h) {
                         h.rawHeaderBlock = OkHead(0);
                         h.announcedLength = 0;
                         h.body = "X";
@@ -343,7 +343,7 @@ TEST(DownloadWorkerDeathTest, BlockThatCannotBeAllocatedIsAFailedDownload)
         const rlimit limit{2ull << 30, 2ull << 30};
         if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
         EventLog log;
-        FakeHttpLayer http(log);
+        ScriptedHttpLayer http(log);
         RecordingNotifier notifier(log);
         http.rawHeaderBlock = OkHead(4294967295u);
         http.announcedLength = 4294967295u;

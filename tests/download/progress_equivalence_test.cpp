@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "core/percentage.h"
+#include "core/update_buffer.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
 #include "event_log.h"
-#include "fake_http_layer.h"
 #include "recording_notifier.h"
-#include "shell/percentage.h"
-#include "shell/update_buffer.h"
+#include "scripted_http_layer.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ Percentages PerValue(std::uint32_t total, const Pieces& pattern)
 Percentages Worker(std::uint32_t total, const Pieces& pattern)
 {
     EventLog log;
-    FakeHttpLayer http(log);
+    ScriptedHttpLayer http(log);
     RecordingNotifier notifier(log);
     http.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: " + std::to_string(total) + std::string(2, '\0');
     http.announcedLength = total;

@@ -6,14 +6,14 @@
 #include <stdexcept>
 
 #include "event_log.h"
-#include "fake_http_layer.h"
+#include "scripted_http_layer.h"
 
 namespace {
 
 TEST(RequestTarget, IsBuiltFromTheCanonicalFormsOfNameAndValue)
 {
     EventLog log;
-    FakeHttpLayer http(log);
+    ScriptedHttpLayer http(log);
     EXPECT_EQ(BuildRequestTarget(http), "/device/update?version=2.0");
 
     http.canonicalPrefix = "<";

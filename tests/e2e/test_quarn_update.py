@@ -1,7 +1,6 @@
 """quarn-update end to end: the real binary, the local update server and quarn-sim."""
 
 import dataclasses
-import hashlib
 import http.client
 import os
 import subprocess
@@ -11,24 +10,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "network"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from proxy_peer import Proxy  # noqa: E402
+from quarn_test_support import expected_record as protocol, read_record  # noqa: E402
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
 SERVER_SCRIPT = os.environ["QUARN_UPDATE_SERVER_SCRIPT"]
-
-
-def protocol(update, taken=None, short_by=0):
-    """The writes the device must receive: 20 bytes, then the body in 2048-byte writes.
-    With `taken`, only the first that many, the last of them `short_by` bytes short."""
-    writes = [update[:20]]
-    body = update[1024:]
-    writes += [body[i:i + 2048] for i in range(0, len(body), 2048)]
-    if taken is not None:
-        writes = writes[:taken]
-        if writes and short_by:
-            writes[-1] = writes[-1][:-short_by]
-    return [(len(w), hashlib.sha256(w).hexdigest()) for w in writes]
 
 
 def generated_update(size):
@@ -73,13 +61,6 @@ class Run:
         return subprocess.run([QUARN_UPDATE, "--wait", str(wait)],
                               env=Run.environment(sim_dir, server, stall_seconds, write_stall_seconds),
                               capture_output=True, text=True, timeout=120)
-
-
-def read_record(path):
-    if not os.path.exists(path):
-        return []
-    with open(path) as f:
-        return [(int(n), digest) for n, digest in (line.split() for line in f)]
 
 
 class QuarnUpdateEndToEnd(unittest.TestCase):

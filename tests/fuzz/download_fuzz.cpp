@@ -25,41 +25,20 @@
 #include <string>
 #include <vector>
 
+#include "base64_encoding.h"
+#include "core/percentage.h"
+#include "core/update_buffer.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
-#include "shell/percentage.h"
-#include "shell/update_buffer.h"
+#include "fuzz_check.h"
+#include "scripted_http_layer.h"
 
 namespace {
-
-// Names the invariant that broke, so that a crash file explains itself.
-#define Check(condition) CheckAt(condition, #condition, __LINE__)
-void CheckAt(bool condition, const char* text, int line)
-{
-    if (condition) return;
-    std::fprintf(stderr, "invariant broken at line %d: %s\n", line, text);
-    std::abort();
-}
 
 // Larger blocks would only test the allocator; lengths past 4 GiB are refused unallocated.
 constexpr std::uint32_t kMaxAllocatedLength = 1 << 16;
 
 const OpenSslSha256 kSha256;
-
-std::string Base64(const Sha256Digest& digest)
-{
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (std::size_t i = 0; i < digest.size(); i += 3) {
-        const std::uint32_t n = (digest[i] << 16) | (i + 1 < digest.size() ? digest[i + 1] << 8 : 0) |
-                                (i + 2 < digest.size() ? digest[i + 2] : 0);
-        text += kAlphabet[(n >> 18) & 63];
-        text += kAlphabet[(n >> 12) & 63];
-        text += i + 1 < digest.size() ? kAlphabet[(n >> 6) & 63] : '=';
-        text += i + 2 < digest.size() ? kAlphabet[n & 63] : '=';
-    }
-    return text;
-}
 
 struct Script {
     int failingStep = -1;  // 0..3: openSession, connect, openRequest, sendRequest
@@ -111,8 +90,8 @@ Script MakeScript(FuzzedDataProvider& in)
             digest[in.ConsumeIntegralInRange<std::size_t>(0, digest.size() - 1)] ^= 0x5a;
             s.wrongDigestClaimed = true;
         }
-        s.head += in.ConsumeBool() ? "Repr-Digest: sha-256=:" + Base64(digest) + ":"
-                                   : "digest: SHA-256=" + Base64(digest);
+        s.head += in.ConsumeBool() ? "Repr-Digest: sha-256=:" + EncodeBase64(digest) + ":"
+                                   : "digest: SHA-256=" + EncodeBase64(digest);
         s.head.push_back('\0');
     }
     s.head.push_back('\0');
@@ -128,55 +107,23 @@ Script MakeScript(FuzzedDataProvider& in)
     return s;
 }
 
-// Plays the script. Reads place at most the scripted size; the body ends where the
-// script's body ends, which may be before or after the announced length.
-class ScriptedHttpLayer : public HttpLayer {
-public:
-    explicit ScriptedHttpLayer(const Script& s) : s_(s) {}
-
-    std::string canonicalizeQueryComponent(const std::string& text) override { return text; }
-    void openSession(const std::string&) override { step(0); }
-    void connect(const std::string&) override { step(1); }
-    void openRequest(const std::string&, const std::string&) override { step(2); }
-    void sendRequest() override { step(3); }
-    std::uint32_t statusCode() override { return s_.status; }
-    std::string rawHeaders() override { return s_.head; }
-    std::optional<std::uint64_t> contentLength() override { return s_.announced; }
-
-    std::size_t read(std::uint8_t* destination, std::size_t length) override
-    {
-        Check(!closed);
-        if (s_.announced && placed < *s_.announced) Check(length <= *s_.announced - placed);
-        if (s_.failingRead && reads == *s_.failingRead) throw HttpError{7, "read failed"};
-        const std::size_t size = s_.readSizes[reads % s_.readSizes.size()];
-        ++reads;
-        if (ended) return 0;
-        const std::size_t count = std::min({length, size, s_.body.size() - placed});
-        std::memcpy(destination, s_.body.data() + placed, count);
-        if (s_.announced && placed < *s_.announced && count > 0) pieces.emplace_back(placed, placed + count);
-        placed += count;
-        // A read that places nothing is the end of the body as the network delivered it.
-        ended = count == 0;
-        return count;
+// The HTTP layer that plays the script. Reads place at most the scripted size; the body
+// ends where the script's body ends, which may be before or after the announced length.
+void PlayScript(const Script& s, ScriptedHttpLayer& http)
+{
+    static const char* const kSteps[] = {"openSession", "connect", "openRequest", "sendRequest"};
+    if (s.failingStep >= 0) {
+        http.failingStep = kSteps[s.failingStep];
+        http.stepFailure = HttpError{s.failingStep, s.failingStep == 3 ? "" : "step failed"};
     }
-
-    void close() noexcept override { ++closes; closed = true; }
-
-    std::size_t placed = 0;
-    std::size_t reads = 0;
-    bool ended = false;
-    std::vector<std::pair<std::size_t, std::size_t>> pieces;  // of the announced body, as placed
-    int closes = 0;
-    bool closed = false;
-
-private:
-    void step(int index)
-    {
-        Check(!closed);
-        if (s_.failingStep == index) throw HttpError{index, index == 3 ? "" : "step failed"};
-    }
-    const Script& s_;
-};
+    http.status = s.status;
+    http.rawHeaderBlock = s.head;
+    http.announcedLength = s.announced;
+    http.body = s.body;
+    http.arrivals = s.readSizes;
+    if (s.failingRead) http.readCallFails = *s.failingRead;
+    http.readFailure = HttpError{7, "read failed"};
+}
 
 class CheckingWindow : public Notifier {
 public:
@@ -204,7 +151,7 @@ public:
         case Notification::DownloadComplete:
             Check(value == 0 || value == 1);
             Check((value == 0) == messageShown);
-            Check(http_.closes == 1 || value == 1);
+            Check(http_.closeCalls == 1 || value == 1);
             ++completes;
             success = value == 1;
             break;
@@ -217,7 +164,7 @@ public:
     void showMessage(std::string_view text) override
     {
         Check(!gone && !messageShown && completes == 0 && !text.empty());
-        Check(http_.closes == 1);
+        Check(http_.closeCalls == 1);
         messageShown = true;
     }
 
@@ -243,11 +190,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Script script = MakeScript(in);
     ReleaseUpdateBuffer();
 
-    ScriptedHttpLayer http(script);
+    ScriptedHttpLayer http;
+    PlayScript(script, http);
     CheckingWindow window(script, http);
     DownloadWorker(http, "updates.example", window, kSha256);
 
-    Check(http.closes == 1);
+    Check(http.closeCalls == 1 && !http.usedAfterClose && !http.askedPastAnnouncedLength);
     if (!window.gone) Check(window.completes == 1);
     if (window.begun && *script.announced > 0) {
         // The old loop: reads of at most 4 bytes within each piece, the rule after each.

@@ -10,41 +10,19 @@
 #include <string>
 #include <string_view>
 
+#include "base64_encoding.h"
 #include "download/base64.h"
 #include "download/body_digest.h"
 #include "download/header_map.h"
+#include "fuzz_check.h"
 
 namespace {
-
-// Names the invariant that broke, so that a crash file explains itself.
-#define Check(condition) CheckAt(condition, #condition, __LINE__)
-void CheckAt(bool condition, const char* text, int line)
-{
-    if (condition) return;
-    std::fprintf(stderr, "invariant broken at line %d: %s\n", line, text);
-    std::abort();
-}
 
 bool IsWhiteSpace(char c) { return std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos; }
 
 bool Stripped(std::string_view text)
 {
     return text.empty() || (!IsWhiteSpace(text.front()) && !IsWhiteSpace(text.back()));
-}
-
-std::string EncodeBase64(const std::vector<std::uint8_t>& bytes)
-{
-    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-        const std::uint32_t n = (bytes[i] << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
-                                (i + 2 < bytes.size() ? bytes[i + 2] : 0);
-        text += kAlphabet[(n >> 18) & 63];
-        text += kAlphabet[(n >> 12) & 63];
-        text += i + 1 < bytes.size() ? kAlphabet[(n >> 6) & 63] : '=';
-        text += i + 2 < bytes.size() ? kAlphabet[n & 63] : '=';
-    }
-    return text;
 }
 
 }  // namespace

@@ -7,14 +7,14 @@ writes "<its file name>.started" into its working directory when it runs.
 """
 
 import argparse
-import os
 import pathlib
 import shutil
-import subprocess
 import sys
-import tempfile
 import time
 import unittest
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+import quarn_test_support  # noqa: E402
 
 DRIVER_FOLDERS = ("win98_me", "win2k_xp", "vista_x86", "vista_x64", "win7_x86", "win7_x64")
 SW_HIDE = 0
@@ -27,37 +27,16 @@ def program_name(folder):
     return f"kvusb-{folder}-setup.exe"
 
 
-class Wine:
+class Wine(quarn_test_support.Wine):
     """A private Wine prefix that draws windows nowhere."""
 
     def __init__(self, root):
-        self.prefix = root / "prefix"
-        self.env = dict(os.environ)
-        self.env.pop("DISPLAY", None)
-        self.env.update(
-            WINEPREFIX=str(self.prefix),
-            WINEDEBUG="-all",
-            # No Mono or Gecko prompts, no menu entries in the user's home.
-            WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
-        )
-
-    def run(self, args, cwd=None, timeout=60):
-        """Runs a program in the prefix; returns its exit status and its output."""
-        # Output goes through a file, not a pipe: the Wine server that the command may
-        # start inherits it and would hold a pipe open for seconds after the command.
-        with tempfile.TemporaryFile("w+", errors="replace") as output:
-            result = subprocess.run([WINE64, *args], cwd=cwd, env=self.env, timeout=timeout,
-                                    stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT)
-            output.seek(0)
-            return result.returncode, output.read()
+        super().__init__(root, WINE64, WINESERVER, keep_display=False)
 
     def create(self):
         # The first command makes the prefix. The null display driver lets a program
         # create its windows without an X server.
-        status, output = self.run(["reg", "add", r"HKCU\Software\Wine\Drivers", "/v", "Graphics",
-                                   "/d", "null", "/f"], timeout=180)
-        if status != 0:
-            raise RuntimeError(f"could not make a Wine prefix:\n{output}")
+        self.set_registry(r"HKCU\Software\Wine\Drivers", "Graphics", "null", timeout=180)
         # The desktop process started with the prefix chose its display driver before
         # the setting existed; the next one reads it.
         self.stop()
@@ -67,14 +46,6 @@ class Wine:
         reported = self.run(["winecfg", "/v"])[1].strip()
         if reported != version:
             raise RuntimeError(f"Wine reports {reported!r} instead of {version!r}")
-
-    def wait_until_idle(self, timeout=30):
-        """Returns once every process in the prefix has ended, so that a started program
-        has done whatever it was going to do."""
-        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=timeout)
-
-    def stop(self):
-        subprocess.run([WINESERVER, "-k"], env=self.env, timeout=30)
 
 
 def make_driver_folders(folder):
@@ -93,28 +64,20 @@ def records(folder):
             for path in folder.rglob("*.started")}
 
 
-class SetupUnderWine(unittest.TestCase):
+class SetupUnderWine(quarn_test_support.WinePrefixTestCase):
     """setup.exe sits in a folder of its own, apart from the driver folders, so a program
     can start only through the working directory, as the installer intends."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.root = pathlib.Path(tempfile.mkdtemp(prefix="quarn-setup-wine-"))
-        cls.wine = Wine(cls.root)
-        try:
-            cls.wine.create()
-            (cls.root / "bin").mkdir()
-            cls.setup = pathlib.Path(shutil.copy(SETUP, cls.root / "bin" / "setup.exe"))
-        except BaseException:
-            cls.tearDownClass()
-            raise
+    root_prefix = "quarn-setup-wine-"
 
     @classmethod
-    def tearDownClass(cls):
-        try:
-            cls.wine.stop()
-        finally:
-            shutil.rmtree(cls.root, ignore_errors=True)
+    def make_wine(cls, root):
+        return Wine(root)
+
+    @classmethod
+    def set_up_peers(cls):
+        (cls.root / "bin").mkdir()
+        cls.setup = pathlib.Path(shutil.copy(SETUP, cls.root / "bin" / "setup.exe"))
 
     def run_setup(self, cwd):
         """Runs setup.exe and waits until whatever it started has ended; returns how long

@@ -13,44 +13,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/update_buffer.h"
 #include "download/download_curl.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
-#include "json_out.h"
-#include "shell/update_buffer.h"
-
-namespace {
-
-class PrintingNotifier : public Notifier {
-public:
-    bool send(Notification notification, std::uint32_t value) override
-    {
-        switch (notification) {
-        case Notification::DownloadBegin: std::printf("{\"event\": \"begin\"}\n"); break;
-        case Notification::DownloadProgress: std::printf("{\"event\": \"progress\", \"value\": %u}\n", value); break;
-        case Notification::DownloadComplete: std::printf("{\"event\": \"complete\", \"value\": %u}\n", value); break;
-        default: std::printf("{\"event\": \"unexpected\", \"value\": %u}\n", value); break;
-        }
-        return true;
-    }
-    void showMessage(std::string_view text) override
-    {
-        std::printf("{\"event\": \"message\", \"text\": %s}\n", JsonString(text).c_str());
-    }
-};
-
-std::string Hex(const Sha256Digest& digest)
-{
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (const std::uint8_t byte : digest) {
-        out += kDigits[byte >> 4];
-        out += kDigits[byte & 15];
-    }
-    return out;
-}
-
-}  // namespace
+#include "download_report.h"
 
 int main(int argc, char** argv)
 {

@@ -77,17 +77,7 @@ def download(server, ca_file=None, env=None):
 
 def judge(test, events, end, outcome):
     """Checks what the window was told, and what the buffer holds, against an Outcome."""
-    told = [e for e in events if e["event"] != "progress"]
-    progress = [e["value"] for e in events if e["event"] == "progress"]
-    expected = [{"event": "begin"}] if outcome.began else []
-    if outcome.message is not None:
-        expected.append({"event": "message", "text": outcome.message})
-    expected.append({"event": "complete", "value": 0 if outcome.message is not None else 1})
-    test.assertEqual(told, expected)
-    test.assertEqual(end["buffer_size"], outcome.held)
-    if outcome.message is None:
-        test.assertEqual(progress, list(range(1, 101)))
-        test.assertEqual(end["buffer_sha256"], UPDATE_DIGEST)
+    redirect_cases.judge(test, events, end, outcome, UPDATE_DIGEST)
 
 
 class Certificates:
@@ -124,10 +114,7 @@ class RedirectTable(unittest.TestCase):
                 address = self.origins["tls"] if case.tls else f"127.0.0.1:{self.server.port}"
                 events, end = download(address, ca_file=self.certificates.ca)
                 outcome = case.expected(redirect_cases.LINUX)
-                if outcome.message is not None:
-                    outcome = redirect_cases.Outcome(outcome.message.format(**self.origins), outcome.began,
-                                                     outcome.held)
-                judge(self, events, end, outcome)
+                redirect_cases.judge(self, events, end, outcome, UPDATE_DIGEST, self.origins)
                 if case.hops is not None and outcome.message is None:
                     self.assertEqual(self.server.control("/_redirect_count"), f"{case.hops}\n")
 

@@ -104,3 +104,21 @@ CASES = [
          {LINUX: failure(not_http("ftp://127.0.0.1/update")), WINDOWS: failure("HTTP Status Code 302")},
          location="ftp://127.0.0.1/update"),
 ]
+
+
+def judge(test, events, end, outcome, digest, origins=None):
+    """Checks what download_check reported the window was told, and what the buffer holds,
+    against an Outcome; `digest` is the whole update's SHA-256, `origins` fill in the
+    message's {plain}, {tls} and {other}."""
+    message = outcome.message.format(**origins) if origins and outcome.message is not None else outcome.message
+    told = [e for e in events if e["event"] != "progress"]
+    progress = [e["value"] for e in events if e["event"] == "progress"]
+    expected = [{"event": "begin"}] if outcome.began else []
+    if message is not None:
+        expected.append({"event": "message", "text": message})
+    expected.append({"event": "complete", "value": 0 if message is not None else 1})
+    test.assertEqual(told, expected)
+    test.assertEqual(end["buffer_size"], outcome.held)
+    if message is None:
+        test.assertEqual(progress, list(range(1, 101)))
+        test.assertEqual(end["buffer_sha256"], digest)

@@ -4,12 +4,14 @@ from /usr/bin against /usr/bin/quarn-sim and the local update server), and apt-g
 removes it without a trace. It installs on this machine, so it runs as root only and
 leaves the machine as it found it; elsewhere it is skipped."""
 
-import hashlib
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import quarn_test_support  # noqa: E402
 
 cpack, build, version, server_script = sys.argv[1:5]
 SKIP = 77
@@ -101,10 +103,7 @@ with tempfile.TemporaryDirectory(prefix="qdeb") as work:
         if result.returncode != 0 or "Quarn successfully updated!" not in result.stdout:
             fail(f"the installed quarn-update did not update the Quarn ({result.returncode}):\n"
                  f"{result.stdout}\n{result.stderr}")
-        writes = [update[:20]] + [update[1024:][i:i + 2048] for i in range(0, len(update) - 1024, 2048)]
-        with open(record) as f:
-            got = [tuple(line.split()) for line in f]
-        if got != [(str(len(w)), hashlib.sha256(w).hexdigest()) for w in writes]:
+        if quarn_test_support.read_record(record) != quarn_test_support.expected_record(update):
             fail("the simulated Quarn did not receive the update write for write")
         man = run(["man", "-l", "/usr/share/man/man1/quarn-update.1.gz"], env=dict(os.environ, MANWIDTH="80")) \
             if shutil.which("man") else None

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "picture/bmp_file.h"
+#include "bmp_file.h"
 #include "raster_text.h"
 
 namespace {

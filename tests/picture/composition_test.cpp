@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "picture/composition.h"
+#include "composition.h"
 #include "picture/pixel_rule.h"
 #include "raster_text.h"
 

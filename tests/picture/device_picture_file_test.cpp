@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "picture/bmp_file.h"
+#include "bmp_file.h"
 #include "picture/pixel_rule.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "picture/raster_ops.h"
+#include "raster_ops.h"
 #include "raster_text.h"
 
 namespace {

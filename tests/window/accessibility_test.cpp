@@ -14,9 +14,9 @@
 #include "../device/sim_process.h"
 #include "accessibility_recorder.h"
 #include "device_writes.h"
-#include "shell/dialog.h"
-#include "shell/dialog_qt.h"
-#include "shell/texts.h"
+#include "window/dialog.h"
+#include "qt/dialog_qt.h"
+#include "core/texts.h"
 #include "update_server_process.h"
 #include "window_driver.h"
 

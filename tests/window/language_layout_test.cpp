@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "shell/dialog.h"
-#include "shell/dialog_qt.h"
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
-#include "shell/translation_qt.h"
+#include "window/dialog.h"
+#include "qt/dialog_qt.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
+#include "qt/translation_qt.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "../device/sim_process.h"
 #include "picture/device_picture_qt.h"
-#include "shell/dialog.h"
-#include "shell/dialog_qt.h"
+#include "window/dialog.h"
+#include "qt/dialog_qt.h"
 #include "window_driver.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "../device/sim_process.h"
-#include "shell/dialog.h"
-#include "shell/dialog_qt.h"
-#include "shell/termination_signals_linux.h"
-#include "shell/texts.h"
-#include "shell/updater_app_qt.h"
+#include "window/dialog.h"
+#include "qt/dialog_qt.h"
+#include "linux/termination_signals_linux.h"
+#include "core/texts.h"
+#include "qt/updater_app_qt.h"
 
 // The program's start-up with a wrong setting: the window opens, names the setting in its
 // status line, and looks for no Quarn, even with one attached.

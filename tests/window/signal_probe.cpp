@@ -10,9 +10,9 @@
 
 #include <cstdio>
 
-#include "shell/dialog_qt.h"
-#include "shell/termination_signals_linux.h"
-#include "shell/updater_app_qt.h"
+#include "qt/dialog_qt.h"
+#include "linux/termination_signals_linux.h"
+#include "qt/updater_app_qt.h"
 
 int main(int argc, char* argv[])
 {

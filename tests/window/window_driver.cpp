@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "shell/dialog_qt.h"
-#include "shell/updater_app_qt.h"
+#include "qt/dialog_qt.h"
+#include "qt/updater_app_qt.h"
 
 QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/dialog_controls.h"
-#include "shell/notifications.h"
-#include "shell/settings.h"
+#include "window/dialog_controls.h"
+#include "core/notifications.h"
+#include "window/settings.h"
 
 class QuarnUpdaterWindow;
 class UpdaterApplication;

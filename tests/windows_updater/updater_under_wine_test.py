@@ -28,12 +28,14 @@ import urllib.request
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "update_server"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "network"))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import quarn_update_server  # noqa: E402  (the payload the server sends, to compare with)
 import redirect_cases  # noqa: E402  (the redirect table the Linux build runs too)
+import quarn_test_support  # noqa: E402
 
 UPDATER = PROGRAMS = WINE64 = WINESERVER = SERVER_SCRIPT = ARTIFACTS = DEVICE_PICTURE = None
 
-UPDATE_SIZE = 100000  # 49 writes into the device: 20 bytes, then 48 blocks from offset 1024
+UPDATE_SIZE = 100000  # 49 writes into the device: the head, then 48 blocks
 PICTURE, BUTTON, DOWNLOAD_BAR, UPDATE_BAR, DOWNLOAD_LINE, UPDATE_LINE, STATUS_LINE = (
     "1000", "1", "1002", "1003", "1004", "1005", "1006")
 
@@ -44,7 +46,7 @@ UPDATED = "Quarn successfully updated!"
 ANOTHER_UPDATER = "Another updater is writing this Quarn. Wait until it has finished, then try again."
 STOPPED_ANSWERING = "Update failed: the Quarn stopped answering."
 SHUTDOWN_BLOCK_REASON = "Writing an update into the Quarn. Switching off now could leave it unusable."
-WRITES = [20] + [min(2048, UPDATE_SIZE - offset) for offset in range(1024, UPDATE_SIZE, 2048)]
+WRITES = quarn_test_support.update_write_lengths(UPDATE_SIZE)
 CLOSE_REFUSED = ("The Quarn is being updated. Please wait until the update is complete: "
                  "closing now could leave the Quarn unusable.")
 
@@ -54,48 +56,24 @@ def windows_path(path):
     return "Z:" + str(path).replace("/", "\\")
 
 
-class Wine:
+class Wine(quarn_test_support.Wine):
     """A private Wine prefix on the X display of the test."""
 
     def __init__(self, root):
-        self.prefix = root / "prefix"
-        self.env = dict(os.environ)
-        self.env.update(
-            WINEPREFIX=str(self.prefix),
-            WINEDEBUG="-all",
-            # No Mono or Gecko prompts, no menu entries in the user's home.
-            WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d",
-        )
+        super().__init__(root, WINE64, WINESERVER)
         self.env.pop("QUARN_UPDATE_SERVER", None)
 
     def run(self, args, timeout=60, env=None):
-        """Runs a program in the prefix; returns its exit status and its output."""
-        # Output goes through a file, not a pipe: the Wine server that the command may
-        # start inherits it and would hold a pipe open long after the command.
-        with tempfile.TemporaryFile("w+", errors="replace") as output:
-            result = subprocess.run([WINE64, *args], env=env or self.env, timeout=timeout,
-                                    stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.DEVNULL)
-            output.seek(0)
-            return result.returncode, output.read()
-
-    def start(self, args, output, env=None):
-        return subprocess.Popen([WINE64, *args], env=env or self.env, stdin=subprocess.DEVNULL,
-                                stdout=output, stderr=subprocess.STDOUT)
+        return super().run(args, timeout=timeout, env=env, errors_in_output=False)
 
     def create(self):
         # A virtual desktop draws the window frames that no window manager draws here.
-        for key, name, value in ((r"HKCU\Software\Wine\Explorer", "Desktop", "Default"),
-                                 (r"HKCU\Software\Wine\Explorer\Desktops", "Default", "640x400")):
-            status, output = self.run(["reg", "add", key, "/v", name, "/d", value, "/f"], timeout=180)
-            if status != 0:
-                raise RuntimeError(f"could not make a Wine prefix:\n{output}")
+        self.set_registry(r"HKCU\Software\Wine\Explorer", "Desktop", "Default", timeout=180)
+        self.set_registry(r"HKCU\Software\Wine\Explorer\Desktops", "Default", "640x400", timeout=180)
         # A crash ends the program instead of waiting in the debugger.
         self.run(["reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug",
                   "/v", "Debugger", "/d", "", "/f"])
-        subprocess.run([WINESERVER, "-w"], env=self.env, timeout=60)
-
-    def stop(self):
-        subprocess.run([WINESERVER, "-k"], env=self.env, timeout=30)
+        self.wait_until_idle(timeout=60)
 
 
 class UpdateServer:
@@ -274,29 +252,30 @@ def read_bmp(path):
     return width, height, pixel
 
 
-class WindowUnderWine(unittest.TestCase):
+class WineAndServer(quarn_test_support.WinePrefixTestCase):
+    """A Wine prefix and the local update server for one class of tests."""
+
+    server = None
+
+    @classmethod
+    def make_wine(cls, root):
+        return Wine(root)
+
+    @classmethod
+    def set_up_peers(cls):
+        cls.server = UpdateServer()
+
+    @classmethod
+    def tear_down_peers(cls):
+        if cls.server is not None:
+            cls.server.close()
+            cls.server = None
+
+
+class WindowUnderWine(WineAndServer):
     """A Wine prefix and an update server for one class of window tests."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.root = pathlib.Path(tempfile.mkdtemp(prefix="quarn-updater-wine-"))
-        cls.wine = Wine(cls.root)
-        cls.server = None
-        try:
-            cls.wine.create()
-            cls.server = UpdateServer()
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        try:
-            if cls.server is not None:
-                cls.server.close()
-            cls.wine.stop()
-        finally:
-            shutil.rmtree(cls.root, ignore_errors=True)
+    root_prefix = "quarn-updater-wine-"
 
     def setUp(self):
         self.server.scenario("ok")
@@ -346,10 +325,10 @@ class UpdaterUnderWine(WindowUnderWine):
         updater.screenshot("finished")
 
         update = payload()
-        expected = [20] + [min(2048, UPDATE_SIZE - offset) for offset in range(1024, UPDATE_SIZE, 2048)]
+        expected = WRITES
         lengths, written = quarn.writes(len(expected))
         self.assertEqual(lengths, expected, "the writes into the device, one by one")
-        self.assertEqual(written, update[:20] + update[1024:], "the bytes written into the device")
+        self.assertEqual(written, b"".join(quarn_test_support.update_writes(update)), "the bytes written into the device")
 
         request = self.server.control("/_last_request")
         self.assertTrue(request.startswith("GET /device/update?version=2.0 HTTP/1.0\r\n"), request)
@@ -486,7 +465,7 @@ class UpdaterUnderWine(WindowUnderWine):
         updater.click()
         updater.wait_for_shown({STATUS_LINE: "Quarn successfully updated!", BUTTON: "Done!"}, "the success text",
                                timeout=60)
-        expected = [20] + [min(2048, UPDATE_SIZE - offset) for offset in range(1024, UPDATE_SIZE, 2048)]
+        expected = WRITES
         self.assertEqual(quarn.writes(len(expected))[0], expected, "the update went to the second interface")
         updater.click()
         self.assertEqual(updater.wait_for_end(), 0)
@@ -560,7 +539,8 @@ class WriteGuardsUnderWine(WindowUnderWine):
         update = payload()
         lengths, written = quarn.writes(len(WRITES) * count)
         self.assertEqual(lengths, WRITES * count, "the writes into the Quarn, one by one")
-        self.assertEqual(written, (update[:20] + update[1024:]) * count, "the bytes written into the Quarn")
+        self.assertEqual(written, b"".join(quarn_test_support.update_writes(update)) * count,
+                         "the bytes written into the Quarn")
 
     def test_logout_and_shutdown_wait_for_the_write(self):
         updater = self.start_updater()
@@ -675,29 +655,10 @@ class WriteGuardsUnderWine(WindowUnderWine):
                     quarn.release()
 
 
-class AdaptersUnderWine(unittest.TestCase):
+class AdaptersUnderWine(WineAndServer):
     """The WinINet layer and the GDI painting run on their own, without the window."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.root = pathlib.Path(tempfile.mkdtemp(prefix="quarn-adapters-wine-"))
-        cls.wine = Wine(cls.root)
-        cls.server = None
-        try:
-            cls.wine.create()
-            cls.server = UpdateServer()
-        except BaseException:
-            cls.tearDownClass()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        try:
-            if cls.server is not None:
-                cls.server.close()
-            cls.wine.stop()
-        finally:
-            shutil.rmtree(cls.root, ignore_errors=True)
+    root_prefix = "quarn-adapters-wine-"
 
     def download(self, server, *options):
         status, output = self.wine.run([str(PROGRAMS / "download_check.exe"), "--server", server, *options],
@@ -808,17 +769,7 @@ class AdaptersUnderWine(unittest.TestCase):
                 if case.needs_trust:
                     trust()
                 events, end = self.download(address)
-                told = [e for e in events if e["event"] != "progress"]
-                progress = [e["value"] for e in events if e["event"] == "progress"]
-                expected = [{"event": "begin"}] if outcome.began else []
-                if outcome.message is not None:
-                    expected.append({"event": "message", "text": outcome.message.format(**origins)})
-                expected.append({"event": "complete", "value": 0 if outcome.message is not None else 1})
-                self.assertEqual(told, expected)
-                self.assertEqual(end["buffer_size"], outcome.held)
-                if outcome.message is None:
-                    self.assertEqual(progress, list(range(1, 101)))
-                    self.assertEqual(end["buffer_sha256"], digest)
+                redirect_cases.judge(self, events, end, outcome, digest, origins)
 
     def test_an_unreachable_server(self):
         events, end = self.download(f"127.0.0.1:{closed_port()}")

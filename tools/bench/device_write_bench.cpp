@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "core/update_buffer.h"
 #include "device/device_bus_sim.h"
 #include "device/sim_protocol.h"
 #include "device/update_worker.h"
-#include "shell/update_buffer.h"
 
 extern char** environ;
 

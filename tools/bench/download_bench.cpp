@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "core/update_buffer.h"
 #include "download/download_curl.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
-#include "shell/update_buffer.h"
 #include "update_payload.h"
 #include "update_server_process.h"
 

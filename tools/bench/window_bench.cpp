@@ -25,9 +25,9 @@
 #include <memory>
 #include <string>
 
-#include "shell/dialog_qt.h"
-#include "shell/settings.h"
-#include "shell/updater_app_qt.h"
+#include "qt/dialog_qt.h"
+#include "qt/updater_app_qt.h"
+#include "window/settings.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "icon_drawing.h"
 #include "label_font.h"
 #include "panel_drawing.h"
-#include "picture/bmp_file.h"
+#include "bmp_file.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string_view>
 
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "cli_report.h"
 
-#include "shell/translation_qt.h"
+#include "qt/translation_qt.h"
 #include "terminal_text.h"
 
 CliReport::CliReport(bool json, std::FILE* out, bool interactive) : out_(out)

@@ -1,6 +1,6 @@
 #include "json_controls.h"
 
-#include "shell/dialog.h"
+#include "window/dialog.h"
 
 namespace {
 

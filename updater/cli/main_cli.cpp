@@ -12,24 +12,21 @@
 #include <string>
 #include <vector>
 
-#include "download/certificate_store_curl.h"
-#include "download/download_curl.h"
 #include "download/sha256_openssl.h"
-#include "shell/device_bus_choice.h"
-#include "shell/dialog.h"
-#include "shell/settings.h"
-#include "shell/sleep_inhibitor_logind.h"
-#include "shell/termination_signals_linux.h"
-#include "shell/translation_qt.h"
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
-#include "shell/ui_channel.h"
-#include "shell/update_buffer.h"
-#include "shell/updater_services.h"
+#include "window/dialog.h"
+#include "window/settings.h"
+#include "linux/termination_signals_linux.h"
+#include "linux/updater_wiring_linux.h"
+#include "core/texts.h"
+#include "window/ui_channel.h"
+#include "core/update_buffer.h"
+#include "window/updater_workers.h"
+#include "qt/translation_qt.h"
+#include "core/text_pattern.h"
 #include "cli_options.h"
 #include "cli_report.h"
 #include "save_command.h"
-#include "shell/settings_check_qt.h"
+#include "qt/settings_check_qt.h"
 #include "terminal_text.h"
 #include "update_file.h"
 #include "update_session.h"
@@ -72,27 +69,22 @@ int main(int argc, char* argv[])
         return report.finish("settings", problems.front(), kExitConfiguration);
     }
     const UpdaterSettings settings = ReadUpdaterSettings();
-    CurlHttpLayer::Options options;
-    options.stallTime = std::chrono::seconds(settings.stallSeconds);
     const OpenSslSha256 sha256;
-    const UpdaterWorkers::HttpLayerFactory http = WithCertificateStoreCheck(CurlHttpLayer::Factory(options));
+    const HttpLayerFactory http = LinuxHttpLayers(settings);
     if (cli.save) return SaveUpdate(cli, settings, http, sha256, report);
     if (cli.file) {
         if (const std::string problem = UpdateFileProblem(*cli.file); !problem.empty())
             return report.finish("failed", problem, 1);
     }
 
-    const std::unique_ptr<DeviceBus> bus = MakeDeviceBus(settings);
     UpdateFileControls fileControls(report.controls());
     DialogControls& controls = cli.file ? static_cast<DialogControls&>(fileControls) : report.controls();
 
     // The channel's wake-up belongs to the session, which the window logic needs first.
     std::unique_ptr<UpdateSession> session;
-    UiChannel channel([&session] { session->wake()(); });
-    UpdaterWorkers workers(
-        *bus, http, settings.updateServer, channel, std::make_unique<OpenSslSha256>(),
-        std::make_unique<LogindSleepInhibitor>());
-    workers.setTerminationDeferral(&termination);
+    const LinuxUpdaterWiring wiring = WireLinuxUpdater(settings, [&session] { session->wake()(); }, &termination);
+    UiChannel& channel = *wiring.channel;
+    UpdaterWorkers& workers = *wiring.workers;
     // With --file the update is read from the file in place of the download.
     std::optional<UpdateFileServices> fileSource;
     if (cli.file) fileSource.emplace(workers, *cli.file, cli.sha256, channel, sha256);

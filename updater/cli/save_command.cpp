@@ -1,7 +1,7 @@
 #include "save_command.h"
 
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
 #include "update_saver.h"
 
 int SaveUpdate(const CliOptions& cli, const UpdaterSettings& settings,

@@ -3,8 +3,8 @@
 #include "cli_options.h"
 #include "cli_report.h"
 #include "download/sha256.h"
-#include "shell/settings.h"
-#include "shell/updater_services.h"
+#include "window/settings.h"
+#include "window/updater_workers.h"
 
 // quarn-update --save PATH: downloads the update and saves it; returns the exit status.
 int SaveUpdate(const CliOptions& cli, const UpdaterSettings& settings,

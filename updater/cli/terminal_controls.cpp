@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "shell/texts.h"
-#include "shell/translation_qt.h"
+#include "core/texts.h"
+#include "qt/translation_qt.h"
 #include "terminal_text.h"
 
 namespace {

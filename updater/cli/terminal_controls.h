@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "shell/dialog_controls.h"
+#include "window/dialog_controls.h"
 
 // The window's controls rendered on a terminal: the status and progress lines as text,
 // the two bars as one redrawn line each, redrawn only when their percentage changes; off a

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <limits>
 
-#include "shell/percentage.h"
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
-#include "shell/update_buffer.h"
+#include "core/percentage.h"
+#include "core/texts.h"
+#include "core/update_buffer.h"
+#include "core/text_pattern.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "download/sha256.h"
-#include "shell/dialog_controls.h"
-#include "shell/notifications.h"
-#include "shell/worker_threads.h"
+#include "window/dialog_controls.h"
+#include "core/notifications.h"
+#include "window/worker_threads.h"
 
 // Why the update file cannot be written into a Quarn (it cannot be opened, is not a
 // file, or is shorter than the update's 1024-byte header block or longer than an update

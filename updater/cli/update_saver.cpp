@@ -9,9 +9,9 @@
 #include <cstring>
 
 #include "download/download_worker.h"
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
-#include "shell/update_buffer.h"
+#include "core/texts.h"
+#include "core/update_buffer.h"
+#include "core/text_pattern.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "download/sha256.h"
-#include "shell/dialog_controls.h"
-#include "shell/updater_services.h"
+#include "window/dialog_controls.h"
+#include "window/updater_workers.h"
 
 // Writes `size` bytes as the file `path` so that `path` holds either what it held before
 // or the whole update, whatever happens on the way: the bytes go to a new file beside it,

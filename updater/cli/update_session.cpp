@@ -1,6 +1,6 @@
 #include "update_session.h"
 
-#include "shell/texts.h"
+#include "core/texts.h"
 
 std::string FailureSummary(std::string_view statusText)
 {

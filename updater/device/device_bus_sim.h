@@ -44,8 +44,6 @@ public:
     std::string accessProblem() const override;
     bool heldByAnotherProgram() const override;
 
-    const std::string& folder() const { return folder_; }
-
 private:
     std::string folder_;
     std::chrono::milliseconds timeout_;

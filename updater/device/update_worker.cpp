@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
+#include "core/device_write_layout.h"
+#include "core/percentage.h"
+#include "core/update_buffer.h"
 #include "device/locator.h"
-#include "shell/percentage.h"
-#include "shell/update_buffer.h"
 
 namespace {
 
-// The update's layout on its way to the device: of the 1024-byte header block only the
-// first 20 bytes are sent; the body follows from offset 1024 in blocks of 2048 bytes.
-constexpr std::uint32_t kHeaderBlockSize = 1024;
-constexpr std::uint32_t kFirstWriteLength = 20;
-constexpr std::uint32_t kBodyBlockSize = 2048;
+using namespace device_write_layout;
 
 UpdateResult BlockResult(std::uint32_t written, std::uint32_t length, WriteStatus ending)
 {

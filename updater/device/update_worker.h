@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "core/notifications.h"
 #include "device_bus.h"
-#include "shell/notifications.h"
 
 inline constexpr unsigned kWriteAttempts = 3000;
 inline constexpr unsigned kRetryPauseMs = 5;

@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <optional>
 
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
+#include "core/ascii_text.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
 
 namespace {
-
-std::string_view Trimmed(std::string_view text)
-{
-    const auto isSpace = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
 
 std::optional<std::uint16_t> HexField(std::string_view text)
 {
@@ -61,7 +54,7 @@ UsbIdTable ParseUsbIds(std::string_view setting)
     std::string_view rest = setting;
     for (;;) {
         const std::size_t comma = rest.find(',');
-        const std::string_view part = Trimmed(rest.substr(0, comma));
+        const std::string_view part = TrimAscii(rest.substr(0, comma));
         const std::optional<UsbId> id = Pair(part);
         if (!id) return Malformed(setting, part);
         if (!table.contains(*id)) table.ids.push_back(*id);

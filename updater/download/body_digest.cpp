@@ -3,9 +3,10 @@
 #include <optional>
 #include <string_view>
 
+#include "core/ascii_text.h"
 #include "download/base64.h"
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ bool IsBase64Char(char c)
 bool IsTokenChar(char c)
 {
     return IsAlpha(c) || IsDigit(c) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
 }
 
 std::optional<Sha256Digest> DigestFromBase64(std::string_view text)

@@ -4,27 +4,12 @@
 #include <cctype>
 #include <vector>
 
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
+#include "core/ascii_text.h"
+#include "core/text_pattern.h"
 
 namespace {
 
 constexpr std::size_t kShownValueLength = 80;
-
-std::string_view Trim(std::string_view text)
-{
-    constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-    const auto first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The comma-separated items of every line of header `name`, trimmed, empty ones left out.
 std::vector<std::string_view> Items(std::string_view block, std::string_view name)
@@ -35,12 +20,13 @@ std::vector<std::string_view> Items(std::string_view block, std::string_view nam
         const std::string_view line = block.substr(0, end);
         block.remove_prefix(end == std::string_view::npos ? block.size() : end + 1);
         const auto colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0 || !EqualsIgnoringCase(Trim(line.substr(0, colon)), name))
+        if (colon == std::string_view::npos || colon == 0 ||
+            !EqualIgnoringAsciiCase(TrimAscii(line.substr(0, colon), kAsciiWhiteSpace), name))
             continue;
         std::string_view value = line.substr(colon + 1);
         while (!value.empty()) {
             const auto comma = value.find(',');
-            const std::string_view item = Trim(value.substr(0, comma));
+            const std::string_view item = TrimAscii(value.substr(0, comma), kAsciiWhiteSpace);
             if (!item.empty()) items.push_back(item);
             value.remove_prefix(comma == std::string_view::npos ? value.size() : comma + 1);
         }
@@ -72,7 +58,7 @@ std::string TwoLengthsText(std::string_view first, std::string_view second)
 std::string CheckBodyFraming(std::string_view rawHeaders)
 {
     for (const std::string_view coding : Items(rawHeaders, "Content-Encoding"))
-        if (!EqualsIgnoringCase(coding, "identity")) return EncodedText(coding);
+        if (!EqualIgnoringAsciiCase(coding, "identity")) return EncodedText(coding);
 
     // The same length repeated (as a proxy may fold it) is still one length.
     const std::vector<std::string_view> lengths = Items(rawHeaders, "Content-Length");

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "download/server_setting.h"
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ std::string MissingCertificateStoreText()
     return MissingCertificateStoreText(info->cainfo, info->capath);
 }
 
-UpdaterWorkers::HttpLayerFactory WithCertificateStoreCheck(UpdaterWorkers::HttpLayerFactory factory)
+HttpLayerFactory WithCertificateStoreCheck(HttpLayerFactory factory)
 {
     return [factory = std::move(factory)](const std::atomic<bool>& cancel) -> std::unique_ptr<HttpLayer> {
         return std::make_unique<CertificateStoreCheck>(factory(cancel));

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "download/http_layer.h"
-#include "shell/updater_services.h"
 
 // An https:// download checks the server against the system's certificate store. Where
 // that store is missing (a minimal system without ca-certificates), libcurl's own words
@@ -15,4 +14,4 @@ std::string MissingCertificateStoreText(const char* file, const char* folder);
 
 // The HTTP layers of `factory`, each checking for the certificate store before it
 // connects to an https:// server; nothing is sent when the store is missing.
-UpdaterWorkers::HttpLayerFactory WithCertificateStoreCheck(UpdaterWorkers::HttpLayerFactory factory);
+HttpLayerFactory WithCertificateStoreCheck(HttpLayerFactory factory);

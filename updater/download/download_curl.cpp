@@ -11,11 +11,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/ascii_text.h"
 #include "download/redirect_rule.h"
 #include "download/server_setting.h"
 #include "download/socket_arrivals_linux.h"
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
 
 namespace {
 
@@ -38,22 +39,6 @@ std::string_view StripLineEnd(std::string_view line)
 {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.remove_suffix(1);
     return line;
-}
-
-std::string_view Trim(std::string_view text)
-{
-    constexpr std::string_view kWhiteSpace = " \t";
-    const auto first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 // The code of a status line "HTTP/x.y NNN ...", or 0.
@@ -79,9 +64,9 @@ std::optional<std::uint64_t> ContentLengthOf(std::string_view head)
         head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
 
         const auto colon = line.find(':');
-        if (colon == std::string_view::npos || !EqualsNoCase(Trim(line.substr(0, colon)), "Content-Length"))
+        if (colon == std::string_view::npos || !EqualIgnoringAsciiCase(TrimAscii(line.substr(0, colon)), "Content-Length"))
             continue;
-        const std::string_view value = Trim(line.substr(colon + 1));
+        const std::string_view value = TrimAscii(line.substr(colon + 1));
         if (value.empty()) return std::nullopt;
         std::uint64_t number = 0;
         for (const char c : value) {
@@ -210,8 +195,8 @@ struct CurlHttpLayer::Transfer {
         }
         const auto colon = line.find(':');
         if (colon != std::string_view::npos && transfer.headLocation.empty() &&
-            EqualsNoCase(Trim(line.substr(0, colon)), "Location"))
-            transfer.headLocation = Trim(line.substr(colon + 1));
+            EqualIgnoringAsciiCase(TrimAscii(line.substr(0, colon)), "Location"))
+            transfer.headLocation = TrimAscii(line.substr(colon + 1));
         transfer.head.append(line);
         transfer.head.push_back('\0');
         return length;
@@ -221,7 +206,7 @@ struct CurlHttpLayer::Transfer {
     {
         char* scheme = nullptr;
         curl_easy_getinfo(easy, CURLINFO_SCHEME, &scheme);
-        return scheme != nullptr && EqualsNoCase(scheme, "https");
+        return scheme != nullptr && EqualIgnoringAsciiCase(scheme, "https");
     }
 
     // The head of a final (non-1xx) response has ended; this decides whether it is the

@@ -8,8 +8,8 @@
 #include <cwctype>
 #include <limits>
 
+#include "core/wide_text_win32.h"
 #include "download/server_setting.h"
-#include "shell/wide_text_win32.h"
 
 namespace {
 

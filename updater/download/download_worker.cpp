@@ -6,14 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "core/percentage.h"
+#include "core/update_buffer.h"
 #include "download/body_digest.h"
 #include "download/body_framing.h"
 #include "download/header_map.h"
 #include "download/request_target.h"
-#include "shell/percentage.h"
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
-#include "shell/update_buffer.h"
+#include "core/text_pattern.h"
 
 namespace {
 

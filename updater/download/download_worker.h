@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "core/notifications.h"
 #include "download/sha256.h"
 #include "http_layer.h"
-#include "shell/notifications.h"
 
 inline constexpr char kUserAgent[] = "Quarn Updater";
 

@@ -1,31 +1,6 @@
 #include "download/header_map.h"
 
-namespace {
-
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
-std::string Strip(std::string_view text)
-{
-    const auto first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(kWhiteSpace);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-}  // namespace
+#include "core/ascii_text.h"
 
 void HeaderMap::store(std::string name, std::string value)
 {
@@ -63,7 +38,8 @@ HeaderMap ParseRawHeaders(std::string_view block)
 
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos || colon == 0) continue;
-        map.store(Strip(line.substr(0, colon)), Strip(line.substr(colon + 1)));
+        map.store(std::string(TrimAscii(line.substr(0, colon), kAsciiWhiteSpace)),
+                  std::string(TrimAscii(line.substr(colon + 1), kAsciiWhiteSpace)));
     }
     return map;
 }

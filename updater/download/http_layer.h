@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -43,3 +46,6 @@ public:
     // Never throws.
     virtual void close() noexcept = 0;
 };
+
+// Makes the HTTP layer of one download; the flag asks a running download to stop.
+using HttpLayerFactory = std::function<std::unique_ptr<HttpLayer>(const std::atomic<bool>& cancel)>;

@@ -3,20 +3,15 @@
 #include <algorithm>
 #include <cctype>
 
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
+#include "core/ascii_text.h"
+#include "core/text_pattern.h"
 
 namespace {
 
 constexpr std::size_t kShownLocation = 200;
 
-std::string_view Trim(std::string_view text)
-{
-    constexpr std::string_view kWhiteSpace = " \t\r\n";
-    const auto first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
+// The white space a Location value may carry at either end.
+constexpr std::string_view kLocationWhiteSpace = " \t\r\n";
 
 // The scheme of an absolute URL in lower case, or empty for a relative reference
 // ("/path", "//host/path", "path").
@@ -38,7 +33,7 @@ std::string SchemeOf(std::string_view reference)
 
 std::string Shown(std::string_view location)
 {
-    location = Trim(location);
+    location = TrimAscii(location, kLocationWhiteSpace);
     if (location.size() <= kShownLocation) return std::string(location);
     return std::string(location.substr(0, kShownLocation)) + "...";
 }
@@ -48,7 +43,7 @@ std::string Shown(std::string_view location)
 RedirectStep ClassifyResponse(unsigned status, std::string_view location, bool overTls)
 {
     const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-    location = Trim(location);
+    location = TrimAscii(location, kLocationWhiteSpace);
     if (!redirect || location.empty()) return RedirectStep::Final;
     const std::string scheme = SchemeOf(location);
     if (!scheme.empty() && scheme != "http" && scheme != "https") return RedirectStep::RefuseNotHttp;

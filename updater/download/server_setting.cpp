@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "shell/text_pattern.h"
-#include "shell/texts.h"
+#include "core/ascii_text.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
 
 namespace {
-
-// `prefix` is in lower case.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() &&
-           std::equal(prefix.begin(), prefix.end(), text.begin(), [](char lower, char c) {
-               return std::tolower(static_cast<unsigned char>(c)) == lower;
-           });
-}
 
 bool IsHostNameChar(char c)
 {
@@ -45,11 +37,11 @@ std::optional<std::uint16_t> ParsePort(std::string_view text)
 std::optional<ServerAddress> ParseServerSetting(std::string_view setting)
 {
     ServerAddress address;
-    if (StartsWithNoCase(setting, "https://")) {
+    if (StartsWithIgnoringAsciiCase(setting, "https://")) {
         address.tls = true;
         address.port = 443;
         setting.remove_prefix(8);
-    } else if (StartsWithNoCase(setting, "http://")) {
+    } else if (StartsWithIgnoringAsciiCase(setting, "http://")) {
         setting.remove_prefix(7);
     }
     // A browser shows the server's address with a "/" after it, and users paste it so: that

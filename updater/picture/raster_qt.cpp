@@ -12,13 +12,4 @@ Raster RasterFromImage(const QImage& image) {
     return raster;
 }
 
-QImage ImageFromRaster(const Raster& raster) {
-    QImage image(raster.width, raster.height, QImage::Format_RGB32);
-    for (int y = 0; y < raster.height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < raster.width; ++x) line[x] = 0xFF000000u | raster.At(x, y);
-    }
-    return image;
-}
-
 }  // namespace quarn::picture

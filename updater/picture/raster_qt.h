@@ -9,6 +9,4 @@ namespace quarn::picture {
 // The colours of `image`, alpha dropped (an image with alpha counts as if drawn on black).
 Raster RasterFromImage(const QImage& image);
 
-QImage ImageFromRaster(const Raster& raster);
-
 }  // namespace quarn::picture

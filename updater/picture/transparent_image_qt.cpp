@@ -28,10 +28,6 @@ void CTransparentImage::setPicture(const QImage& picture) {
     setPixmap(QPixmap::fromImage(picture));
 }
 
-QImage CTransparentImage::picture() const {
-    return pixmap().toImage();
-}
-
 void CTransparentImage::setSharpPicture(const QImage& picture) {
     m_sharpPicture = picture;
     if (!m_sharpPicture.isNull()) m_sharpPicture.setDevicePixelRatio(2.0);

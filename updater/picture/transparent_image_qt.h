@@ -21,7 +21,6 @@ public:
     // Shows `picture` from the control's top-left corner, unscaled; a null image
     // removes the picture. Like a label's pixmap, it replaces any text.
     void setPicture(const QImage& picture);
-    QImage picture() const;
 
     // The picture drawn at twice the size (its device pixel ratio is taken as 2 whatever
     // it says), painted in its place where the screen has more than one pixel to a unit.

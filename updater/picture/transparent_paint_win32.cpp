@@ -1,7 +1,7 @@
 #include "picture/transparent_paint_win32.h"
 
 #include "picture/pixel_rule.h"
-#include "picture/raster_ops.h"
+#include "picture/raster_op_codes.h"
 
 namespace {
 

@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "../held_update.h"
-#include "../recording_notifier.h"
+#include "core/update_buffer.h"
 #include "device/device_bus_libusb.h"
 #include "device/locator.h"
 #include "device/update_worker.h"
 #include "emulated_usb.h"
-#include "shell/update_buffer.h"
+#include "recording_notifier.h"
 
 extern char** environ;
 

@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "core/texts.h"
 #include "emulated_usb.h"
-#include "shell/dialog_qt.h"
-#include "shell/texts.h"
-#include "shell/updater_app_qt.h"
+#include "qt/dialog_qt.h"
+#include "qt/updater_app_qt.h"
 #include "umockdev_main.h"
 #include "update_payload.h"
 #include "update_server_process.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "bmp_file.h"
 #include "json_out.h"
-#include "picture/bmp_file.h"
 #include "picture/pixel_rule.h"
 #include "picture/transparent_paint_win32.h"
 

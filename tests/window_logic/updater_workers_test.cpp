@@ -1,0 +1,169 @@
+// The workers as every front end starts them: the computer is kept awake exactly while
+// the device is being written, whatever the outcome, and the download checks digests
+// with the Sha256 it was given.
+#include "window/updater_workers.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/update_buffer.h"
+#include "download/sha256_openssl.h"
+#include "fake_device_bus.h"
+#include "recording_sleep_inhibitor.h"
+#include "scripted_http_layer.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Strings = std::vector<std::string>;
+
+const std::string kDevice = R"(\\?\usb#vid_0000&pid_0001#5&1#{8e120c45-4968-4188-ba19-9a82361c8fa8})";
+
+// One log for the worker thread and the test; read after the workers have been joined.
+class SharedLog {
+public:
+    void add(std::string entry)
+    {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(std::move(entry));
+    }
+    Strings entries() const
+    {
+        std::lock_guard lock(mutex_);
+        return entries_;
+    }
+    void clear()
+    {
+        std::lock_guard lock(mutex_);
+        entries_.clear();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    Strings entries_;
+};
+
+// A window that logs what it is told, except progress, and can be gone from the start.
+class LoggingNotifier : public Notifier {
+public:
+    explicit LoggingNotifier(SharedLog& log) : log_(log) {}
+    bool send(Notification n, std::uint32_t value) override
+    {
+        if (gone) return false;
+        if (n != Notification::UpdateProgress && n != Notification::DownloadProgress)
+            log_.add(std::string(NotificationName(n)) + " " + std::to_string(value));
+        return true;
+    }
+    void showMessage(std::string_view text) override { log_.add("MESSAGE " + std::string(text)); }
+    bool gone = false;
+
+private:
+    SharedLog& log_;
+};
+
+class UpdaterWorkersTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReleaseUpdateBuffer();
+        bus.interfaces = {{kDevice}};
+    }
+    void TearDown() override { ReleaseUpdateBuffer(); }
+
+    UpdaterWorkers makeWorkers(std::string head = {}, std::string body = {})
+    {
+        // Answers 200 with a fixed head and body.
+        auto http = [head, body](const std::atomic<bool>&) {
+            auto layer = std::make_unique<ScriptedHttpLayer>();
+            layer->rawHeaderBlock = head;
+            layer->body = body;
+            layer->announcedLength = body.size();
+            return std::unique_ptr<HttpLayer>(std::move(layer));
+        };
+        return UpdaterWorkers(bus, http, "server", notifier, std::make_unique<OpenSslSha256>(),
+                              std::make_unique<RecordingSleepInhibitor>([this](const char* e) { log.add(e); }));
+    }
+
+    static void holdUpdate(std::uint32_t size)
+    {
+        auto* block = AllocateUpdateBlock(size);
+        for (std::uint32_t i = 0; i < size; ++i) block[i] = static_cast<std::uint8_t>(i);
+        StoreUpdateBuffer(block, size);
+    }
+
+    SharedLog log;
+    FakeDeviceBus bus;
+    LoggingNotifier notifier{log};
+};
+
+std::string Begin() { return "UWM_UPDATE_BEGIN 0"; }
+std::string Complete(UpdateResult result)
+{
+    return "UWM_UPDATE_COMPLETE " + std::to_string(static_cast<std::uint32_t>(result));
+}
+
+TEST_F(UpdaterWorkersTest, AwakeFromBeforeTheUpdateBeginsUntilAfterItCompletesOnEveryOutcome)
+{
+    const struct {
+        const char* what;
+        std::uint32_t size;
+        std::function<void(FakeDeviceBus&)> device;
+        UpdateResult result;
+    } cases[] = {
+        {"written", 5000, [](FakeDeviceBus&) {}, UpdateResult::Success},
+        {"pipe does not open", 5000, [](FakeDeviceBus& b) { b.interfaces[0].pipeOpens = false; },
+         UpdateResult::PipeNotOpened},
+        {"device refuses every write", 5000,
+         [](FakeDeviceBus& b) { b.respond = [](const FakeDeviceBus::WriteContext&) { return WriteOutcome{WriteStatus::Failed, 0}; }; },
+         UpdateResult::WriteFailed},
+        {"device goes away", 5000,
+         [](FakeDeviceBus& b) { b.respond = [](const FakeDeviceBus::WriteContext&) { return WriteOutcome{WriteStatus::Gone, 0}; }; },
+         UpdateResult::DeviceGone},
+        {"update too short", 100, [](FakeDeviceBus&) {}, UpdateResult::UpdateTooShort},
+    };
+    for (const auto& c : cases) {
+        bus = FakeDeviceBus{};
+        log.clear();
+        SetUp();
+        c.device(bus);
+        holdUpdate(c.size);
+        {
+            UpdaterWorkers workers = makeWorkers();
+            ASSERT_TRUE(workers.startUpdateWorker()) << c.what;
+            workers.stop();
+        }
+        EXPECT_EQ(log.entries(), (Strings{"HOLD", Begin(), Complete(c.result), "RELEASE"})) << c.what;
+        EXPECT_TRUE(bus.openHandles.empty()) << c.what;
+    }
+}
+
+TEST_F(UpdaterWorkersTest, WindowGoneBeforeTheUpdateStillReleases)
+{
+    notifier.gone = true;
+    holdUpdate(5000);
+    UpdaterWorkers workers = makeWorkers();
+    ASSERT_TRUE(workers.startUpdateWorker());
+    workers.stop();
+    EXPECT_EQ(log.entries(), (Strings{"HOLD", "RELEASE"}));
+    EXPECT_TRUE(bus.writes.empty());
+}
+
+TEST_F(UpdaterWorkersTest, DownloadKeepsNoHoldAndChecksTheClaimedDigest)
+{
+    // SHA-256 of "0123456789" is not the digest of this body.
+    UpdaterWorkers workers = makeWorkers(
+        "HTTP/1.1 200 OK\0Repr-Digest: sha-256=:hNiYd/DUBB77a/kaFvAkjy/Vc+avBcGflr7bn4gveII=:\0\0"s,
+        "0123456788");
+    ASSERT_TRUE(workers.startDownloadWorker());
+    workers.stop();
+    const Strings entries = log.entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0], "UWM_DOWNLOAD_BEGIN 0");
+    EXPECT_EQ(entries[1].rfind("MESSAGE The update did not arrive intact", 0), 0u) << entries[1];
+    EXPECT_EQ(entries[2], "UWM_DOWNLOAD_COMPLETE 0");
+}
+
+}  // namespace

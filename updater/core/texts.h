@@ -1,0 +1,261 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/notifications.h"
+
+// Marks a text for the translation catalogue (lupdate reads it as a tr() text of the
+// context "texts"). The text itself stays the English one everywhere in the program:
+// the Qt front ends translate it at the moment they show it, and the other front ends
+// show it as it is.
+#define QUARN_TEXT(text) text
+
+// The texts the user reads, shared by every front end.
+namespace texts {
+
+// Spelled so that lupdate files the texts under the context "texts".
+using Text = std::string_view;
+
+inline constexpr Text kWindowTitle = QUARN_TEXT("Quarn Updater");
+inline constexpr Text kAwaitingDevice = QUARN_TEXT("Switch Quarn to D/L mode and connect it to your computer.");
+inline constexpr Text kDeviceReady = QUARN_TEXT("Quarn connected!");
+inline constexpr Text kUpdateButton = QUARN_TEXT("Update Quarn Now!");
+inline constexpr Text kDownloadNotStarted = QUARN_TEXT("Download not started.");
+inline constexpr Text kUpdateNotStarted = QUARN_TEXT("Update not started.");
+inline constexpr Text kDownloading = QUARN_TEXT("Downloading updates from the Internet...");
+inline constexpr Text kDownloadComplete = QUARN_TEXT("Download complete!");
+inline constexpr Text kUpdating = QUARN_TEXT("Updating your Quarn with latest updates...");
+inline constexpr Text kUpdateComplete = QUARN_TEXT("Update complete!");
+inline constexpr Text kFinished = QUARN_TEXT("Quarn successfully updated!");
+inline constexpr Text kDoneButton = QUARN_TEXT("Done!");
+
+// quarn-update's labels of its two progress bars.
+inline constexpr Text kDownloadBarLabel = QUARN_TEXT("Download");
+inline constexpr Text kUpdateBarLabel = QUARN_TEXT("Update");
+
+// The button that closes a message box (the Windows build leaves it to the system).
+inline constexpr Text kOkButton = QUARN_TEXT("OK");
+
+// quarn-update --file and --save: the update comes from a file, or goes into one.
+inline constexpr Text kReadingFile = QUARN_TEXT("Reading the update file...");
+inline constexpr Text kFileRead = QUARN_TEXT("Update file read!");
+inline constexpr Text kFileNotUsed = QUARN_TEXT("The update file could not be used; nothing was written to the Quarn.");
+inline constexpr Text kNotSaved = QUARN_TEXT("The update could not be downloaded; nothing was saved.");
+inline constexpr Text kDigestMismatch =
+    QUARN_TEXT("The update does not have the SHA-256 digest given with --sha256, so it was not used.");
+
+// Shown in the device-write line when a transfer failed.
+inline constexpr Text kUpdateFailed = QUARN_TEXT("Update failed.");
+// Shown in the status line when a worker thread could not be started.
+inline constexpr Text kDownloadNotStartable = QUARN_TEXT("The download could not be started. Try again.");
+inline constexpr Text kUpdateNotStartable = QUARN_TEXT("The update could not be started. Try again.");
+// Shown when the user tries to close the window while the device is being written.
+inline constexpr Text kCloseRefused =
+    QUARN_TEXT("The Quarn is being updated. Please wait until the update is complete: "
+    "closing now could leave the Quarn unusable.");
+
+// Shown once when the program is asked to end (a signal, a logout) while the Quarn is
+// written: the write goes on, and the program ends when it is over.
+inline constexpr Text kEndDeferred =
+    QUARN_TEXT("The Quarn is being written: the program will end as soon as the update is complete.");
+// The reason Windows shows while shutdown or logout waits for the write.
+inline constexpr Text kShutdownBlockReason =
+    QUARN_TEXT("Writing an update into the Quarn. Switching off now could leave it unusable.");
+
+// Shown in the status line while waiting, when the Quarn on the USB bus may not be opened.
+inline constexpr Text kNoAccessToDevice =
+    QUARN_TEXT("The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules "
+               "(cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).");
+
+// quarn-update's summary of a failed attempt, by where the window logic ended.
+inline constexpr Text kNothingDownloaded =
+    QUARN_TEXT("The update could not be downloaded; nothing was written to the Quarn.");
+inline constexpr Text kDisconnectedBeforeWrite =
+    QUARN_TEXT("The Quarn was disconnected before the update could be written; nothing was written to it. "
+               "Connect it in D/L mode and try again.");
+inline constexpr Text kNoDeviceFound = QUARN_TEXT("no Quarn found within %1 s. %2");
+
+// Why a download failed, in its message box. %1, %2... are filled in by texts::Fill
+// (text_pattern.h) and are numbers, addresses or words of the server, never translated.
+inline constexpr Text kHttpStatus = QUARN_TEXT("HTTP Status Code %1");
+inline constexpr Text kServerErrorWithoutText =
+    QUARN_TEXT("The update server reported an error (HTTP Status Code 500) but gave no reason.");
+inline constexpr Text kNetworkError = QUARN_TEXT("The download failed with network error %1.");
+inline constexpr Text kNoLength =
+    QUARN_TEXT("The update server did not announce the size of the update (no Content-Length), "
+               "so the download was stopped.");
+inline constexpr Text kTooLarge =
+    QUARN_TEXT("The update server announced an update of %1 bytes, more than the %2 bytes that can be downloaded.");
+inline constexpr Text kNoMemory =
+    QUARN_TEXT("There is not enough memory to download the update (%1 bytes).");
+inline constexpr Text kEndedEarly = QUARN_TEXT("The download ended early: %1 of %2 bytes arrived.");
+inline constexpr Text kTooLong =
+    QUARN_TEXT("The update server sent more than the %1 bytes it announced, so the download was stopped.");
+inline constexpr Text kCancelled = QUARN_TEXT("The download was cancelled.");
+inline constexpr Text kStalledOneSecond =
+    QUARN_TEXT("The download was too slow: nothing arrived from the update server for %1 second.");
+inline constexpr Text kStalledSeconds =
+    QUARN_TEXT("The download was too slow: nothing arrived from the update server for %1 seconds.");
+// %1 is the network library's own reason, in English.
+inline constexpr Text kUntrustedServer =
+    QUARN_TEXT("The update server's certificate was not accepted, so nothing was downloaded: %1.");
+inline constexpr Text kNotHttp = QUARN_TEXT("The answer from the update server is not HTTP: %1.");
+inline constexpr Text kProxyRefused =
+    QUARN_TEXT("The proxy refused to connect to the update server (it answered %1).");
+inline constexpr Text kNoCertificateStore =
+    QUARN_TEXT("The system's certificate store (%1) is missing, so the https:// update server cannot be checked "
+               "and nothing was downloaded. Install the ca-certificates package.");
+
+// The download's redirects, encodings and digests. %1... are the server's words.
+inline constexpr Text kTooManyRedirects =
+    QUARN_TEXT("The update server redirected the download more than %1 times in a row, so it was stopped "
+               "(a redirect loop).");
+inline constexpr Text kRedirectToPlainHttp =
+    QUARN_TEXT("The update server redirected the secure (https) download to an address without https (%1), "
+               "so it was stopped.");
+inline constexpr Text kRedirectNotHttp =
+    QUARN_TEXT("The update server redirected the download to an address that is not http or https (%1), "
+               "so it was stopped.");
+inline constexpr Text kRedirectUnreadable =
+    QUARN_TEXT("The update server redirected the download to an address that cannot be read (%1), "
+               "so it was stopped.");
+inline constexpr Text kEncoded =
+    QUARN_TEXT("The update server sent the update encoded (Content-Encoding: %1), not as the update itself, "
+               "so the download was stopped and nothing was written.");
+inline constexpr Text kTwoLengths =
+    QUARN_TEXT("The update server announced two different sizes for the update (Content-Length %1 and %2), "
+               "so the download was stopped and nothing was written.");
+inline constexpr Text kUnreadableDigest =
+    QUARN_TEXT("The update server sent a %1 header that cannot be read (\"%2\"), so the update could not be "
+               "checked and was not used.");
+inline constexpr Text kDigestDiffers =
+    QUARN_TEXT("The update did not arrive intact: its SHA-256 digest differs from the one in the update "
+               "server's %1 header, so it was not used.");
+
+// The settings checked at start-up. %1 is where the setting was found, %2 its value, and
+// the last part what it must hold (one of the kMustBe texts).
+inline constexpr Text kSettingWrong = QUARN_TEXT("The setting %1 is \"%2\", but it must be %3.");
+inline constexpr Text kSettingIsList =
+    QUARN_TEXT("The setting %1 is \"%2\", a list (a value with a comma must be in double quotes), "
+               "but it must be %3.");
+inline constexpr Text kSettingFolderMissing =
+    QUARN_TEXT("The setting %1 is \"%2\", which does not exist, but it must be %3.");
+inline constexpr Text kSettingNotFolder =
+    QUARN_TEXT("The setting %1 is \"%2\", which is not a folder, but it must be %3.");
+inline constexpr Text kSettingFolderUnreadable =
+    QUARN_TEXT("The setting %1 is \"%2\", which cannot be read (%3), but it must be %4.");
+inline constexpr Text kMustBeServer =
+    QUARN_TEXT("a host name with an optional port (host[:port]), which may start with http:// or https://");
+inline constexpr Text kMustBeFolder = QUARN_TEXT("an existing folder that this user can read");
+inline constexpr Text kMustBeUsbIds = QUARN_TEXT("USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal");
+inline constexpr Text kMustBeSeconds = QUARN_TEXT("a whole number of seconds from 1 to %1");
+inline constexpr Text kSettingsFileUnreadable =
+    QUARN_TEXT("The settings file %1 cannot be read (%2), so none of its settings can be used.");
+inline constexpr Text kServerSettingInvalid =
+    QUARN_TEXT("The update server setting \"%1\" is not valid: it must be a host name with an optional port "
+               "(host[:port]), which may start with http:// or https://.");
+inline constexpr Text kUsbIdsInvalid =
+    QUARN_TEXT("The UsbIds setting \"%1\" is not valid at \"%2\": write vvvv:pppp pairs in hexadecimal, "
+               "separated by commas. No Quarn is looked for.");
+// The simulated Quarns' folder (quarn-sim) may not be opened.
+inline constexpr Text kNoAccessToSimulator = QUARN_TEXT("No permission to open %1: %2.");
+
+// quarn-update --file and --save. %1 is the file's path; a system's reason is English.
+inline constexpr Text kFileCannotBeOpened = QUARN_TEXT("The update file %1 cannot be opened: %2.");
+inline constexpr Text kFileCannotBeRead = QUARN_TEXT("The update file %1 cannot be read: %2.");
+inline constexpr Text kFileNotAFile = QUARN_TEXT("The update file %1 is not a file.");
+inline constexpr Text kFileTooShort =
+    QUARN_TEXT("The update file %1 holds %2 bytes, fewer than the %3 bytes of an update's header block.");
+inline constexpr Text kFileTooLong =
+    QUARN_TEXT("The update file %1 holds %2 bytes, more than the %3 bytes an update can have.");
+inline constexpr Text kFileNoMemory = QUARN_TEXT("There is not enough memory to read the update file (%1 bytes).");
+inline constexpr Text kFileReadFailed = QUARN_TEXT("The update file %1 could not be read: %2.");
+inline constexpr Text kFileEndedEarly = QUARN_TEXT("The update file %1 ended early: %2 of %3 bytes could be read.");
+inline constexpr Text kNotSavedAs = QUARN_TEXT("The update could not be saved as %1 (%2: %3).");
+inline constexpr Text kSaveNoNewFile = QUARN_TEXT("a new file beside it could not be made");
+inline constexpr Text kSaveNoPermissions = QUARN_TEXT("its permissions could not be set");
+inline constexpr Text kSaveWriteFailed = QUARN_TEXT("writing failed");
+inline constexpr Text kSaveFlushFailed = QUARN_TEXT("flushing to the disk failed");
+inline constexpr Text kSaveCloseFailed = QUARN_TEXT("closing failed");
+inline constexpr Text kSaveRenameFailed = QUARN_TEXT("renaming failed");
+inline constexpr Text kDownloadedTooShort =
+    QUARN_TEXT("The downloaded update holds %1 bytes, fewer than the %2 bytes of an update's header block; "
+               "it was not saved.");
+inline constexpr Text kSaved = QUARN_TEXT("The update was saved as %1 (%2 bytes).");
+
+// quarn-update's command line: its --help text, and what is wrong with a command line.
+inline constexpr Text kCliUsage = QUARN_TEXT(
+    "Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]\n"
+    "\n"
+    "Downloads the latest update from the update server and writes it into the\n"
+    "attached Quarn (in D/L mode), showing the progress of both steps.\n"
+    "\n"
+    "  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)\n"
+    "  --file PATH     write this update file into the Quarn; no server is contacted\n"
+    "  --save PATH     download the update (with every check) and save it as PATH;\n"
+    "                  no Quarn is looked for or written\n"
+    "  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);\n"
+    "                  checked before anything is written or saved\n"
+    "  --json          print one JSON object per line for every event, for scripts\n"
+    "  --help          show this text\n"
+    "\n"
+    "Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated\n"
+    "Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:\n"
+    "the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;\n"
+    "otherwise the stored settings. Every setting is checked before anything starts.\n"
+    "Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when\n"
+    "no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,\n"
+    "128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn\n"
+    "was written: the write goes on to its end, and only then does the program end.\n");
+inline constexpr Text kWaitNeedsSeconds = QUARN_TEXT("--wait needs a whole number of seconds from 0 to 86400");
+inline constexpr Text kNeedsFileName = QUARN_TEXT("%1 needs a file name");
+inline constexpr Text kSha256NeedsDigest =
+    QUARN_TEXT("--sha256 needs the update's SHA-256 digest as 64 hexadecimal digits");
+inline constexpr Text kUnexpectedArgument = QUARN_TEXT("unexpected argument '%1'");
+inline constexpr Text kFileWithSave =
+    QUARN_TEXT("--file and --save cannot be used together: --file writes a saved update into a Quarn");
+inline constexpr Text kSha256WithoutFile =
+    QUARN_TEXT("--sha256 goes with --file or --save: a download is checked against the digests its server gives");
+
+// Every text above with parts to fill in, for the front ends that translate.
+inline constexpr Text kPatterns[] = {
+    kNoDeviceFound, kHttpStatus, kNetworkError, kTooLarge, kNoMemory, kEndedEarly, kTooLong, kStalledOneSecond,
+    kStalledSeconds, kUntrustedServer, kNotHttp, kProxyRefused, kNoCertificateStore, kTooManyRedirects,
+    kRedirectToPlainHttp, kRedirectNotHttp, kRedirectUnreadable, kEncoded, kTwoLengths, kUnreadableDigest,
+    kDigestDiffers, kSettingWrong, kSettingIsList, kSettingFolderMissing, kSettingNotFolder,
+    kSettingFolderUnreadable, kMustBeSeconds, kSettingsFileUnreadable, kServerSettingInvalid, kUsbIdsInvalid,
+    kNoAccessToSimulator, kFileCannotBeOpened, kFileCannotBeRead, kFileNotAFile, kFileTooShort, kFileTooLong,
+    kFileNoMemory, kFileReadFailed, kFileEndedEarly, kNotSavedAs, kDownloadedTooShort, kSaved, kNeedsFileName,
+    kUnexpectedArgument,
+};
+
+// What a screen reader says of the window's controls beside what they show: the picture,
+// the two bars, and the status line (whose name is the text it shows).
+inline constexpr Text kPictureName = QUARN_TEXT("Quarn with its switch set to D/L");
+inline constexpr Text kPictureDescription =
+    QUARN_TEXT("The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L position.");
+inline constexpr Text kDownloadBarName = QUARN_TEXT("Download");
+inline constexpr Text kDownloadBarDescription = QUARN_TEXT("How much of the update has been downloaded.");
+inline constexpr Text kUpdateBarName = QUARN_TEXT("Writing to the Quarn");
+inline constexpr Text kUpdateBarDescription = QUARN_TEXT("How much of the update has been written into the Quarn.");
+inline constexpr Text kStatusDescription = QUARN_TEXT("What the updater is doing, or what to do next.");
+
+// The status-line text for a failed transfer; short enough for the one-line status.
+constexpr Text UpdateFailureText(UpdateResult result)
+{
+    switch (result) {
+    case UpdateResult::Success: return kFinished;
+    case UpdateResult::PipeNotOpened: return QUARN_TEXT("Update failed: the Quarn could not be opened.");
+    case UpdateResult::WriteFailed: return QUARN_TEXT("Update failed: the Quarn did not accept the update.");
+    case UpdateResult::ShortWrite: return QUARN_TEXT("Update failed: the Quarn took only part of the update.");
+    case UpdateResult::UpdateTooShort: return QUARN_TEXT("Update failed: the downloaded update is too short.");
+    case UpdateResult::DeviceGone: return QUARN_TEXT("Update failed: the Quarn was disconnected.");
+    case UpdateResult::AccessDenied: return QUARN_TEXT("Update failed: no permission to write to the Quarn.");
+    case UpdateResult::AnotherUpdater:
+        return QUARN_TEXT("Another updater is writing this Quarn. Wait until it has finished, then try again.");
+    case UpdateResult::StoppedAnswering: return QUARN_TEXT("Update failed: the Quarn stopped answering.");
+    }
+    return QUARN_TEXT("Update failed.");
+}
+
+}  // namespace texts

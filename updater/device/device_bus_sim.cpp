@@ -1,0 +1,306 @@
+#include "device/device_bus_sim.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/time.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+#include "device/locator.h"
+#include "device/sim_protocol.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
+
+namespace {
+
+std::string WithoutTrailingSlashes(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+bool IsSocket(int dirFd, const dirent& entry)
+{
+    if (entry.d_type == DT_SOCK) return true;
+    if (entry.d_type != DT_UNKNOWN) return false;
+    struct stat info {};
+    return fstatat(dirFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// Bounds every send and receive on `fd` by `timeout`; the calls then block at most that
+// long and report EAGAIN instead of waiting for ever. Connecting is bounded by the send
+// time-out too.
+timeval Limit(std::chrono::milliseconds timeout)
+{
+    // A zero time-out would mean no bound at all.
+    const long long ms = std::max<long long>(timeout.count(), 1);
+    return {static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+}
+
+bool BoundWaits(int fd, std::chrono::milliseconds timeout)
+{
+    const timeval limit = Limit(timeout);
+    return setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0 &&
+           setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) == 0;
+}
+
+// Bounds each receive on `fd` by `timeout` instead.
+bool BoundReceives(int fd, std::chrono::milliseconds timeout)
+{
+    const timeval limit = Limit(timeout);
+    return setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit) == 0;
+}
+
+// The simulator's answer to the last message, or nullopt when none came in time, the
+// connection ended or the answer is malformed.
+std::optional<sim_protocol::Answer> AwaitAnswer(int fd)
+{
+    for (;;) {
+        std::uint8_t bytes[sim_protocol::kAnswerSize + 1];
+        const ssize_t received = recv(fd, bytes, sizeof bytes, 0);
+        if (received >= 0) return sim_protocol::DecodeAnswer(bytes, static_cast<std::size_t>(received));
+        if (errno != EINTR) return std::nullopt;
+    }
+}
+
+// Sends one whole message. Fails when it cannot be sent in time or the connection has
+// ended.
+bool SendMessage(int fd, const msghdr& message)
+{
+    for (;;) {
+        if (sendmsg(fd, &message, MSG_NOSIGNAL) >= 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until `fd` is ready for `events` or `deadline` has passed; false on the deadline.
+bool AwaitReady(int fd, short events, Clock::time_point deadline)
+{
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd entry{fd, events, 0};
+        const int ready = poll(&entry, 1, static_cast<int>(std::min<long long>(left, INT_MAX)));
+        if (ready > 0) return true;  // ready, or hung up: the call that follows tells which
+        if (ready < 0 && errno != EINTR) return true;
+    }
+}
+
+bool IsDescriptor(DeviceHandle handle)
+{
+    return handle >= 0 && handle <= INT_MAX;
+}
+
+}  // namespace
+
+std::string DefaultSimDir()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/') return WithoutTrailingSlashes(runtime) + "/quarn-sim";
+    return "/tmp/quarn-sim-" + std::to_string(getuid());
+}
+
+SimDeviceBus::SimDeviceBus(std::string folder, std::chrono::milliseconds timeout,
+                           std::chrono::milliseconds writeStall)
+    : folder_(WithoutTrailingSlashes(std::move(folder))), timeout_(timeout),
+      writeStall_(std::max(writeStall, std::chrono::milliseconds(1)))
+{
+}
+
+InterfaceList SimDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
+{
+    std::vector<std::string> paths;
+    if (cls == DeviceInterfaceGuid) {
+        DIR* dir = opendir(folder_.c_str());
+        if (dir == nullptr) {
+            // No folder means no simulator has ever run there: nothing is attached.
+            if (errno != ENOENT && errno != ENOTDIR) return kInvalidList;
+        } else {
+            while (const dirent* entry = readdir(dir)) {
+                const std::string_view name = entry->d_name;
+                if (!name.starts_with(sim_protocol::kInterfacePrefix)) continue;
+                // A backslash would be taken for the start of a pipe name when opened.
+                if (name.find('\\') != std::string_view::npos) continue;
+                if (!IsSocket(dirfd(dir), *entry)) continue;
+                paths.push_back(folder_ + "/" + std::string(name));
+            }
+            closedir(dir);
+            // Directory order changes as simulators come and go; index order must not.
+            std::sort(paths.begin(), paths.end());
+        }
+    }
+    const std::lock_guard lock(mutex_);
+    const InterfaceList list = nextList_++;
+    lists_.emplace(list, std::move(paths));
+    return list;
+}
+
+EnumerateResult SimDeviceBus::enumerateInterface(InterfaceList list, std::size_t index)
+{
+    const std::lock_guard lock(mutex_);
+    const auto found = lists_.find(list);
+    // An unknown list has nothing in it; saying so ends the caller's enumeration.
+    if (found == lists_.end() || index >= found->second.size()) return EnumerateResult::NoMoreItems;
+    return EnumerateResult::Found;
+}
+
+std::optional<std::string> SimDeviceBus::interfacePath(InterfaceList list, std::size_t index)
+{
+    const std::lock_guard lock(mutex_);
+    const auto found = lists_.find(list);
+    if (found == lists_.end() || index >= found->second.size()) return std::nullopt;
+    return found->second[index];
+}
+
+void SimDeviceBus::destroyList(InterfaceList list)
+{
+    const std::lock_guard lock(mutex_);
+    lists_.erase(list);
+}
+
+DeviceHandle SimDeviceBus::open(const char* path)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        accessProblem_.clear();
+        heldByAnotherProgram_ = false;
+    }
+    if (path == nullptr) return kInvalidHandle;
+
+    // "<interface path>\<pipe>" names a pipe of the interface; the simulator serves both
+    // on the interface's socket and is told which one is meant.
+    const std::string_view full = path;
+    std::string_view socketPath = full;
+    std::string_view endpoint;
+    if (const std::size_t backslash = full.rfind('\\'); backslash != std::string_view::npos) {
+        socketPath = full.substr(0, backslash);
+        endpoint = full.substr(backslash + 1);
+    }
+
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return kInvalidHandle;
+    std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
+
+    // Every wait is bounded: a simulator that stops answering must not hold up the
+    // window's once-a-second check or the worker longer than the time-out.
+    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd < 0) return kInvalidHandle;
+    if (!BoundWaits(fd, timeout_)) {
+        ::close(fd);
+        return kInvalidHandle;
+    }
+
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        if (error == EACCES || error == EPERM) {
+            const std::lock_guard lock(mutex_);
+            accessProblem_ = texts::Fill(texts::kNoAccessToSimulator, {socketPath, std::strerror(error)});
+        }
+        ::close(fd);
+        return kInvalidHandle;
+    }
+
+    std::uint8_t tag = sim_protocol::kOpen;
+    iovec parts[2] = {{&tag, 1}, {const_cast<char*>(endpoint.data()), endpoint.size()}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = endpoint.empty() ? 1 : 2;
+    if (!SendMessage(fd, message)) {
+        ::close(fd);
+        return kInvalidHandle;
+    }
+    const std::optional<sim_protocol::Answer> answer = AwaitAnswer(fd);
+    if (!answer || !answer->accepted) {
+        if (answer && answer->held) {
+            const std::lock_guard lock(mutex_);
+            heldByAnotherProgram_ = true;
+        }
+        ::close(fd);
+        return kInvalidHandle;
+    }
+    // On a pipe the answer to a write is awaited for the write stall time: a busy Quarn
+    // answers late.
+    if (!endpoint.empty() && !BoundReceives(fd, writeStall_)) {
+        ::close(fd);
+        return kInvalidHandle;
+    }
+    return fd;
+}
+
+WriteOutcome SimDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length)
+{
+    if (!IsDescriptor(handle)) return {WriteStatus::Gone, 0};
+    if (length > sim_protocol::kMaxWrite || (data == nullptr && length > 0)) return {WriteStatus::Failed, 0};
+    const int fd = static_cast<int>(handle);
+    // A busy Quarn takes its time to answer; only one that has answered nothing for the
+    // write stall time has stopped. A closed connection means it is gone.
+    const Clock::time_point deadline = Clock::now() + writeStall_;
+
+    std::uint8_t tag = sim_protocol::kWrite;
+    iovec parts[2] = {{&tag, 1}, {const_cast<std::uint8_t*>(data), length}};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = length > 0 ? 2 : 1;
+    bool sendWaited = false;
+    for (;;) {
+        if (sendmsg(fd, &message, MSG_NOSIGNAL | MSG_DONTWAIT) >= 0) break;
+        if (errno == EINTR) continue;
+        if (errno == EMSGSIZE) return {WriteStatus::Failed, 0};  // a write the socket can never carry
+        if (errno != EAGAIN && errno != EWOULDBLOCK) return {WriteStatus::Gone, 0};
+        sendWaited = true;
+        if (!AwaitReady(fd, POLLOUT, deadline)) return {WriteStatus::Stalled, 0};
+    }
+
+    // The receive itself is bounded by the write stall time (set when the pipe opened);
+    // after a wait to send, only what is left of that time is given to the answer.
+    if (sendWaited && !AwaitReady(fd, POLLIN, deadline)) return {WriteStatus::Stalled, 0};
+    std::uint8_t bytes[sim_protocol::kAnswerSize + 1];
+    ssize_t received = 0;
+    do {
+        received = recv(fd, bytes, sizeof bytes, 0);
+    } while (received < 0 && errno == EINTR);
+    if (received < 0) return {errno == EAGAIN || errno == EWOULDBLOCK ? WriteStatus::Stalled : WriteStatus::Gone, 0};
+    const std::optional<sim_protocol::Answer> answer =
+        sim_protocol::DecodeAnswer(bytes, static_cast<std::size_t>(received));
+    if (!answer) return {WriteStatus::Gone, 0};
+    if (!answer->accepted) return {WriteStatus::Failed, 0};
+    // A device claiming more than it was given is not behaving; nothing it says can be trusted.
+    if (answer->count > length) return {WriteStatus::Gone, 0};
+    return {WriteStatus::Written, answer->count};
+}
+
+void SimDeviceBus::close(DeviceHandle handle)
+{
+    if (IsDescriptor(handle)) ::close(static_cast<int>(handle));
+}
+
+void SimDeviceBus::sleep(unsigned milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::string SimDeviceBus::accessProblem() const
+{
+    const std::lock_guard lock(mutex_);
+    return accessProblem_;
+}
+
+bool SimDeviceBus::heldByAnotherProgram() const
+{
+    const std::lock_guard lock(mutex_);
+    return heldByAnotherProgram_;
+}

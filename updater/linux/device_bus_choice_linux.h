@@ -1,0 +1,11 @@
+#pragma once
+
+#include <memory>
+
+#include "device/device_bus.h"
+#include "window/settings.h"
+
+// The device bus that the settings ask for: the simulated Quarns in the simulator folder
+// when one is set, the USB bus (Quarns identified by the UsbIds table) otherwise.
+// Shared by the window and quarn-update, so that both reach the same devices.
+std::unique_ptr<DeviceBus> MakeDeviceBus(const UpdaterSettings& settings);

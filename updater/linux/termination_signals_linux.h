@@ -1,0 +1,57 @@
+#pragma once
+
+#include <csignal>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "window/termination_deferral.h"
+
+// SIGTERM, SIGHUP, SIGINT and SIGQUIT on Linux: outside a hold each ends the program at
+// once, as its default action does; during a hold the first is kept until release(), and
+// any further one is dropped, so that nothing but SIGKILL cuts a write short.
+//
+// No signal handler runs at all: the four signals are blocked in every thread and one
+// thread of this object reads them from a signalfd, deciding under the same lock that
+// hold() takes. A signal taken before a hold thus ends the program before hold() returns,
+// and one taken after it waits.
+//
+// Construct it in main() before any other thread exists (threads inherit the blocked
+// signals from the thread that starts them). A signal that the program was started with
+// ignored (nohup) stays ignored.
+class TerminationSignals final : public TerminationDeferral {
+public:
+    TerminationSignals();
+    ~TerminationSignals() override;
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+    // Called once per hold, on this object's thread, when the first signal is kept back.
+    // Both callbacks run under the object's lock: they must be short and must not call
+    // back into it.
+    void setOnDeferred(std::function<void(int signal)> onDeferred);
+    // Called by release(), on its thread, when a signal was kept back during the hold.
+    void setOnDue(std::function<void(int signal)> onDue);
+
+    void hold() override;
+    void release() override;
+
+    // The signal kept back during the last hold and due since its release; 0 if none.
+    int dueSignal() const;
+
+private:
+    void watch();
+    // With the lock held: ends the program as `signal`'s default action does.
+    [[noreturn]] void endNow(int signal);
+
+    sigset_t watched_;
+    int signalFd_ = -1;
+    int stopFd_ = -1;
+    mutable std::mutex mutex_;
+    bool holding_ = false;
+    int deferred_ = 0;
+    int due_ = 0;
+    std::function<void(int)> onDeferred_;
+    std::function<void(int)> onDue_;
+    std::thread watcher_;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "device/device_bus.h"
+#include "download/http_layer.h"
+#include "window/settings.h"
+#include "window/termination_deferral.h"
+#include "window/ui_channel.h"
+#include "window/updater_workers.h"
+
+// The HTTP layers of the downloads as the settings ask for them: libcurl with the
+// settings' stall time, each checking for the certificate store before it connects.
+HttpLayerFactory LinuxHttpLayers(const UpdaterSettings& settings);
+
+// What both Linux programs stand on, wired from the settings: the device bus they ask for,
+// the channel from the workers to the window, and the workers over them (SHA-256 from
+// OpenSSL, the computer kept awake through logind). Members end in reverse order, the
+// workers first.
+struct LinuxUpdaterWiring {
+    std::unique_ptr<DeviceBus> bus;
+    std::unique_ptr<UiChannel> channel;
+    std::unique_ptr<UpdaterWorkers> workers;
+};
+
+// `wake` wakes the window's thread when the channel holds something; `deferral`, when
+// not null, holds the program's end back while the device is written.
+LinuxUpdaterWiring WireLinuxUpdater(const UpdaterSettings& settings, UiChannel::Wake wake,
+                                    TerminationDeferral* deferral);

@@ -1,0 +1,12 @@
+#include "qt/picture_control_qt.h"
+
+#include "picture/device_picture_qt.h"
+#include "picture/transparent_image_qt.h"
+
+QLabel* MakePictureControl(QWidget* parent)
+{
+    auto* picture = new CTransparentImage(parent);
+    picture->setPicture(LoadDevicePicture());
+    picture->setSharpPicture(LoadSharpDevicePicture());
+    return picture;
+}

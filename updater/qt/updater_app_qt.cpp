@@ -1,0 +1,99 @@
+#include "qt/updater_app_qt.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "linux/termination_signals_linux.h"
+#include "linux/updater_wiring_linux.h"
+#include "qt/dialog_qt.h"
+#include "qt/settings_check_qt.h"
+#include "window/settings_problem_services.h"
+#include "window/ui_channel.h"
+#include "qt/translation_qt.h"
+#include "qt/ui_waker_qt.h"
+#include "core/update_buffer.h"
+#include "window/updater_workers.h"
+
+namespace {
+
+// The message box's caption is the program file's name without its extension.
+QString ApplicationName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+}  // namespace
+
+UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, TerminationSignals* termination)
+    : m_waker(std::make_unique<UiWakerQt>()), m_termination(termination)
+{
+    LinuxUpdaterWiring wiring = WireLinuxUpdater(settings, m_waker->wake(), m_termination);
+    m_bus = std::move(wiring.bus);
+    m_channel = std::move(wiring.channel);
+    m_workers = std::move(wiring.workers);
+    m_waker->attach(*m_channel);
+    m_window = std::make_unique<QuarnUpdaterWindow>(*m_workers);
+
+    QuarnUpdaterWindow* window = m_window.get();
+    m_channel->setHandler([this, window](Notification notification, std::uint32_t value) {
+        const auto start = std::chrono::steady_clock::now();
+        window->logic().OnNotification(notification, value);
+        if (m_observer) m_observer(notification, value, std::chrono::steady_clock::now() - start);
+    });
+    m_channel->setMessageBox([window](std::string_view text) {
+        // The program's own texts in the user's language, the server's words as it sent them.
+        QMessageBox box(QMessageBox::Warning, ApplicationName(), quarn::translation::Translated(text),
+                        QMessageBox::Ok, window);
+        box.setTextFormat(Qt::PlainText);  // a server's words are never markup
+        box.button(QMessageBox::Ok)->setText(quarn::translation::OkButton());
+        box.exec();
+    });
+
+    if (m_termination != nullptr) {
+        // Both come from other threads; the window is only touched on its own.
+        m_termination->setOnDeferred([window](int) {
+            QMetaObject::invokeMethod(window, [window] { window->logic().OnEndDeferred(); }, Qt::QueuedConnection);
+        });
+        m_termination->setOnDue([this, window](int signal) {
+            QMetaObject::invokeMethod(
+                window,
+                [this, window, signal] {
+                    m_exitStatus = 128 + signal;
+                    window->done(QDialog::Rejected);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+UpdaterApplication::~UpdaterApplication()
+{
+    if (m_termination != nullptr) {
+        m_termination->setOnDeferred(nullptr);
+        m_termination->setOnDue(nullptr);
+    }
+    m_channel->close();
+    m_workers->stop();
+    m_window.reset();
+    ReleaseUpdateBuffer();
+}
+
+void UpdaterApplication::run() { m_window->exec(); }
+
+bool CQuarnUpdaterApp::InitInstance()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsHome));
+    QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
+    if (const std::vector<std::string> problems = CheckUpdaterSettings(); !problems.empty()) {
+        SettingsProblemServices nothing(problems.front());
+        QuarnUpdaterWindow window(nothing);
+        window.exec();
+        return false;
+    }
+    UpdaterApplication application(ReadUpdaterSettings(), &m_termination);
+    application.run();
+    m_exitStatus = application.exitStatus();
+    return false;
+}

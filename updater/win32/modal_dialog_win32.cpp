@@ -1,0 +1,78 @@
+#include "win32/modal_dialog_win32.h"
+
+#include "win32/application_win32.h"
+
+ModalDialog::ModalDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
+
+ModalDialog::~ModalDialog() = default;
+
+const DialogMessageMap& ModalDialog::GetMessageMap() const
+{
+    static const DialogMessageMap empty{nullptr, 0};
+    return empty;
+}
+
+INT_PTR ModalDialog::DoModal()
+{
+    const Win32Application* app = Win32Application::Instance();
+    const HINSTANCE instance = app != nullptr ? app->instanceHandle() : GetModuleHandleW(nullptr);
+    return DialogBoxParamW(instance, MAKEINTRESOURCEW(m_templateId), m_parent, &ModalDialog::DialogProc,
+                           reinterpret_cast<LPARAM>(this));
+}
+
+BOOL ModalDialog::OnInitDialog() { return TRUE; }
+
+void ModalDialog::OnOK() { EndDialog(m_hWnd, IDOK); }
+
+void ModalDialog::OnCancel() { EndDialog(m_hWnd, IDCANCEL); }
+
+INT_PTR ModalDialog::Handled(LRESULT result)
+{
+    SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<ModalDialog*>(lParam);
+        SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+        self->m_hWnd = window;
+        return self->OnInitDialog();
+    }
+    // Messages before WM_INITDIALOG (such as WM_SETFONT) find no object yet.
+    auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    if (self == nullptr) return FALSE;
+    const INT_PTR result = self->Dispatch(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrW(window, DWLP_USER, 0);
+        self->m_hWnd = nullptr;
+    }
+    return result;
+}
+
+INT_PTR ModalDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const DialogMessageMap& map = GetMessageMap();
+    for (std::size_t i = 0; i < map.count; ++i) {
+        const DialogMessageEntry& entry = map.entries[i];
+        // A registered number of 0 (a failed registration) must never catch WM_NULL.
+        const bool matches = entry.registered != nullptr ? (*entry.registered != 0 && *entry.registered == message)
+                                                         : entry.message == message;
+        if (matches) return (this->*entry.handler)(wParam, lParam);
+    }
+    if (message == WM_COMMAND) {
+        switch (LOWORD(wParam)) {
+        case IDOK:
+            OnOK();
+            return TRUE;
+        case IDCANCEL:
+            OnCancel();
+            return TRUE;
+        default:
+            if (Win32Application* app = Win32Application::Instance()) return app->RouteCommand(LOWORD(wParam));
+            return FALSE;
+        }
+    }
+    return FALSE;
+}

@@ -1,0 +1,58 @@
+#include "win32/notifier_win32.h"
+
+#include <algorithm>
+
+#include "core/wide_text_win32.h"
+#include "win32/registered_messages_win32.h"
+
+namespace {
+
+BOOL CALLBACK AnswerOk(HWND window, LPARAM)
+{
+    wchar_t className[16] = {};
+    // Message boxes are dialogs: class "#32770".
+    if (GetClassNameW(window, className, 16) > 0 && std::wstring_view(className) == L"#32770")
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return TRUE;
+}
+
+}  // namespace
+
+WindowNotifier::WindowNotifier(std::wstring caption) : caption_(std::move(caption)) {}
+
+bool WindowNotifier::send(Notification notification, std::uint32_t value)
+{
+    if (closed_.load()) return false;
+    SendMessageW(window_.load(), UpdaterMessage(notification), static_cast<WPARAM>(value), 0);
+    // A send that the closing window released without running its handler counts as failed.
+    return !closed_.load();
+}
+
+void WindowNotifier::showMessage(std::string_view text)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (closed_.load()) return;
+        boxThreads_.push_back(GetCurrentThreadId());
+    }
+    const std::wstring wide = WideFromUtf8(text);  // shown as plain text: MessageBoxW has no markup
+    MessageBoxW(window_.load(), wide.c_str(), caption_.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    std::lock_guard lock(mutex_);
+    boxThreads_.erase(std::find(boxThreads_.begin(), boxThreads_.end(), GetCurrentThreadId()));
+}
+
+void WindowNotifier::close()
+{
+    std::lock_guard lock(mutex_);
+    closed_.store(true);
+}
+
+void WindowNotifier::dismissMessageBoxes()
+{
+    std::vector<DWORD> threads;
+    {
+        std::lock_guard lock(mutex_);
+        threads = boxThreads_;
+    }
+    for (const DWORD thread : threads) EnumThreadWindows(thread, &AnswerOk, 0);
+}

@@ -1,0 +1,129 @@
+#include "win32/updater_app_win32.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+
+#include "core/update_buffer.h"
+#include "device/device_bus_win32.h"
+#include "download/download_wininet.h"
+#include "download/sha256_win32.h"
+#include "win32/notifier_win32.h"
+#include "win32/registered_messages_win32.h"
+#include "win32/sleep_inhibitor_win32.h"
+#include "win32/updater_dialog_win32.h"
+#include "window/settings.h"
+#include "window/updater_workers.h"
+
+// The one application object, constructed before WinMain.
+CQuarnUpdaterApp theApp;
+
+namespace {
+
+constexpr wchar_t kProfileKey[] = L"Quarn Technology";
+constexpr wchar_t kNotRegisteredText[] =
+    L"Quarn Updater cannot start: Windows did not register the messages its window needs.";
+
+struct StopRequest {
+    UpdaterWorkers* workers;
+};
+
+DWORD WINAPI StopWorkers(void* parameter)
+{
+    static_cast<StopRequest*>(parameter)->workers->stop();
+    return 0;
+}
+
+// How long the end of the program waits for a download that does not stop.
+constexpr DWORD kWorkerGraceMs = 2000;
+
+// Ends the workers after the window has gone, without waiting on a worker that waits on
+// this thread: the workers are stopped on a helper thread while this thread goes on
+// processing messages, which releases any send that reached the window as it closed,
+// and answers any failure message box still open.
+//
+// A download blocked in WinINet is aborted by closing its handles; where that does not
+// end the blocked call (Wine's WinINet goes on waiting for the server), the program
+// ends after a short grace without it, as nothing but the download can still be
+// running then: closing is refused while the device is written.
+void EndWorkers(WindowNotifier& notifier, WinInetAbort& downloads, UpdaterWorkers& workers)
+{
+    notifier.close();
+    downloads.abortAll();
+    StopRequest request{&workers};
+    const HANDLE helper = CreateThread(nullptr, 0, &StopWorkers, &request, 0, nullptr);
+    if (helper == nullptr) {
+        workers.stop();
+        return;
+    }
+    const ULONGLONG deadline = GetTickCount64() + kWorkerGraceMs;
+    for (;;) {
+        notifier.dismissMessageBoxes();
+        const DWORD woken = MsgWaitForMultipleObjects(1, &helper, FALSE, 100, QS_ALLINPUT);
+        if (woken == WAIT_OBJECT_0 || woken == WAIT_FAILED) break;
+        // The download may still be filling its block: the end of the process frees it.
+        if (GetTickCount64() >= deadline) ExitProcess(0);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    WaitForSingleObject(helper, INFINITE);
+    CloseHandle(helper);
+}
+
+}  // namespace
+
+CQuarnUpdaterApp::CQuarnUpdaterApp() : Win32Application(L"QuarnUpdater") {}
+
+CQuarnUpdaterApp::~CQuarnUpdaterApp() = default;
+
+const AppCommandMap& CQuarnUpdaterApp::GetMessageMap() const
+{
+    static const AppCommandEntry entries[] = {
+        {kHelpCommand, &Win32Application::OnHelp},
+    };
+    static const AppCommandMap map{entries, sizeof entries / sizeof entries[0]};
+    return map;
+}
+
+BOOL CQuarnUpdaterApp::InitInstance()
+{
+    INITCOMMONCONTROLSEX controls;
+    controls.dwSize = 8;  // the size of this record
+    controls.dwICC = 0xFF;  // ICC_WIN95_CLASSES, the progress bar among them
+    InitCommonControlsEx(&controls);
+    SetRegistryKey(kProfileKey);
+
+    const std::wstring name = programName();
+    // Without its messages the window could not hear from the workers (and a number of
+    // 0 would be taken for WM_NULL): say so instead of showing a window that cannot work.
+    if (!UpdaterMessagesRegistered()) {
+        MessageBoxW(nullptr, kNotRegisteredText, name.c_str(), MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+
+    const UpdaterSettings settings = ReadUpdaterSettings();
+    SetupApiDeviceBus bus(std::chrono::seconds(settings.writeStallSeconds));
+    WindowNotifier notifier(name);
+    WinInetAbort downloads;
+    auto makeHttpLayer = [&downloads](const std::atomic<bool>& cancel) {
+        return std::unique_ptr<HttpLayer>(std::make_unique<WinInetHttpLayer>(&downloads, &cancel));
+    };
+    UpdaterWorkers workers(bus, makeHttpLayer, settings.updateServer, notifier, std::make_unique<Win32Sha256>(),
+                           std::make_unique<Win32SleepInhibitor>());
+    {
+        UpdaterDialogWin32 dlg(workers, notifier);
+        m_pMainWnd = &dlg;
+        dlg.DoModal();
+        EndWorkers(notifier, downloads, workers);
+        m_pMainWnd = nullptr;
+    }
+    // An update that was downloaded but never written is not kept past the program.
+    ReleaseUpdateBuffer();
+    return FALSE;
+}

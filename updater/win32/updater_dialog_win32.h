@@ -1,0 +1,61 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "picture/transparent_image_win32.h"
+#include "win32/modal_dialog_win32.h"
+#include "window/dialog.h"
+#include "window/dialog_controls.h"
+
+class WindowNotifier;
+
+// The updater's window on Win32: dialog template 102 run modally, its seven controls
+// driven by CQuarnUpdaterDlg, the one-second timer, and the six worker notifications
+// received as registered messages. While the Quarn is written the window refuses the
+// end of the session (WM_QUERYENDSESSION) and tells Windows why.
+class UpdaterDialogWin32 : public ModalDialog, private DialogControls {
+public:
+    UpdaterDialogWin32(UpdaterServices& services, WindowNotifier& notifier, HWND parent = nullptr);
+    ~UpdaterDialogWin32() override;
+
+    const DialogMessageMap& GetMessageMap() const override;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+
+    INT_PTR OnPaint(WPARAM, LPARAM);
+    INT_PTR OnQueryDragIcon(WPARAM, LPARAM);
+    INT_PTR OnTimer(WPARAM timerId, LPARAM);
+    INT_PTR OnDestroy(WPARAM, LPARAM);
+    INT_PTR OnQueryEndSession(WPARAM, LPARAM);
+    INT_PTR OnDownloadBegin(WPARAM, LPARAM);
+    INT_PTR OnDownloadProgress(WPARAM percentage, LPARAM);
+    INT_PTR OnDownloadComplete(WPARAM success, LPARAM);
+    INT_PTR OnUpdateBegin(WPARAM, LPARAM);
+    INT_PTR OnUpdateProgress(WPARAM percentage, LPARAM);
+    INT_PTR OnUpdateComplete(WPARAM result, LPARAM);
+
+private:
+    void show(Control control, bool visible) override;
+    void setText(Control control, std::string_view text) override;
+    void setProgress(Control bar, int position) override;
+    void startTimer(int id, unsigned intervalMs) override;
+    void endDialog() override;
+    void showNotice(std::string_view text) override;
+
+    HWND controlWindow(Control control) const;
+    // While the update worker writes the Quarn, logout and shutdown are held off.
+    void holdOffEndSession();
+    void allowEndSession();
+
+    HICON m_icon;  // shared icon from the resources: never destroyed
+    CQuarnUpdaterDlg m_logic;
+    TransparentImageWin32 m_picture;
+    std::array<HWND, 7> m_controls{};  // by Control
+    WindowNotifier& m_notifier;
+    bool m_writing = false;  // from the update worker's start to its completion
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "window/dialog_controls.h"
+
+// What the window runs on when a setting is wrong: no device is looked for and nothing is
+// downloaded; the status line says what is wrong in place of the instruction, as it does
+// for a Quarn that cannot be opened.
+class SettingsProblemServices : public UpdaterServices {
+public:
+    explicit SettingsProblemServices(std::string problem) : problem_(std::move(problem)) {}
+
+    bool isDevicePresent() override { return false; }
+    std::string deviceAccessProblem() override { return problem_; }
+    bool startDownloadWorker() override { return false; }
+    bool startUpdateWorker() override { return false; }
+
+private:
+    std::string problem_;
+};

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "core/notifications.h"
+
+// The synchronous channel from the workers to the window. A worker's send queues the
+// call, wakes the user-interface thread and waits until the handler has run there.
+// Closing the channel (the window is going) releases every waiting worker at once with
+// `false`, so that no worker stays blocked on a window that is gone.
+class UiChannel : public Notifier {
+public:
+    using Handler = std::function<void(Notification, std::uint32_t)>;
+    using MessageBox = std::function<void(std::string_view)>;
+    // Called on a worker thread: must make the user-interface thread call runPending().
+    using Wake = std::function<void()>;
+
+    explicit UiChannel(Wake wake);
+
+    // Set on the user-interface thread before any worker starts.
+    void setHandler(Handler handler) { handler_ = std::move(handler); }
+    void setMessageBox(MessageBox messageBox) { messageBox_ = std::move(messageBox); }
+
+    bool send(Notification notification, std::uint32_t value) override;
+    void showMessage(std::string_view text) override;
+
+    // User-interface thread: runs the queued calls.
+    void runPending();
+    // User-interface thread: from now on no handler runs and every send returns false.
+    void close();
+
+private:
+    struct Call {
+        std::function<void()> run;
+        bool running = false;
+        bool done = false;
+    };
+    bool call(std::function<void()> run);
+
+    Wake wake_;
+    Handler handler_;
+    MessageBox messageBox_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Call*> pending_;
+    bool closed_ = false;
+};

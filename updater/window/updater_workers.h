@@ -1,0 +1,52 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/notifications.h"
+#include "device/device_bus.h"
+#include "download/http_layer.h"
+#include "download/sha256.h"
+#include "window/dialog_controls.h"
+#include "window/sleep_inhibitor.h"
+#include "window/termination_deferral.h"
+#include "window/worker_threads.h"
+
+// Wires the window to the device and the update server: the device checks and the two
+// workers. Shared by every front end.
+class UpdaterWorkers : public UpdaterServices {
+public:
+    using HttpLayerFactory = ::HttpLayerFactory;
+
+    // `sha256` checks the digests that the update server claims; `sleepInhibitor` keeps
+    // the computer awake while the device is being written.
+    UpdaterWorkers(DeviceBus& bus, HttpLayerFactory makeHttpLayer, std::string server, Notifier& notifier,
+                   std::unique_ptr<const Sha256> sha256, std::unique_ptr<SleepInhibitor> sleepInhibitor);
+    ~UpdaterWorkers() override;
+
+    bool isDevicePresent() override;
+    std::string deviceAccessProblem() override;
+    bool startDownloadWorker() override;
+    bool startUpdateWorker() override;
+
+    // What holds the program's end back while the device is written; none by default.
+    // Set before the first update worker starts.
+    void setTerminationDeferral(TerminationDeferral* deferral) { deferral_ = deferral; }
+
+    // Asks a running download to stop and waits for every worker to end. Call after the
+    // notifier no longer delivers, so that no worker waits for the window.
+    void stop();
+
+private:
+    DeviceBus& bus_;
+    HttpLayerFactory makeHttpLayer_;
+    std::string server_;
+    Notifier& notifier_;
+    std::unique_ptr<const Sha256> sha256_;
+    std::unique_ptr<SleepInhibitor> sleepInhibitor_;
+    TerminationDeferral* deferral_ = nullptr;
+    std::atomic<bool> cancel_{false};
+    WorkerThreads threads_;
+};
