@@ -6,6 +6,7 @@
 
 #include "core/ascii_text.h"
 #include "core/text_pattern.h"
+#include "core/texts.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "download/header_map.h"
 #include "download/request_target.h"
 #include "core/text_pattern.h"
+#include "core/texts.h"
 
 namespace {
 
