@@ -81,7 +81,7 @@ private slots:
         window.setPalette(palette);
         window.setAutoFillBackground(true);
 
-        auto* control = new CTransparentImage(&window);
+        auto* control = new TransparentImageQt(&window);
         control->setPicture(m_picture);
         // Wider and taller than the picture: the strip beyond it must be transparent too.
         control->setGeometry(12, 14, 290, 80);
@@ -102,7 +102,7 @@ private slots:
     }
 
     void partialPaintChangesOnlyItsRegion() {
-        CTransparentImage control;
+        TransparentImageQt control;
         control.setPicture(m_picture);
         control.resize(m_picture.size());
         // Two separate pieces, one across the panel's left edge and one over the switch.
@@ -112,7 +112,7 @@ private slots:
     }
 
     void repeatedPaintsAreIdenticalAndFollowANewPicture() {
-        CTransparentImage control;
+        TransparentImageQt control;
         control.setPicture(m_picture);
         control.resize(m_picture.size());
         const QImage first = RenderOver(control, kMagenta);
@@ -129,7 +129,7 @@ private slots:
     void withoutAPicturePaintsAsALabel() {
         const QString text = QStringLiteral("No picture here");
         QLabel label(text);
-        CTransparentImage control;
+        TransparentImageQt control;
         control.setText(text);
         for (QLabel* l : {static_cast<QLabel*>(&label), static_cast<QLabel*>(&control)}) l->resize(160, 30);
 
@@ -156,7 +156,7 @@ private slots:
         QFETCH(int, ratio);
         const QImage sharp = LoadSharpDevicePicture().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(sharp.size(), m_picture.size() * 2);
-        CTransparentImage control;
+        TransparentImageQt control;
         control.setPicture(m_picture);
         control.setSharpPicture(sharp);
         control.resize(m_picture.size() + QSize(6, 4));

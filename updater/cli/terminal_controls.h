@@ -17,10 +17,9 @@ public:
     void setText(Control control, std::string_view text) override;
     void setProgress(Control bar, int position) override;
     void startTimer(int, unsigned) override {}
-    void endDialog() override { ended_ = true; }
+    void endDialog() override {}
     void showNotice(std::string_view text) override;
 
-    bool ended() const { return ended_; }
     std::string statusText() const
     {
         auto it = texts_.find(Control::StatusText);
@@ -39,5 +38,4 @@ private:
     std::map<Control, int> drawn_;  // the percentage each bar shows
     std::map<Control, int> loggedTenth_;  // not a terminal: the tens of the last line printed
     bool barOpen_ = false;          // a bar line is drawn and not yet ended
-    bool ended_ = false;
 };

@@ -11,12 +11,12 @@ class QPaintEvent;
 // nothing else is kept but, when given, the same drawing at twice the size, which a screen
 // with more than one pixel to a unit gets instead. Without a picture the control is an
 // ordinary label.
-class CTransparentImage : public QLabel {
+class TransparentImageQt : public QLabel {
     Q_OBJECT
 
 public:
-    explicit CTransparentImage(QWidget* parent = nullptr);
-    ~CTransparentImage() override;
+    explicit TransparentImageQt(QWidget* parent = nullptr);
+    ~TransparentImageQt() override;
 
     // Shows `picture` from the control's top-left corner, unscaled; a null image
     // removes the picture. Like a label's pixmap, it replaces any text.

@@ -8,32 +8,32 @@ namespace {
 constexpr UINT_PTR kSubclassId = 1;
 }
 
-TransparentImageWin32::~TransparentImageWin32()
+CTransparentImage::~CTransparentImage()
 {
-    if (m_hWnd != nullptr) RemoveWindowSubclass(m_hWnd, &TransparentImageWin32::SubclassProc, kSubclassId);
+    if (m_hWnd != nullptr) RemoveWindowSubclass(m_hWnd, &CTransparentImage::SubclassProc, kSubclassId);
 }
 
-bool TransparentImageWin32::SubclassDlgItem(int id, HWND dialog)
+bool CTransparentImage::SubclassDlgItem(int id, HWND dialog)
 {
     const HWND control = GetDlgItem(dialog, id);
     if (control == nullptr) return false;
-    if (!SetWindowSubclass(control, &TransparentImageWin32::SubclassProc, kSubclassId,
+    if (!SetWindowSubclass(control, &CTransparentImage::SubclassProc, kSubclassId,
                            reinterpret_cast<DWORD_PTR>(this)))
         return false;
     m_hWnd = control;
     return true;
 }
 
-LRESULT CALLBACK TransparentImageWin32::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+LRESULT CALLBACK CTransparentImage::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                                  UINT_PTR, DWORD_PTR data)
 {
-    auto* self = reinterpret_cast<TransparentImageWin32*>(data);
+    auto* self = reinterpret_cast<CTransparentImage*>(data);
     switch (message) {
     case WM_PAINT:
         if (self->OnPaint()) return 0;
         break;
     case WM_NCDESTROY:
-        RemoveWindowSubclass(window, &TransparentImageWin32::SubclassProc, kSubclassId);
+        RemoveWindowSubclass(window, &CTransparentImage::SubclassProc, kSubclassId);
         self->m_hWnd = nullptr;
         break;
     default:
@@ -42,7 +42,7 @@ LRESULT CALLBACK TransparentImageWin32::SubclassProc(HWND window, UINT message, 
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
-bool TransparentImageWin32::OnPaint()
+bool CTransparentImage::OnPaint()
 {
     const auto picture =
         reinterpret_cast<HBITMAP>(SendMessageW(m_hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0));

@@ -7,12 +7,12 @@
 // pure-white pixel transparent over the dialog's background. Every other message keeps
 // the static control's own handling. The bitmap stays the control's: it is read with
 // STM_GETIMAGE on every paint and never kept, replaced or released here.
-class TransparentImageWin32 {
+class CTransparentImage {
 public:
-    TransparentImageWin32() = default;
-    ~TransparentImageWin32();
-    TransparentImageWin32(const TransparentImageWin32&) = delete;
-    TransparentImageWin32& operator=(const TransparentImageWin32&) = delete;
+    CTransparentImage() = default;
+    ~CTransparentImage();
+    CTransparentImage(const CTransparentImage&) = delete;
+    CTransparentImage& operator=(const CTransparentImage&) = delete;
 
     // Takes over the dialog's control `id`; false when there is no such control.
     bool SubclassDlgItem(int id, HWND dialog);

@@ -5,7 +5,7 @@
 
 QLabel* MakePictureControl(QWidget* parent)
 {
-    auto* picture = new CTransparentImage(parent);
+    auto* picture = new TransparentImageQt(parent);
     picture->setPicture(LoadDevicePicture());
     picture->setSharpPicture(LoadSharpDevicePicture());
     return picture;

@@ -54,7 +54,7 @@ private:
 
     HICON m_icon;  // shared icon from the resources: never destroyed
     CQuarnUpdaterDlg m_logic;
-    TransparentImageWin32 m_picture;
+    CTransparentImage m_picture;
     std::array<HWND, 7> m_controls{};  // by Control
     WindowNotifier& m_notifier;
     bool m_writing = false;  // from the update worker's start to its completion
