@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "update_payload.h"
+#include "update_writes.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ std::vector<Write> ProtocolWrites(const QByteArray& update)
 
 std::vector<Write> TakenWrites(const QByteArray& update, std::size_t taken, std::uint32_t shortBy)
 {
-    std::vector<QByteArray> blocks{update.left(20)};
-    for (qsizetype offset = 1024; offset < update.size(); offset += 2048) blocks.push_back(update.mid(offset, 2048));
+    std::vector<QByteArray> blocks;
+    for (const UpdateWrite& write : UpdateWrites(static_cast<std::size_t>(update.size())))
+        blocks.push_back(update.mid(static_cast<qsizetype>(write.offset), static_cast<qsizetype>(write.length)));
     blocks.resize(std::min(taken, blocks.size()));
     if (!blocks.empty()) blocks.back().chop(shortBy);
     std::vector<Write> writes;
