@@ -4,24 +4,29 @@ namespace {
 Application* theApplication = nullptr;
 }
 
-Application::Application() {
+Application::Application()
+{
     theApplication = this;
 }
 
-Application::~Application() {
+Application::~Application()
+{
     if (theApplication == this) theApplication = nullptr;
 }
 
-Application* Application::Instance() {
+Application* Application::Instance()
+{
     return theApplication;
 }
 
-const CommandMap& Application::GetMessageMap() const {
+const CommandMap& Application::GetMessageMap() const
+{
     static const CommandMap empty{nullptr, 0};
     return empty;
 }
 
-bool Application::RouteCommand(UINT command) {
+bool Application::RouteCommand(UINT command)
+{
     const CommandMap& map = GetMessageMap();
     for (std::size_t i = 0; i < map.count; ++i) {
         if (map.entries[i].command == command) {
@@ -34,7 +39,8 @@ bool Application::RouteCommand(UINT command) {
 
 void Application::OnHelp() {}
 
-int Run(HINSTANCE instance) {
+int Run(HINSTANCE instance)
+{
     Application* app = Application::Instance();
     if (app == nullptr) return 0;
     app->m_hInstance = instance;
@@ -48,6 +54,7 @@ int Run(HINSTANCE instance) {
     return static_cast<int>(msg.wParam);
 }
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
+{
     return Run(instance);
 }

@@ -53,4 +53,3 @@ inline constexpr UINT kHelpCommand = 0xE146;
 
 // Runs the application object: start-up, then a message loop if start-up asks for one.
 int Run(HINSTANCE instance);
-

@@ -6,31 +6,37 @@ Dialog::Dialog(UINT templateId, HWND parent) : m_templateId(templateId), m_paren
 
 Dialog::~Dialog() = default;
 
-const MessageMap& Dialog::GetMessageMap() const {
+const MessageMap& Dialog::GetMessageMap() const
+{
     static const MessageMap empty{nullptr, 0};
     return empty;
 }
 
-INT_PTR Dialog::DoModal() {
+INT_PTR Dialog::DoModal()
+{
     const Application* app = Application::Instance();
     const HINSTANCE instance = app != nullptr ? app->instanceHandle() : GetModuleHandleA(nullptr);
     return DialogBoxParamA(instance, MAKEINTRESOURCEA(m_templateId), m_parent, &Dialog::DialogProc,
                            reinterpret_cast<LPARAM>(this));
 }
 
-BOOL Dialog::OnInitDialog() {
+BOOL Dialog::OnInitDialog()
+{
     return TRUE;
 }
 
-void Dialog::OnOK() {
+void Dialog::OnOK()
+{
     EndDialog(m_hWnd, IDOK);
 }
 
-void Dialog::OnCancel() {
+void Dialog::OnCancel()
+{
     EndDialog(m_hWnd, IDCANCEL);
 }
 
-INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
     if (message == WM_INITDIALOG) {
         auto* self = reinterpret_cast<Dialog*>(lParam);
         SetWindowLongPtrA(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
@@ -45,19 +51,16 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LP
     return result;
 }
 
-INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
     const MessageMap& map = GetMessageMap();
     for (std::size_t i = 0; i < map.count; ++i) {
         if (map.entries[i].message == message) return (this->*map.entries[i].handler)(wParam, lParam);
     }
     if (message == WM_COMMAND) {
         switch (LOWORD(wParam)) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            OnCancel();
-            return TRUE;
+        case IDOK: OnOK(); return TRUE;
+        case IDCANCEL: OnCancel(); return TRUE;
         default:
             if (Application* app = Application::Instance()) return app->RouteCommand(LOWORD(wParam));
             return FALSE;

@@ -52,6 +52,7 @@ private:
 
 // Binds a handler of a derived dialog to the table's type.
 template <class Derived>
-MessageHandler MessageHandlerOf(INT_PTR (Derived::*handler)(WPARAM, LPARAM)) {
+MessageHandler MessageHandlerOf(INT_PTR (Derived::*handler)(WPARAM, LPARAM))
+{
     return static_cast<MessageHandler>(handler);
 }

@@ -10,7 +10,8 @@ CInstallerApp::CInstallerApp() = default;
 
 CInstallerApp::~CInstallerApp() = default;
 
-const CommandMap& CInstallerApp::GetMessageMap() const {
+const CommandMap& CInstallerApp::GetMessageMap() const
+{
     static const CommandEntry entries[] = {
         {kHelpCommand, &Application::OnHelp},
     };
@@ -18,7 +19,8 @@ const CommandMap& CInstallerApp::GetMessageMap() const {
     return map;
 }
 
-BOOL CInstallerApp::InitInstance() {
+BOOL CInstallerApp::InitInstance()
+{
     Win32VersionQuery versions;
     CInstallerDlg dlg(versions);
     m_pMainWnd = &dlg;

@@ -11,7 +11,8 @@ namespace {
 
 constexpr UINT_PTR kDecisionTimer = 1;
 
-HINSTANCE ProgramInstance() {
+HINSTANCE ProgramInstance()
+{
     const Application* app = Application::Instance();
     return app != nullptr ? app->instanceHandle() : GetModuleHandleA(nullptr);
 }
@@ -19,13 +20,14 @@ HINSTANCE ProgramInstance() {
 }  // namespace
 
 CInstallerDlg::CInstallerDlg(VersionQuery& versions, HWND parent)
-    : Dialog(IDD_INSTALLER_DIALOG, parent),
-      m_hIcon(LoadIconA(ProgramInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
-      m_versions(versions) {}
+    : Dialog(IDD_INSTALLER_DIALOG, parent), m_hIcon(LoadIconA(ProgramInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
+      m_versions(versions)
+{}
 
 CInstallerDlg::~CInstallerDlg() = default;
 
-const MessageMap& CInstallerDlg::GetMessageMap() const {
+const MessageMap& CInstallerDlg::GetMessageMap() const
+{
     static const MessageEntry entries[] = {
         {WM_PAINT, MessageHandlerOf(&CInstallerDlg::OnPaint)},
         {WM_QUERYDRAGICON, MessageHandlerOf(&CInstallerDlg::OnQueryDragIcon)},
@@ -35,7 +37,8 @@ const MessageMap& CInstallerDlg::GetMessageMap() const {
     return map;
 }
 
-BOOL CInstallerDlg::OnInitDialog() {
+BOOL CInstallerDlg::OnInitDialog()
+{
     Dialog::OnInitDialog();
 
     SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
@@ -48,12 +51,14 @@ BOOL CInstallerDlg::OnInitDialog() {
     return TRUE;
 }
 
-void CInstallerDlg::OnOK() {
+void CInstallerDlg::OnOK()
+{
     // The dialog's controls carry nothing to read.
     Dialog::OnOK();
 }
 
-INT_PTR CInstallerDlg::OnPaint(WPARAM, LPARAM) {
+INT_PTR CInstallerDlg::OnPaint(WPARAM, LPARAM)
+{
     if (!IsIconic(m_hWnd)) return FALSE;
 
     PAINTSTRUCT paint;
@@ -68,11 +73,13 @@ INT_PTR CInstallerDlg::OnPaint(WPARAM, LPARAM) {
     return TRUE;
 }
 
-INT_PTR CInstallerDlg::OnQueryDragIcon(WPARAM, LPARAM) {
+INT_PTR CInstallerDlg::OnQueryDragIcon(WPARAM, LPARAM)
+{
     return reinterpret_cast<INT_PTR>(m_hIcon);
 }
 
-INT_PTR CInstallerDlg::OnTimer(WPARAM, LPARAM) {
+INT_PTR CInstallerDlg::OnTimer(WPARAM, LPARAM)
+{
     // Killed first so that a tick queued meanwhile cannot start a second program.
     KillTimer(m_hWnd, kDecisionTimer);
 

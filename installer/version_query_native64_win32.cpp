@@ -4,10 +4,12 @@
 // compiled. Asking IsWow64Process would be wrong here: it reports whether a 32-bit
 // program runs under WOW64, which a 64-bit program never does.
 
-bool Win32VersionQuery::findIsWow64Process() {
+bool Win32VersionQuery::findIsWow64Process()
+{
     return true;
 }
 
-void Win32VersionQuery::callIsWow64Process(std::int32_t& flag) {
+void Win32VersionQuery::callIsWow64Process(std::int32_t& flag)
+{
     flag = 1;
 }

@@ -11,19 +11,23 @@ static_assert(offsetof(OSVERSIONINFOA, dwMajorVersion) == offsetof(VersionRecord
 static_assert(offsetof(OSVERSIONINFOA, dwMinorVersion) == offsetof(VersionRecord, minorVersion));
 static_assert(offsetof(OSVERSIONINFOA, szCSDVersion) == offsetof(VersionRecord, servicePack));
 
-std::uint32_t Win32VersionQuery::getVersion() {
+std::uint32_t Win32VersionQuery::getVersion()
+{
     return GetVersion();
 }
 
-VersionRecord* Win32VersionQuery::allocateRecord() {
+VersionRecord* Win32VersionQuery::allocateRecord()
+{
     return new (std::nothrow) VersionRecord;
 }
 
-void Win32VersionQuery::freeRecord(VersionRecord* record) {
+void Win32VersionQuery::freeRecord(VersionRecord* record)
+{
     delete record;
 }
 
-void Win32VersionQuery::getVersionEx(VersionRecord& record) {
+void Win32VersionQuery::getVersionEx(VersionRecord& record)
+{
     // Copied through the platform's own type rather than cast, so that the layouts
     // checked above are all that the two have to share.
     OSVERSIONINFOA info;

@@ -16,7 +16,8 @@ IsWow64ProcessFunction isWow64Process = nullptr;
 
 static_assert(std::is_same_v<BOOL, std::int32_t>);
 
-bool Win32VersionQuery::findIsWow64Process() {
+bool Win32VersionQuery::findIsWow64Process()
+{
     isWow64Process = nullptr;
     if (HMODULE kernel = GetModuleHandleA("kernel32")) {
         const FARPROC found = GetProcAddress(kernel, "IsWow64Process");
@@ -25,6 +26,7 @@ bool Win32VersionQuery::findIsWow64Process() {
     return isWow64Process != nullptr;
 }
 
-void Win32VersionQuery::callIsWow64Process(std::int32_t& flag) {
+void Win32VersionQuery::callIsWow64Process(std::int32_t& flag)
+{
     if (isWow64Process != nullptr) isWow64Process(GetCurrentProcess(), &flag);
 }

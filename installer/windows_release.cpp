@@ -10,30 +10,32 @@ constexpr std::uint32_t kNotNtBit = 0x80000000u;
 // of it frees the record.
 class ScopedVersionRecord {
 public:
-    explicit ScopedVersionRecord(VersionQuery& query)
-        : query_(query), record_(query.allocateRecord()) {}
-    ~ScopedVersionRecord() {
-        if (record_ != nullptr) query_.freeRecord(record_);
+    explicit ScopedVersionRecord(VersionQuery& query) : m_query(query), m_record(query.allocateRecord()) {}
+    ~ScopedVersionRecord()
+    {
+        if (m_record != nullptr) m_query.freeRecord(m_record);
     }
     ScopedVersionRecord(const ScopedVersionRecord&) = delete;
     ScopedVersionRecord& operator=(const ScopedVersionRecord&) = delete;
 
-    VersionRecord* get() const { return record_; }
+    VersionRecord* get() const { return m_record; }
 
 private:
-    VersionQuery& query_;
-    VersionRecord* record_;
+    VersionQuery& m_query;
+    VersionRecord* m_record;
 };
 
 // Fills a freshly allocated record. A failed query leaves it zeroed, so it then reads
 // as version 0.0 and classifies as a release without a driver.
-void QueryVersion(VersionQuery& query, VersionRecord& record) {
+void QueryVersion(VersionQuery& query, VersionRecord& record)
+{
     std::memset(&record, 0, sizeof record);
     record.size = kVersionRecordSize;
     query.getVersionEx(record);
 }
 
-WindowsRelease ClassifyNt(VersionQuery& query, const VersionRecord& record) {
+WindowsRelease ClassifyNt(VersionQuery& query, const VersionRecord& record)
+{
     const std::uint32_t major = record.majorVersion;
     const std::uint32_t minor = record.minorVersion;
     if (major == 4) return WindowsRelease::WindowsNt4;
@@ -48,7 +50,8 @@ WindowsRelease ClassifyNt(VersionQuery& query, const VersionRecord& record) {
     return WindowsRelease::OtherNt;
 }
 
-WindowsRelease Classify9x(const VersionRecord& record) {
+WindowsRelease Classify9x(const VersionRecord& record)
+{
     if (record.majorVersion == 4 && record.minorVersion == 10) return WindowsRelease::Windows98;
     if (record.majorVersion == 4 && record.minorVersion == 90) return WindowsRelease::WindowsMe;
     return WindowsRelease::Other9x;
@@ -56,7 +59,8 @@ WindowsRelease Classify9x(const VersionRecord& record) {
 
 }  // namespace
 
-WindowsRelease GetWindowsRelease(VersionQuery& query) {
+WindowsRelease GetWindowsRelease(VersionQuery& query)
+{
     const std::uint32_t version = query.getVersion();
     const bool isNt = (version & kNotNtBit) == 0;
 
@@ -69,7 +73,8 @@ WindowsRelease GetWindowsRelease(VersionQuery& query) {
     return isNt ? ClassifyNt(query, *record.get()) : Classify9x(*record.get());
 }
 
-int Is64BitWindows(VersionQuery& query) {
+int Is64BitWindows(VersionQuery& query)
+{
     std::int32_t isWow64 = 0;
     if (query.findIsWow64Process()) query.callIsWow64Process(isWow64);
     return isWow64;

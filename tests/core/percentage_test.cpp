@@ -11,8 +11,8 @@ namespace {
 // it must send exactly what computing the rule after every count would send.
 TEST(ProgressTracker, SendsWhatThePlainRuleSendsAfterEveryCount)
 {
-    const std::vector<std::uint32_t> totals = {1,    2,    3,     7,      10,      99,      100,     101,
-                                               1000, 1023, 1025,  3072,   5000,    102399,  1049600, 16777217};
+    const std::vector<std::uint32_t> totals = {1,    2,    3,    7,    10,   99,     100,     101,
+                                               1000, 1023, 1025, 3072, 5000, 102399, 1049600, 16777217};
     const std::vector<std::uint32_t> steps = {1, 3, 4, 2048};
     for (std::uint32_t total : totals) {
         for (std::uint32_t step : steps) {

@@ -6,7 +6,7 @@ InterfaceList FakeDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls
 {
     if (cls != DeviceInterfaceGuid) misuse.push_back("listed another interface class");
     if (!listAvailable) return kInvalidList;
-    const InterfaceList list = nextList_++;
+    const InterfaceList list = m_nextList++;
     liveLists.insert(list);
     ++listsMade;
     return list;
@@ -53,9 +53,9 @@ DeviceHandle FakeDeviceBus::open(const char* path)
         const bool isPipe = asked == entry.path + "\\" + kPipeName;
         if (!isInterface && !isPipe) continue;
         if (!(isPipe ? entry.pipeOpens : entry.opens)) return kInvalidHandle;
-        const DeviceHandle handle = nextHandle_++;
+        const DeviceHandle handle = m_nextHandle++;
         openHandles.insert(handle);
-        isPipe_[handle] = isPipe;
+        m_isPipe[handle] = isPipe;
         if (isPipe) lastPipeHandle = handle;
         return handle;
     }
@@ -64,19 +64,21 @@ DeviceHandle FakeDeviceBus::open(const char* path)
 
 WriteOutcome FakeDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length)
 {
-    if (openHandles.count(handle) == 0) misuse.push_back("wrote to a handle that is not open");
-    else if (!isPipe_[handle]) misuse.push_back("wrote to an interface handle");
+    if (openHandles.count(handle) == 0)
+        misuse.push_back("wrote to a handle that is not open");
+    else if (!m_isPipe[handle])
+        misuse.push_back("wrote to an interface handle");
     if (length == 0) misuse.push_back("zero-length write");
     writes.push_back({handle, std::vector<std::uint8_t>(data, data + length)});
 
-    const WriteOutcome outcome = respond ? respond({takenWrites_, attemptsAtBlock_, length})
-                                         : WriteOutcome{WriteStatus::Written, length};
+    const WriteOutcome outcome =
+        respond ? respond({m_takenWrites, m_attemptsAtBlock, length}) : WriteOutcome{WriteStatus::Written, length};
     if (outcome.status == WriteStatus::Written) {
-        ++takenWrites_;
-        attemptsAtBlock_ = 0;
-        takenLengths_.push_back(outcome.count);
+        ++m_takenWrites;
+        m_attemptsAtBlock = 0;
+        m_takenLengths.push_back(outcome.count);
     } else {
-        ++attemptsAtBlock_;
+        ++m_attemptsAtBlock;
     }
     return outcome;
 }
@@ -93,5 +95,5 @@ void FakeDeviceBus::sleep(unsigned milliseconds)
 
 std::vector<std::uint32_t> FakeDeviceBus::takenLengths() const
 {
-    return takenLengths_;
+    return m_takenLengths;
 }

@@ -41,14 +41,14 @@ public:
     std::string accessProblemText;
 
     // What happened.
-    std::vector<std::string> opened;          // every path given to open, in order
-    std::vector<std::size_t> enumerated;      // every index asked for, in order
-    std::vector<WriteAttempt> writes;         // every write attempt, in order
+    std::vector<std::string> opened;      // every path given to open, in order
+    std::vector<std::size_t> enumerated;  // every index asked for, in order
+    std::vector<WriteAttempt> writes;     // every write attempt, in order
     std::vector<unsigned> sleeps;
-    std::set<DeviceHandle> openHandles;       // handles returned and not yet closed
-    std::set<InterfaceList> liveLists;        // lists made and not yet destroyed
+    std::set<DeviceHandle> openHandles;  // handles returned and not yet closed
+    std::set<InterfaceList> liveLists;   // lists made and not yet destroyed
     std::size_t listsMade = 0;
-    std::vector<std::string> misuse;          // calls that a real platform would reject
+    std::vector<std::string> misuse;  // calls that a real platform would reject
 
     // The handle returned for the last successful open of a pipe path, or invalid.
     DeviceHandle lastPipeHandle = kInvalidHandle;
@@ -69,10 +69,10 @@ public:
 private:
     bool checkList(InterfaceList list, const char* call);
 
-    DeviceHandle nextHandle_ = 100;
-    InterfaceList nextList_ = 7;
-    std::size_t takenWrites_ = 0;
-    std::size_t attemptsAtBlock_ = 0;
-    std::vector<std::uint32_t> takenLengths_;
-    std::map<DeviceHandle, bool> isPipe_;
+    DeviceHandle m_nextHandle = 100;
+    InterfaceList m_nextList = 7;
+    std::size_t m_takenWrites = 0;
+    std::size_t m_attemptsAtBlock = 0;
+    std::vector<std::uint32_t> m_takenLengths;
+    std::map<DeviceHandle, bool> m_isPipe;
 };

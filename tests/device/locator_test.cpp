@@ -81,8 +81,7 @@ TEST_F(LocatorTest, FirstRefusingSecondOpeningGivesTheSecond)
 
 TEST_F(LocatorTest, NeitherOpeningLeavesTheLastPathTried)
 {
-    bus.interfaces = {{kFirst, EnumerateResult::Found, true, false},
-                      {kSecond, EnumerateResult::Found, true, false}};
+    bus.interfaces = {{kFirst, EnumerateResult::Found, true, false}, {kSecond, EnumerateResult::Found, true, false}};
     EXPECT_EQ(find(), kInvalidHandle);
     EXPECT_EQ(bus.opened, (Paths{kFirst, kSecond}));
     EXPECT_STREQ(DevicePath, kSecond.c_str());

@@ -22,10 +22,7 @@ protected:
         descriptorsBefore = OpenDescriptorCount();
     }
 
-    void TearDown() override
-    {
-        EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore) << "a descriptor was left open";
-    }
+    void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore) << "a descriptor was left open"; }
 
     bool folderEmpty() const { return std::filesystem::is_empty(dir.path()); }
 

@@ -18,13 +18,13 @@ TempDir::TempDir()
 {
     char name[] = "/tmp/qsim-XXXXXX";
     if (mkdtemp(name) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = name;
+    m_path = name;
 }
 
 TempDir::~TempDir()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(m_path, ignored);
 }
 
 SimProcess::SimProcess(const std::string& dir, const std::vector<std::string>& options)
@@ -44,12 +44,12 @@ SimProcess::SimProcess(const std::string& dir, const std::vector<std::string>& o
     // and the test's own output is not held open by a simulator a crashed test left behind.
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    const int spawned = posix_spawn(&pid_, QUARN_SIM_PATH, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&m_pid, QUARN_SIM_PATH, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
-    output_ = pipeFds[0];
+    m_output = pipeFds[0];
     if (spawned != 0) {
-        pid_ = -1;
+        m_pid = -1;
         return;
     }
 
@@ -57,16 +57,16 @@ SimProcess::SimProcess(const std::string& dir, const std::vector<std::string>& o
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
-        pollfd entry{output_, POLLIN, 0};
+        pollfd entry{m_output, POLLIN, 0};
         if (poll(&entry, 1, 100) <= 0) continue;
         char c;
-        if (read(output_, &c, 1) != 1) break;
+        if (read(m_output, &c, 1) != 1) break;
         if (c == '\n') {
             const std::string prefix = "present ";
             if (line.rfind(prefix, 0) == 0) {
-                interfacePath_ = line.substr(prefix.size());
+                m_interfacePath = line.substr(prefix.size());
             } else {
-                complaint_ = line;
+                m_complaint = line;
             }
             break;
         }
@@ -77,27 +77,27 @@ SimProcess::SimProcess(const std::string& dir, const std::vector<std::string>& o
 SimProcess::~SimProcess()
 {
     stop(SIGTERM);
-    if (output_ >= 0) close(output_);
+    if (m_output >= 0) close(m_output);
 }
 
 int SimProcess::stop(int signal)
 {
-    if (pid_ < 0) return -1;
-    kill(pid_, signal);
+    if (m_pid < 0) return -1;
+    kill(m_pid, signal);
     int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
     return status;
 }
 
 bool SimProcess::exitsWithin(std::chrono::milliseconds limit)
 {
-    if (pid_ < 0) return true;
+    if (m_pid < 0) return true;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     do {
         int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            pid_ = -1;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -14,10 +14,10 @@ public:
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return m_path; }
 
 private:
-    std::string path_;
+    std::string m_path;
 };
 
 // One quarn-sim process, started with a folder and options, ready once it has said that
@@ -29,11 +29,11 @@ public:
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
 
-    bool ready() const { return !interfacePath_.empty(); }
+    bool ready() const { return !m_interfacePath.empty(); }
     // What the simulator printed after "present ".
-    const std::string& interfacePath() const { return interfacePath_; }
+    const std::string& interfacePath() const { return m_interfacePath; }
     // What it said instead, when it did not get ready.
-    const std::string& complaint() const { return complaint_; }
+    const std::string& complaint() const { return m_complaint; }
 
     // Sends `signal` and waits for the end; the exit status as waitpid gives it.
     int stop(int signal);
@@ -41,10 +41,10 @@ public:
     bool exitsWithin(std::chrono::milliseconds limit);
 
 private:
-    pid_t pid_ = -1;
-    int output_ = -1;
-    std::string interfacePath_;
-    std::string complaint_;
+    pid_t m_pid = -1;
+    int m_output = -1;
+    std::string m_interfacePath;
+    std::string m_complaint;
 };
 
 // Number of open descriptors of this process.

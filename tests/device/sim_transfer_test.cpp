@@ -67,7 +67,8 @@ std::string RecordLine(const std::uint8_t* data, std::size_t length)
 Lines ProtocolLines(const Bytes& update)
 {
     Lines lines;
-    for (const auto& [offset, length] : UpdateWrites(update.size())) lines.push_back(RecordLine(update.data() + offset, length));
+    for (const auto& [offset, length] : UpdateWrites(update.size()))
+        lines.push_back(RecordLine(update.data() + offset, length));
     return lines;
 }
 
@@ -144,22 +145,54 @@ TEST_F(SimTransferTest, EachDeviceFaultEndsInItsResult)
     };
     const Case cases[] = {
         {"taken as sent", {}, UpdateResult::Success, all, 8, 0, true, 2000ms},
-        {"first two attempts of each write refused", {"--fail-first", "2"}, UpdateResult::Success, all, 24, 16,
-         true, 2000ms},
+        {"first two attempts of each write refused",
+         {"--fail-first", "2"},
+         UpdateResult::Success,
+         all,
+         24,
+         16,
+         true,
+         2000ms},
         {"every write refused", {"--fail-always"}, UpdateResult::WriteFailed, {}, 3000, 3000, false, 2000ms},
-        {"five bytes short", {"--short-count", "5"}, UpdateResult::ShortWrite,
-         {RecordLine(update.data(), 15)}, 1, 0, true, 2000ms},
+        {"five bytes short",
+         {"--short-count", "5"},
+         UpdateResult::ShortWrite,
+         {RecordLine(update.data(), 15)},
+         1,
+         0,
+         true,
+         2000ms},
         {"pipe refused", {"--refuse-pipe"}, UpdateResult::PipeNotOpened, {}, 0, 0, true, 2000ms},
-        {"vanishes after three writes", {"--vanish-after", "3"}, UpdateResult::DeviceGone, firstLines(3), 4, 0,
-         true, 2000ms},
+        {"vanishes after three writes",
+         {"--vanish-after", "3"},
+         UpdateResult::DeviceGone,
+         firstLines(3),
+         4,
+         0,
+         true,
+         2000ms},
         // A busy Quarn is waited for, once or again and again, within the write stall time.
         {"busy at the first write", {"--busy-ms", "400"}, UpdateResult::Success, all, 8, 0, true, 1000ms, 400ms},
-        {"busy at every third write", {"--busy-ms", "300", "--busy-every", "3"}, UpdateResult::Success, all, 8, 0,
-         true, 1000ms, 600ms},
+        {"busy at every third write",
+         {"--busy-ms", "300", "--busy-every", "3"},
+         UpdateResult::Success,
+         all,
+         8,
+         0,
+         true,
+         1000ms,
+         600ms},
         // Busy for longer than the write stall time: it has stopped answering, and the
         // write it held is not taken after the writer gave up.
-        {"busy beyond the write stall time", {"--busy-ms", "700", "--busy-every", "3"},
-         UpdateResult::StoppedAnswering, firstLines(2), 3, 0, true, 300ms, 300ms},
+        {"busy beyond the write stall time",
+         {"--busy-ms", "700", "--busy-every", "3"},
+         UpdateResult::StoppedAnswering,
+         firstLines(2),
+         3,
+         0,
+         true,
+         300ms,
+         300ms},
         {"never answers", {"--stall"}, UpdateResult::StoppedAnswering, {}, 1, 0, true, 300ms, 300ms},
     };
     for (const Case& c : cases) {

@@ -163,18 +163,31 @@ TEST(WriteWithRetryTest, AttemptsPausesAndResult)
     const Case cases[] = {
         {"taken at once", nullptr, 300, 1, 0, WriteStatus::Written},
         {"fails twice, then taken",
-         [](auto& w) { return w.attempt < 2 ? WriteOutcome{} : WriteOutcome{WriteStatus::Written, w.length}; },
+         [](auto& w) {
+             return w.attempt < 2 ? WriteOutcome{} : WriteOutcome{WriteStatus::Written, w.length};
+         },
          300, 3, 2, WriteStatus::Written},
-        {"short count returned as it is", [](auto&) { return WriteOutcome{WriteStatus::Written, 120}; }, 120, 1, 0,
-         WriteStatus::Written},
+        {"short count returned as it is",
+         [](auto&) {
+             return WriteOutcome{WriteStatus::Written, 120};
+         },
+         120, 1, 0, WriteStatus::Written},
         {"fails every time", [](auto&) { return WriteOutcome{}; }, 0, 3000, 3000, WriteStatus::Written},
         {"gone after one failure",
-         [](auto& w) { return WriteOutcome{w.attempt == 0 ? WriteStatus::Failed : WriteStatus::Gone, 0}; }, 0, 2, 1,
-         WriteStatus::Gone},
-        {"gone at once", [](auto&) { return WriteOutcome{WriteStatus::Gone, 0}; }, 0, 1, 0, WriteStatus::Gone},
+         [](auto& w) {
+             return WriteOutcome{w.attempt == 0 ? WriteStatus::Failed : WriteStatus::Gone, 0};
+         },
+         0, 2, 1, WriteStatus::Gone},
+        {"gone at once",
+         [](auto&) {
+             return WriteOutcome{WriteStatus::Gone, 0};
+         },
+         0, 1, 0, WriteStatus::Gone},
         {"stalled after one failure",
-         [](auto& w) { return WriteOutcome{w.attempt == 0 ? WriteStatus::Failed : WriteStatus::Stalled, 0}; }, 0, 2,
-         1, WriteStatus::Stalled},
+         [](auto& w) {
+             return WriteOutcome{w.attempt == 0 ? WriteStatus::Failed : WriteStatus::Stalled, 0};
+         },
+         0, 2, 1, WriteStatus::Stalled},
     };
     const Bytes block = MakeUpdate(300);
     for (const Case& c : cases) {
@@ -209,7 +222,7 @@ TEST_F(UpdateWorkerTest, FailureEndsTheTransferAndIsReported)
         bool pipeOpens;
         std::string accessProblem;
         UpdateResult result;
-        Lengths attempts;  // lengths of all write attempts, in order
+        Lengths attempts;     // lengths of all write attempts, in order
         bool present = true;  // the Quarn is still listed when the pipe is to be opened
     };
     const Lengths header3000(3000, 20);
@@ -221,16 +234,36 @@ TEST_F(UpdateWorkerTest, FailureEndsTheTransferAndIsReported)
         {"Quarn gone before the pipe opens", nullptr, false, "", UpdateResult::DeviceGone, {}, false},
         {"first write never taken", failAt(0, {}), true, "", UpdateResult::WriteFailed, header3000},
         {"a body block never taken", failAt(2, {}), true, "", UpdateResult::WriteFailed, third3000},
-        {"short count on the first write", failAt(0, {WriteStatus::Written, 19}), true, "",
-         UpdateResult::ShortWrite, {20}},
-        {"short count on a body block", failAt(1, {WriteStatus::Written, 2047}), true, "",
-         UpdateResult::ShortWrite, {20, 2048}},
-        {"nothing taken of a body block", failAt(1, {WriteStatus::Written, 0}), true, "",
-         UpdateResult::WriteFailed, {20, 2048}},
-        {"device gone during a body block", failAt(2, {WriteStatus::Gone, 0}), true, "",
-         UpdateResult::DeviceGone, {20, 2048, 2048}},
-        {"device took nothing for the stall time", failAt(2, {WriteStatus::Stalled, 0}), true, "",
-         UpdateResult::StoppedAnswering, {20, 2048, 2048}},
+        {"short count on the first write",
+         failAt(0, {WriteStatus::Written, 19}),
+         true,
+         "",
+         UpdateResult::ShortWrite,
+         {20}},
+        {"short count on a body block",
+         failAt(1, {WriteStatus::Written, 2047}),
+         true,
+         "",
+         UpdateResult::ShortWrite,
+         {20, 2048}},
+        {"nothing taken of a body block",
+         failAt(1, {WriteStatus::Written, 0}),
+         true,
+         "",
+         UpdateResult::WriteFailed,
+         {20, 2048}},
+        {"device gone during a body block",
+         failAt(2, {WriteStatus::Gone, 0}),
+         true,
+         "",
+         UpdateResult::DeviceGone,
+         {20, 2048, 2048}},
+        {"device took nothing for the stall time",
+         failAt(2, {WriteStatus::Stalled, 0}),
+         true,
+         "",
+         UpdateResult::StoppedAnswering,
+         {20, 2048, 2048}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

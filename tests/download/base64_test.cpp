@@ -6,7 +6,10 @@
 
 namespace {
 
-std::string AsText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string AsText(const std::vector<std::uint8_t>& bytes)
+{
+    return {bytes.begin(), bytes.end()};
+}
 
 TEST(Base64Test, DecodesEveryPaddingLength)
 {
@@ -41,11 +44,9 @@ TEST(Base64Test, RefusesEverythingButTheOneCanonicalSpelling)
              "QR==",      // stray bits in the last character
              "QUJ=",      // the same with one padding character
              "QUJD ",     // white space
-             " QUJD",
-             "QU\nJD",
-             "QUJ-",      // the URL-safe alphabet
-             "QUJ_",
-             "QUJ*",
+             " QUJD", "QU\nJD",
+             "QUJ-",  // the URL-safe alphabet
+             "QUJ_", "QUJ*",
              "QU\xc3\xa4",  // not ASCII
          })
         EXPECT_FALSE(DecodeBase64(encoded).has_value()) << '"' << encoded << '"';

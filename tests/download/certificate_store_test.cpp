@@ -28,16 +28,15 @@ TEST_P(CertificateStoreTest, IsReportedOnlyWhenNothingOfItIsThere)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Stores, CertificateStoreTest,
-    testing::Values(StoreCase{"file_there", "/etc/passwd", nullptr, false},
-                    StoreCase{"folder_there", nullptr, "/etc", false},
-                    StoreCase{"file_gone_folder_there", "/nonexistent/ca.crt", "/etc", false},
-                    StoreCase{"file_gone", "/nonexistent/ca-certificates.crt", nullptr, true},
-                    StoreCase{"both_gone", "/nonexistent/ca.crt", "/nonexistent/certs", true},
-                    StoreCase{"folder_gone", nullptr, "/nonexistent/certs", true},
-                    StoreCase{"none_built_in", nullptr, nullptr, false}),
-    [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, CertificateStoreTest,
+                         testing::Values(StoreCase{"file_there", "/etc/passwd", nullptr, false},
+                                         StoreCase{"folder_there", nullptr, "/etc", false},
+                                         StoreCase{"file_gone_folder_there", "/nonexistent/ca.crt", "/etc", false},
+                                         StoreCase{"file_gone", "/nonexistent/ca-certificates.crt", nullptr, true},
+                                         StoreCase{"both_gone", "/nonexistent/ca.crt", "/nonexistent/certs", true},
+                                         StoreCase{"folder_gone", nullptr, "/nonexistent/certs", true},
+                                         StoreCase{"none_built_in", nullptr, nullptr, false}),
+                         [](const testing::TestParamInfo<StoreCase>& info) { return std::string(info.param.name); });
 
 // A plain http:// server needs no store: the check passes the call on unchanged, and the
 // layer underneath says what it says (here: nothing listens).
@@ -58,8 +57,10 @@ TEST(CertificateStoreCheck, PlainHttpIsNotChecked)
         std::size_t read(std::uint8_t*, std::size_t) override { return 0; }
         void close() noexcept override {}
     };
-    const auto factory = WithCertificateStoreCheck(
-        [&connected](const std::atomic<bool>&) -> std::unique_ptr<HttpLayer> { return std::make_unique<Layer>(connected); });
+    const auto factory =
+        WithCertificateStoreCheck([&connected](const std::atomic<bool>&) -> std::unique_ptr<HttpLayer> {
+            return std::make_unique<Layer>(connected);
+        });
     const std::atomic<bool> cancel{false};
     factory(cancel)->connect("http://127.0.0.1:9");
     EXPECT_TRUE(connected);

@@ -29,8 +29,7 @@ using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
 
 constexpr char kErrorText[] = "Updates are paused: try again after 10:00 (maintenance).";
-constexpr char kNoReasonText[] =
-    "The update server reported an error (HTTP Status Code 500) but gave no reason.";
+constexpr char kNoReasonText[] = "The update server reported an error (HTTP Status Code 500) but gave no reason.";
 constexpr char kNoLengthText[] =
     "The update server did not announce the size of the update (no Content-Length), so the "
     "download was stopped.";
@@ -66,18 +65,18 @@ protected:
     {
         // Only loopback is used here; a proxy from the environment must not get in between.
         setenv("no_proxy", "*", 1);
-        server = std::make_unique<UpdateServerProcess>(
-            QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT,
-            Strings{"--size", std::to_string(kSize), "--error-text", kErrorText, "--stall-seconds",
-                    "20", "--trickle-seconds", "0.5"});
+        server =
+            std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT,
+                                                  Strings{"--size", std::to_string(kSize), "--error-text", kErrorText,
+                                                          "--stall-seconds", "20", "--trickle-seconds", "0.5"});
     }
     static void TearDownTestSuite() { server.reset(); }
 
     void SetUp() override { ReleaseUpdateBuffer(); }
     void TearDown() override { ReleaseUpdateBuffer(); }
 
-    static Outcome download(const std::string& scenario, long long size = kSize,
-                            CurlHttpLayer::Options options = {}, std::string setting = {})
+    static Outcome download(const std::string& scenario, long long size = kSize, CurlHttpLayer::Options options = {},
+                            std::string setting = {})
     {
         server->setScenario(scenario, kErrorText, size);
         EventLog log;
@@ -85,8 +84,8 @@ protected:
         CurlHttpLayer http(options);
         const auto start = std::chrono::steady_clock::now();
         DownloadWorker(http, setting.empty() ? server->server() : setting, notifier, OpenSslSha256{});
-        return {log.windowSide(), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::steady_clock::now() - start)};
+        return {log.windowSide(),
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)};
     }
 
     static std::unique_ptr<UpdateServerProcess> server;
@@ -119,36 +118,31 @@ TEST_P(CurlAnswerTest, EndsAsTheWorkerPromises)
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, CurlAnswerTest,
-    testing::Values(
-        AnswerCase{"ok", true, 100, ""},
-        AnswerCase{"continue", true, 100, ""},
-        AnswerCase{"error", false, 0, kErrorText},
-        AnswerCase{"error-padded", false, 0, kErrorText},
-        AnswerCase{"error-twice", false, 0, kErrorText},
-        AnswerCase{"odd-headers", false, 0, kErrorText},
-        AnswerCase{"error-lowercase", false, 0, kErrorText},
-        AnswerCase{"error-both-cases", false, 0, kErrorText},
-        AnswerCase{"error-missing", false, 0, kNoReasonText},
-        AnswerCase{"error-empty", false, 0, kNoReasonText},
-        AnswerCase{"status-404", false, 0, "HTTP Status Code 404"},
-        // A 3xx outside the followed redirects is the answer, its Location ignored.
-        AnswerCase{"status-305", false, 0, "HTTP Status Code 305"},
-        AnswerCase{"status-503", false, 0, "HTTP Status Code 503"},
-        AnswerCase{"no-length", false, 0, kNoLengthText},
-        AnswerCase{"bad-length", false, 0, kNoLengthText},
-        AnswerCase{"short-body", true, 50, "The download ended early: 500 of 1000 bytes arrived."},
-        AnswerCase{"long-body", true, 100,
-                   "The update server sent more than the 1000 bytes it announced, so the "
-                   "download was stopped."},
-        AnswerCase{"gzip", false, 0,
-                   "The update server sent the update encoded (Content-Encoding: gzip), not as the "
-                   "update itself, so the download was stopped and nothing was written."},
-        AnswerCase{"two-lengths", false, 0,
-                   "The update server announced two different sizes for the update (Content-Length "
-                   "1000 and 1001), so the download was stopped and nothing was written."},
-        AnswerCase{"huge-length", false, 0,
-                   "The update server announced an update of 5000000000 bytes, more than the "
-                   "4294967295 bytes that can be downloaded."}),
+    testing::Values(AnswerCase{"ok", true, 100, ""}, AnswerCase{"continue", true, 100, ""},
+                    AnswerCase{"error", false, 0, kErrorText}, AnswerCase{"error-padded", false, 0, kErrorText},
+                    AnswerCase{"error-twice", false, 0, kErrorText}, AnswerCase{"odd-headers", false, 0, kErrorText},
+                    AnswerCase{"error-lowercase", false, 0, kErrorText},
+                    AnswerCase{"error-both-cases", false, 0, kErrorText},
+                    AnswerCase{"error-missing", false, 0, kNoReasonText},
+                    AnswerCase{"error-empty", false, 0, kNoReasonText},
+                    AnswerCase{"status-404", false, 0, "HTTP Status Code 404"},
+                    // A 3xx outside the followed redirects is the answer, its Location ignored.
+                    AnswerCase{"status-305", false, 0, "HTTP Status Code 305"},
+                    AnswerCase{"status-503", false, 0, "HTTP Status Code 503"},
+                    AnswerCase{"no-length", false, 0, kNoLengthText}, AnswerCase{"bad-length", false, 0, kNoLengthText},
+                    AnswerCase{"short-body", true, 50, "The download ended early: 500 of 1000 bytes arrived."},
+                    AnswerCase{"long-body", true, 100,
+                               "The update server sent more than the 1000 bytes it announced, so the "
+                               "download was stopped."},
+                    AnswerCase{"gzip", false, 0,
+                               "The update server sent the update encoded (Content-Encoding: gzip), not as the "
+                               "update itself, so the download was stopped and nothing was written."},
+                    AnswerCase{"two-lengths", false, 0,
+                               "The update server announced two different sizes for the update (Content-Length "
+                               "1000 and 1001), so the download was stopped and nothing was written."},
+                    AnswerCase{"huge-length", false, 0,
+                               "The update server announced an update of 5000000000 bytes, more than the "
+                               "4294967295 bytes that can be downloaded."}),
     [](const testing::TestParamInfo<AnswerCase>& info) {
         std::string name = info.param.scenario;
         for (char& ch : name)
@@ -238,8 +232,7 @@ struct LayerCase {
     const char* descriptionHolds;
 };
 
-class CurlLayerFailureTest : public CurlDownloadTest,
-                             public testing::WithParamInterface<LayerCase> {};
+class CurlLayerFailureTest : public CurlDownloadTest, public testing::WithParamInterface<LayerCase> {};
 
 TEST_P(CurlLayerFailureTest, ShowsTheLayersDescription)
 {
@@ -252,8 +245,7 @@ TEST_P(CurlLayerFailureTest, ShowsTheLayersDescription)
     expected.push_back("MESSAGE " + outcome.message());
     expected.push_back("COMPLETE 0");
     EXPECT_EQ(outcome.windowSees, expected) << c.scenario;
-    EXPECT_TRUE(Contains(outcome.message(), c.descriptionHolds))
-        << c.scenario << ": " << outcome.message();
+    EXPECT_TRUE(Contains(outcome.message(), c.descriptionHolds)) << c.scenario << ": " << outcome.message();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, CurlLayerFailureTest,
@@ -304,7 +296,8 @@ TEST_F(CurlDownloadTest, RawHeaderBlockHoldsTheFinalHeadLineByLine)
     const auto [odd, oddStatus, oddLength] = headOf("odd-headers");
     EXPECT_EQ(odd, "HTTP/1.0 500 Internal Server Error\0Server: QuarnUpdateServer/1.0\0"
                    "Connection: close\0: starts with a colon\0X-Spacing-Test :  spaced name\0"
-                   "X-Quarn-Error \t: "s + kErrorText + "\0Content-Length: 0\0\0"s);
+                   "X-Quarn-Error \t: "s +
+                       kErrorText + "\0Content-Length: 0\0\0"s);
     EXPECT_EQ(oddStatus, 500u);
     EXPECT_EQ(oddLength, 0u);
 
@@ -334,8 +327,7 @@ TEST_F(CurlDownloadTest, RefusedPortShowsTheLayersDescription)
 
     const Outcome outcome = download("ok", kSize, {}, "127.0.0.1:" + std::to_string(port));
     EXPECT_EQ(outcome.windowSees, (Strings{"MESSAGE " + outcome.message(), "COMPLETE 0"}));
-    EXPECT_TRUE(Contains(outcome.message(),
-                         "Failed to connect to 127.0.0.1 port " + std::to_string(port)))
+    EXPECT_TRUE(Contains(outcome.message(), "Failed to connect to 127.0.0.1 port " + std::to_string(port)))
         << outcome.message();
 }
 
@@ -353,8 +345,7 @@ TEST_F(CurlDownloadTest, SettingThatIsNotPlainHostAndPortSendsNoRequest)
     }
     EXPECT_EQ(server->requestCount(), before);
 
-    EXPECT_EQ(download("ok", kSize, {}, "http://" + server->server()).windowSees.back(),
-              "COMPLETE 1");
+    EXPECT_EQ(download("ok", kSize, {}, "http://" + server->server()).windowSees.back(), "COMPLETE 1");
     EXPECT_EQ(server->requestCount(), before + 1);
 }
 
@@ -370,8 +361,7 @@ TEST_F(CurlDownloadTest, HttpsSettingSpeaksTlsAndFailsAgainstAPlainServer)
 // time (the server's trickle sends one every 0.5 s, of the head and of the body) does not.
 TEST_F(CurlDownloadTest, NothingForTheStallTimeEndsTheDownloadWithOneTextAndATrickleDoesNot)
 {
-    const std::string stalled =
-        "The download was too slow: nothing arrived from the update server for 2 seconds.";
+    const std::string stalled = "The download was too slow: nothing arrived from the update server for 2 seconds.";
     const struct {
         const char* scenario;
         bool begins;

@@ -56,8 +56,7 @@ protected:
     static std::unique_ptr<UpdateServerProcess> startServer(const std::string& certificate)
     {
         Strings options = certificates->serverOptions(certificate);
-        for (const char* option : {"--size", "5000", "--error-text", kErrorText})
-            options.emplace_back(option);
+        for (const char* option : {"--size", "5000", "--error-text", kErrorText}) options.emplace_back(option);
         return std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT, options);
     }
 
@@ -117,8 +116,7 @@ TEST_F(CurlTlsTest, ServerAnswersReachTheWorkerUnchanged)
         {"error", kErrorText},
         {"status-404", "HTTP Status Code 404"},
         {"short-body", "The download ended early: 2500 of 5000 bytes arrived."},
-        {"long-body",
-         "The update server sent more than the 5000 bytes it announced, so the download was stopped."},
+        {"long-body", "The update server sent more than the 5000 bytes it announced, so the download was stopped."},
     };
     for (const auto& c : cases) {
         server->setScenario(c.scenario, kErrorText, kSize);
@@ -137,11 +135,9 @@ TEST_F(CurlTlsTest, RefusedCertificateSendsNoRequestAndSaysWhy)
         std::string caFile;
         const char* reasonHolds;
     } cases[] = {
-        {"certificate for another host name", otherHost.get(), certificates->file("ca.pem"),
-         "127.0.0.1"},
+        {"certificate for another host name", otherHost.get(), certificates->file("ca.pem"), "127.0.0.1"},
         {"authority unknown to the system's store", server.get(), "", "issuer"},
-        {"authority other than the one trusted", server.get(), certificates->file("stranger-ca.pem"),
-         "issuer"},
+        {"authority other than the one trusted", server.get(), certificates->file("stranger-ca.pem"), "issuer"},
     };
     for (const auto& c : cases) {
         c.process->setScenario("ok", kErrorText, kSize);

@@ -22,8 +22,7 @@ constexpr char kBody[] = "0123456789";
 // SHA-256 of kBody, of "0123456788", and SHA-512 of kBody, in base64.
 constexpr char kRight[] = "hNiYd/DUBB77a/kaFvAkjy/Vc+avBcGflr7bn4gveII=";
 constexpr char kWrong[] = "927NUcDbssQIvA5AgIcEMvXOXje2uYWst7Gd1ZS+U8Y=";
-constexpr char kSha512[] =
-    "u5bC/EDS1UYX1vJ2/r5XH2I6ja3wtzSFUpmw4Qf9oyz2tp8toys2RF1zaQuTy9D3v8IOD38oVT0qRCjyO3FukA==";
+constexpr char kSha512[] = "u5bC/EDS1UYX1vJ2/r5XH2I6ja3wtzSFUpmw4Qf9oyz2tp8toys2RF1zaQuTy9D3v8IOD38oVT0qRCjyO3FukA==";
 
 // Counts the digests computed, to show that a body without a claim is not hashed.
 class CountingSha256 : public Sha256 {
@@ -37,14 +36,24 @@ public:
     mutable int calls = 0;
 };
 
-std::string Line(const std::string& name, const std::string& value) { return name + ": " + value; }
-std::string Repr(const std::string& value) { return Line("Repr-Digest", value); }
-std::string Legacy(const std::string& value) { return Line("Digest", value); }
+std::string Line(const std::string& name, const std::string& value)
+{
+    return name + ": " + value;
+}
+std::string Repr(const std::string& value)
+{
+    return Line("Repr-Digest", value);
+}
+std::string Legacy(const std::string& value)
+{
+    return Line("Digest", value);
+}
 
 std::string Mismatch(const std::string& header)
 {
     return "The update did not arrive intact: its SHA-256 digest differs from the one in the "
-           "update server's " + header + " header, so it was not used.";
+           "update server's " +
+           header + " header, so it was not used.";
 }
 
 std::string Unreadable(const std::string& header, const std::string& value)
@@ -86,8 +95,7 @@ TEST_P(DigestTest, BodyCountsAsTheUpdateOnlyWhenEveryClaimedDigestMatches)
         EXPECT_EQ(notifier.messages, Strings{}) << c.what;
     } else {
         ASSERT_GE(all.size(), 2u) << c.what;
-        EXPECT_EQ(Strings(all.end() - 2, all.end()), (Strings{"MESSAGE " + c.failure, "COMPLETE 0"}))
-            << c.what;
+        EXPECT_EQ(Strings(all.end() - 2, all.end()), (Strings{"MESSAGE " + c.failure, "COMPLETE 0"})) << c.what;
         EXPECT_EQ(log.count("COMPLETE 1"), 0) << c.what;
     }
     EXPECT_EQ(http.closeCalls, 1) << c.what;
@@ -107,9 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         DigestCase{"header names in any letter case",
                    {Line("repr-digest", "sha-256=:"s + kRight + ":"), Line("DIGEST", "sha-256="s + kWrong)},
                    Mismatch("DIGEST")},
-        DigestCase{"both styles, both match",
-                   {Repr("sha-256=:"s + kRight + ":"), Legacy("SHA-256="s + kRight)},
-                   ""},
+        DigestCase{"both styles, both match", {Repr("sha-256=:"s + kRight + ":"), Legacy("SHA-256="s + kRight)}, ""},
         DigestCase{"both styles, the older one differs",
                    {Repr("sha-256=:"s + kRight + ":"), Legacy("SHA-256="s + kWrong)},
                    Mismatch("Digest")},
@@ -130,10 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
         DigestCase{"Repr-Digest with the algorithm in capitals",
                    {Repr("SHA-256=:"s + kRight + ":")},
                    Unreadable("Repr-Digest", "SHA-256=:"s + kRight + ":")},
-        DigestCase{"Repr-Digest cut short", {Repr("sha-256=:hNiYd/DU")}, Unreadable("Repr-Digest", "sha-256=:hNiYd/DU")},
-        DigestCase{"Repr-Digest of the wrong length",
-                   {Repr("sha-256=:QUJD:")},
-                   Unreadable("Repr-Digest", "sha-256=:QUJD:")},
+        DigestCase{
+            "Repr-Digest cut short", {Repr("sha-256=:hNiYd/DU")}, Unreadable("Repr-Digest", "sha-256=:hNiYd/DU")},
+        DigestCase{
+            "Repr-Digest of the wrong length", {Repr("sha-256=:QUJD:")}, Unreadable("Repr-Digest", "sha-256=:QUJD:")},
         DigestCase{"Repr-Digest with a trailing comma",
                    {Repr("sha-256=:"s + kRight + ":,")},
                    Unreadable("Repr-Digest", "sha-256=:"s + kRight + ":,")},
@@ -159,8 +165,7 @@ TEST_F(DigestRunTest, UnreadableClaimFailsBeforeAnyOfTheBodyIsFetched)
     http.announcedLength = 10;
     http.body = kBody;
     DownloadWorker(http, "server", notifier, sha256);
-    EXPECT_EQ(log.windowSide(),
-              (Strings{"MESSAGE " + Unreadable("Repr-Digest", "sha-256=x"), "COMPLETE 0"}));
+    EXPECT_EQ(log.windowSide(), (Strings{"MESSAGE " + Unreadable("Repr-Digest", "sha-256=x"), "COMPLETE 0"}));
     EXPECT_EQ(http.readCalls, 0u);
     EXPECT_EQ(UpdateBuffer.data, nullptr);
 }

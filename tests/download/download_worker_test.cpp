@@ -65,10 +65,9 @@ TEST_F(DownloadWorkerTest, TenByteBodyArrivesInReadsOfFourFourAndTwo)
     respondOk("0123456789");
     run();
 
-    EXPECT_EQ(log.entries, (Strings{"openSession Quarn Updater", "connect "s + kServer,
-                                    "openRequest GET /device/update?version=2.0", "sendRequest",
-                                    "BEGIN", "PROGRESS 40", "PROGRESS 80", "PROGRESS 100",
-                                    "COMPLETE 1", "close"}));
+    EXPECT_EQ(log.entries,
+              (Strings{"openSession Quarn Updater", "connect "s + kServer, "openRequest GET /device/update?version=2.0",
+                       "sendRequest", "BEGIN", "PROGRESS 40", "PROGRESS 80", "PROGRESS 100", "COMPLETE 1", "close"}));
     // One read asks for the whole body; the next looks past the announced end and finds
     // nothing. The percentages are those of reads of 4, 4 and 2 bytes all the same.
     EXPECT_EQ(http.readRequests, (std::vector<std::size_t>{10, 4}));
@@ -133,8 +132,7 @@ struct FailureCase {
     Strings windowSees;
 };
 
-class DownloadFailureTest : public DownloadWorkerTest,
-                            public testing::WithParamInterface<FailureCase> {};
+class DownloadFailureTest : public DownloadWorkerTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(DownloadFailureTest, ShowsOneTextThenCompletesWithZero)
 {
@@ -153,8 +151,7 @@ void Status(ScriptedHttpLayer& http, std::uint32_t status, std::string headerLin
     http.rawHeaderBlock = "HTTP/1.1 " + std::to_string(status) + " Reason\0"s + headerLines + "\0"s;
 }
 
-const char kNoReasonText[] =
-    "MESSAGE The update server reported an error (HTTP Status Code 500) but gave no reason.";
+const char kNoReasonText[] = "MESSAGE The update server reported an error (HTTP Status Code 500) but gave no reason.";
 
 INSTANTIATE_TEST_SUITE_P(
     Exchange, DownloadFailureTest,
@@ -169,9 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [](ScriptedHttpLayer& h) { Status(h, 500, "X-Quarn-Error:   Server busy: retry \t\0"s); },
                     {"MESSAGE Server busy: retry", "COMPLETE 0"}},
         FailureCase{"500 with two error headers",
-                    [](ScriptedHttpLayer& h) {
-                        Status(h, 500, "X-Quarn-Error: first\0X-Quarn-Error: second\0"s);
-                    },
+                    [](ScriptedHttpLayer& h) { Status(h, 500, "X-Quarn-Error: first\0X-Quarn-Error: second\0"s); },
                     {"MESSAGE second", "COMPLETE 0"}},
         FailureCase{"500 with the header name in other letter case",
                     [](ScriptedHttpLayer& h) { Status(h, 500, "x-quarn-error: lower case\0"s); },
@@ -261,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                         h.announcedLength = 10;
                         h.body = "012345";
                     },
-                    {"BEGIN", "PROGRESS 40", "PROGRESS 60",
-                     "MESSAGE The download ended early: 6 of 10 bytes arrived.", "COMPLETE 0"}},
+                    {"BEGIN", "PROGRESS 40", "PROGRESS 60", "MESSAGE The download ended early: 6 of 10 bytes arrived.",
+                     "COMPLETE 0"}},
         FailureCase{"body goes on past the announced length",
                     [](ScriptedHttpLayer& h) {
                         h.rawHeaderBlock = OkHead(10);
@@ -350,10 +345,9 @@ TEST(DownloadWorkerDeathTest, BlockThatCannotBeAllocatedIsAFailedDownload)
         OpenSslSha256 sha256;
         DownloadWorker(http, kServer, notifier, sha256);
         const Strings expected = {
-            "BEGIN", "MESSAGE There is not enough memory to download the update (4294967295 bytes).",
-            "COMPLETE 0"};
-        const bool ok = log.windowSide() == expected && http.readCalls == 0 &&
-                        http.closeCalls == 1 && UpdateBuffer.data == nullptr;
+            "BEGIN", "MESSAGE There is not enough memory to download the update (4294967295 bytes).", "COMPLETE 0"};
+        const bool ok =
+            log.windowSide() == expected && http.readCalls == 0 && http.closeCalls == 1 && UpdateBuffer.data == nullptr;
         std::_Exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(runWithLittleMemory(), testing::ExitedWithCode(0), "");

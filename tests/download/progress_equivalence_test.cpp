@@ -146,9 +146,8 @@ const std::vector<Pattern> kPatterns = {
     {"the whole body at once", {}},
 };
 
-const std::vector<std::uint32_t> kTotals = {1,    3,    7,       99,       100,      101,      399,
-                                            1023, 1024, 1025,    4096,     65537,    1048577,  10000001,
-                                            16777217, 100000007, 200000000};
+const std::vector<std::uint32_t> kTotals = {1,    3,    7,     99,      100,      101,      399,       1023,     1024,
+                                            1025, 4096, 65537, 1048577, 10000001, 16777217, 100000007, 200000000};
 
 // The old loop is run in full up to this size; the per-value oracle covers every size.
 constexpr std::uint32_t kOldLoopLimit = 20000000;

@@ -24,9 +24,8 @@ public slots:
         if (event.arguments().isEmpty() || event.arguments().first().toString() != QLatin1String("accessible-name"))
             return;
         // The event names the object; a reader asks it for its name.
-        QDBusMessage get = QDBusMessage::createMethodCall(event.service(), event.path(),
-                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                          QStringLiteral("Get"));
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            event.service(), event.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
         get << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
         const QDBusMessage reply = QDBusConnection(kConnection).call(get);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {

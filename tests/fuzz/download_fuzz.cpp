@@ -59,8 +59,8 @@ Script MakeScript(FuzzedDataProvider& in)
     // stands for the ordinary choice throughout: the rarer ones need bytes of their own.
     if (in.ConsumeIntegralInRange(0, 7) == 7) s.failingStep = in.ConsumeIntegralInRange(0, 3);
     const std::uint32_t statuses[] = {200, 500, 404, 302};
-    s.status = in.ConsumeIntegralInRange(0, 7) != 7 ? in.PickValueInArray(statuses)
-                                                    : in.ConsumeIntegral<std::uint32_t>();
+    s.status =
+        in.ConsumeIntegralInRange(0, 7) != 7 ? in.PickValueInArray(statuses) : in.ConsumeIntegral<std::uint32_t>();
 
     switch (in.ConsumeIntegralInRange(0, 3)) {
     case 0: s.announced = in.ConsumeIntegralInRange<std::uint64_t>(0, kMaxAllocatedLength); break;
@@ -127,13 +127,13 @@ void PlayScript(const Script& s, ScriptedHttpLayer& http)
 
 class CheckingWindow : public Notifier {
 public:
-    CheckingWindow(const Script& s, const ScriptedHttpLayer& http) : s_(s), http_(http) {}
+    CheckingWindow(const Script& s, const ScriptedHttpLayer& http) : m_s(s), m_http(http) {}
 
     bool send(Notification n, std::uint32_t value) override
     {
         Check(!gone);
         Check(completes == 0);  // nothing after the completion
-        if (sends++ == s_.windowGoneAtSend) {
+        if (sends++ == m_s.windowGoneAtSend) {
             gone = true;
             return false;
         }
@@ -151,12 +151,11 @@ public:
         case Notification::DownloadComplete:
             Check(value == 0 || value == 1);
             Check((value == 0) == messageShown);
-            Check(http_.closeCalls == 1 || value == 1);
+            Check(m_http.closeCalls == 1 || value == 1);
             ++completes;
             success = value == 1;
             break;
-        default:
-            Check(false);
+        default: Check(false);
         }
         return true;
     }
@@ -164,7 +163,7 @@ public:
     void showMessage(std::string_view text) override
     {
         Check(!gone && !messageShown && completes == 0 && !text.empty());
-        Check(http_.closeCalls == 1);
+        Check(m_http.closeCalls == 1);
         messageShown = true;
     }
 
@@ -178,8 +177,8 @@ public:
     bool success = false;
 
 private:
-    const Script& s_;
-    const ScriptedHttpLayer& http_;
+    const Script& m_s;
+    const ScriptedHttpLayer& m_http;
 };
 
 }  // namespace

@@ -18,7 +18,10 @@
 
 namespace {
 
-bool IsWhiteSpace(char c) { return std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos; }
+bool IsWhiteSpace(char c)
+{
+    return std::string_view(" \t\n\v\f\r").find(c) != std::string_view::npos;
+}
 
 bool Stripped(std::string_view text)
 {

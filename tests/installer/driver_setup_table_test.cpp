@@ -6,7 +6,8 @@
 
 namespace {
 
-TEST(DriverSetupTableTest, NamesOneProgramPerServedRelease) {
+TEST(DriverSetupTableTest, NamesOneProgramPerServedRelease)
+{
     const struct {
         WindowsRelease release;
         const char* program;  // null: nothing is started

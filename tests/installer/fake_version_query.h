@@ -10,7 +10,12 @@
 // a classification that forgets to clear it shows, and notes how it was used.
 class FakeVersionQuery : public VersionQuery {
 public:
-    enum class Wow64 { Missing, ReportsFalse, ReportsTrue, LeavesFlag };
+    enum class Wow64 {
+        Missing,
+        ReportsFalse,
+        ReportsTrue,
+        LeavesFlag
+    };
 
     struct Script {
         std::uint32_t version = 0;
@@ -21,52 +26,58 @@ public:
         Wow64 wow64 = Wow64::ReportsTrue;
     };
 
-    explicit FakeVersionQuery(Script script) : script_(script) {}
-    ~FakeVersionQuery() override { delete live_; }
+    explicit FakeVersionQuery(Script script) : m_script(script) {}
+    ~FakeVersionQuery() override { delete m_live; }
 
-    std::uint32_t getVersion() override {
+    std::uint32_t getVersion() override
+    {
         ++getVersionCalls;
-        return script_.version;
+        return m_script.version;
     }
 
-    VersionRecord* allocateRecord() override {
+    VersionRecord* allocateRecord() override
+    {
         ++allocations;
-        if (script_.allocationFails) return nullptr;
-        live_ = new VersionRecord;
-        std::memset(live_, 0xA5, sizeof *live_);
-        return live_;
+        if (m_script.allocationFails) return nullptr;
+        m_live = new VersionRecord;
+        std::memset(m_live, 0xA5, sizeof *m_live);
+        return m_live;
     }
 
-    void freeRecord(VersionRecord* record) override {
+    void freeRecord(VersionRecord* record) override
+    {
         ++frees;
-        if (record != live_) freedForeignPointer = true;
-        delete live_;
-        live_ = nullptr;
+        if (record != m_live) freedForeignPointer = true;
+        delete m_live;
+        m_live = nullptr;
     }
 
-    void getVersionEx(VersionRecord& record) override {
+    void getVersionEx(VersionRecord& record) override
+    {
         ++getVersionExCalls;
         recordPreparedForQuery = record.size == 148 && OnlyZeroBytesAfterSize(record);
-        if (script_.reported) {
-            record.majorVersion = script_.reported->first;
-            record.minorVersion = script_.reported->second;
+        if (m_script.reported) {
+            record.majorVersion = m_script.reported->first;
+            record.minorVersion = m_script.reported->second;
             record.buildNumber = 7601;
             record.platformId = 2;
         }
     }
 
-    bool findIsWow64Process() override {
+    bool findIsWow64Process() override
+    {
         ++wow64Lookups;
-        return script_.wow64 != Wow64::Missing;
+        return m_script.wow64 != Wow64::Missing;
     }
 
-    void callIsWow64Process(std::int32_t& flag) override {
+    void callIsWow64Process(std::int32_t& flag) override
+    {
         ++wow64Calls;
-        if (script_.wow64 == Wow64::ReportsTrue) flag = 1;
-        if (script_.wow64 == Wow64::ReportsFalse) flag = 0;
+        if (m_script.wow64 == Wow64::ReportsTrue) flag = 1;
+        if (m_script.wow64 == Wow64::ReportsFalse) flag = 0;
     }
 
-    bool recordStillHeld() const { return live_ != nullptr; }
+    bool recordStillHeld() const { return m_live != nullptr; }
 
     int getVersionCalls = 0;
     int allocations = 0;
@@ -78,7 +89,8 @@ public:
     bool recordPreparedForQuery = false;
 
 private:
-    static bool OnlyZeroBytesAfterSize(const VersionRecord& record) {
+    static bool OnlyZeroBytesAfterSize(const VersionRecord& record)
+    {
         const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
         for (std::size_t i = sizeof record.size; i < sizeof record; ++i) {
             if (bytes[i] != 0) return false;
@@ -86,6 +98,6 @@ private:
         return true;
     }
 
-    Script script_;
-    VersionRecord* live_ = nullptr;
+    Script m_script;
+    VersionRecord* m_live = nullptr;
 };

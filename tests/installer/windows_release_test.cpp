@@ -13,11 +13,11 @@ using Wow64 = FakeVersionQuery::Wow64;
 
 // GetVersion values as the platforms report them: build in the high word (with the top
 // bit set outside the NT family), minor in the second byte, major in the lowest.
-constexpr std::uint32_t kWin32s = 0x80000003u;   // 3.10 under Win32s
-constexpr std::uint32_t kWin95 = 0xC3B60004u;    // 4.0
-constexpr std::uint32_t kWin98 = 0xC0000A04u;    // 4.10
-constexpr std::uint32_t kWinMe = 0xC0005A04u;    // 4.90
-constexpr std::uint32_t kNt = 0x1DB10106u;       // an NT value; only its top bit matters
+constexpr std::uint32_t kWin32s = 0x80000003u;  // 3.10 under Win32s
+constexpr std::uint32_t kWin95 = 0xC3B60004u;   // 4.0
+constexpr std::uint32_t kWin98 = 0xC0000A04u;   // 4.10
+constexpr std::uint32_t kWinMe = 0xC0005A04u;   // 4.90
+constexpr std::uint32_t kNt = 0x1DB10106u;      // an NT value; only its top bit matters
 
 struct ReleaseCase {
     const char* name;
@@ -26,13 +26,18 @@ struct ReleaseCase {
     int expectedWow64Lookups;
 };
 
-std::ostream& operator<<(std::ostream& out, const ReleaseCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ReleaseCase& c)
+{
+    return out << c.name;
+}
 
-FakeVersionQuery::Script Nt(std::uint32_t major, std::uint32_t minor, Wow64 wow64 = Wow64::ReportsTrue) {
+FakeVersionQuery::Script Nt(std::uint32_t major, std::uint32_t minor, Wow64 wow64 = Wow64::ReportsTrue)
+{
     return {kNt, false, std::make_pair(major, minor), wow64};
 }
 
-FakeVersionQuery::Script NotNt(std::uint32_t version, std::uint32_t major, std::uint32_t minor) {
+FakeVersionQuery::Script NotNt(std::uint32_t version, std::uint32_t major, std::uint32_t minor)
+{
     return {version, false, std::make_pair(major, minor), Wow64::ReportsTrue};
 }
 
@@ -44,10 +49,11 @@ const ReleaseCase kReleaseCases[] = {
     {"WindowsMe", NotNt(kWinMe, 4, 90), WindowsRelease::WindowsMe, 0},
     {"NotNtVersion4Point3", NotNt(kWin95, 4, 3), WindowsRelease::Other9x, 0},
     {"NotNtMajor5Minor10", NotNt(0xC0000A05u, 5, 10), WindowsRelease::Other9x, 0},
-    {"NotNtRecordAllocationFails", {kWin98, true, std::make_pair(4u, 10u), Wow64::ReportsTrue},
-     WindowsRelease::Other9x, 0},
-    {"NotNtGetVersionExFails", {kWin98, false, std::nullopt, Wow64::ReportsTrue},
-     WindowsRelease::Other9x, 0},
+    {"NotNtRecordAllocationFails",
+     {kWin98, true, std::make_pair(4u, 10u), Wow64::ReportsTrue},
+     WindowsRelease::Other9x,
+     0},
+    {"NotNtGetVersionExFails", {kWin98, false, std::nullopt, Wow64::ReportsTrue}, WindowsRelease::Other9x, 0},
 
     // The NT family.
     {"Nt351", Nt(3, 51), WindowsRelease::OtherNt, 0},
@@ -66,14 +72,14 @@ const ReleaseCase kReleaseCases[] = {
     {"Nt62", Nt(6, 2), WindowsRelease::OtherNt, 0},
     {"Nt63", Nt(6, 3), WindowsRelease::OtherNt, 0},
     {"Nt10", Nt(10, 0), WindowsRelease::OtherNt, 0},
-    {"NtRecordAllocationFails", {kNt, true, std::make_pair(6u, 1u), Wow64::ReportsTrue},
-     WindowsRelease::OtherNt, 0},
+    {"NtRecordAllocationFails", {kNt, true, std::make_pair(6u, 1u), Wow64::ReportsTrue}, WindowsRelease::OtherNt, 0},
     {"NtGetVersionExFails", {kNt, false, std::nullopt, Wow64::ReportsTrue}, WindowsRelease::OtherNt, 0},
 };
 
 class GetWindowsReleaseTest : public testing::TestWithParam<ReleaseCase> {};
 
-TEST_P(GetWindowsReleaseTest, ClassifiesAndReleasesTheRecord) {
+TEST_P(GetWindowsReleaseTest, ClassifiesAndReleasesTheRecord)
+{
     const ReleaseCase& c = GetParam();
     FakeVersionQuery query(c.script);
 
@@ -96,11 +102,10 @@ TEST_P(GetWindowsReleaseTest, ClassifiesAndReleasesTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, GetWindowsReleaseTest, testing::ValuesIn(kReleaseCases),
-                         [](const testing::TestParamInfo<ReleaseCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<ReleaseCase>& info) { return std::string(info.param.name); });
 
-TEST(Is64BitWindowsTest, FollowsTheWow64Query) {
+TEST(Is64BitWindowsTest, FollowsTheWow64Query)
+{
     const struct {
         Wow64 wow64;
         bool expected64;
@@ -118,7 +123,8 @@ TEST(Is64BitWindowsTest, FollowsTheWow64Query) {
     }
 }
 
-TEST(Is64BitWindowsTest, LooksTheQueryUpOnEveryCall) {
+TEST(Is64BitWindowsTest, LooksTheQueryUpOnEveryCall)
+{
     FakeVersionQuery query({kNt, false, std::nullopt, Wow64::ReportsTrue});
     Is64BitWindows(query);
     Is64BitWindows(query);

@@ -80,8 +80,8 @@ int main(int argc, char* argv[])
     sd_bus* bus = nullptr;
     if (sd_bus_new(&bus) < 0 || sd_bus_set_address(bus, argv[1]) < 0 || sd_bus_set_bus_client(bus, 1) < 0 ||
         sd_bus_negotiate_fds(bus, 1) < 0 || sd_bus_start(bus) < 0 ||
-        sd_bus_add_object_vtable(bus, nullptr, "/org/freedesktop/login1", "org.freedesktop.login1.Manager",
-                                 kManager, &state) < 0 ||
+        sd_bus_add_object_vtable(bus, nullptr, "/org/freedesktop/login1", "org.freedesktop.login1.Manager", kManager,
+                                 &state) < 0 ||
         sd_bus_request_name(bus, "org.freedesktop.login1", 0) < 0) {
         std::fprintf(stderr, "fake_logind: could not serve on %s\n", argv[1]);
         return 1;
@@ -90,8 +90,7 @@ int main(int argc, char* argv[])
 
     while (true) {
         int processed;
-        while ((processed = sd_bus_process(bus, nullptr)) > 0) {
-        }
+        while ((processed = sd_bus_process(bus, nullptr)) > 0) {}
         if (processed < 0) return 1;  // the bus went away
 
         std::vector<pollfd> fds = {{sd_bus_get_fd(bus), static_cast<short>(sd_bus_get_events(bus)), 0}};

@@ -38,8 +38,8 @@ public:
         for (auto& word : words) argv.push_back(word.data());
         argv.push_back(nullptr);
         const pid_t parent = getpid();
-        pid_ = fork();
-        if (pid_ == 0) {
+        m_pid = fork();
+        if (m_pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != parent) _exit(127);
             dup2(out[1], STDOUT_FILENO);
@@ -47,14 +47,14 @@ public:
             _exit(127);
         }
         ::close(out[1]);
-        out_ = out[0];
-        if (pid_ < 0) throw std::runtime_error("could not start " + words[0]);
+        m_out = out[0];
+        if (m_pid < 0) throw std::runtime_error("could not start " + words[0]);
     }
     ~Child()
     {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-        ::close(out_);
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+        ::close(m_out);
     }
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
@@ -64,27 +64,27 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + timeout;
         while (true) {
-            const auto newline = buffer_.find('\n');
+            const auto newline = m_buffer.find('\n');
             if (newline != std::string::npos) {
-                std::string line = buffer_.substr(0, newline);
-                buffer_.erase(0, newline + 1);
+                std::string line = m_buffer.substr(0, newline);
+                m_buffer.erase(0, newline + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd fd{out_, POLLIN, 0};
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd fd{m_out, POLLIN, 0};
             if (left <= 0ms || poll(&fd, 1, static_cast<int>(left.count())) != 1) return {};
             char chunk[256];
-            const ssize_t n = ::read(out_, chunk, sizeof chunk);
+            const ssize_t n = ::read(m_out, chunk, sizeof chunk);
             if (n <= 0) return {};
-            buffer_.append(chunk, static_cast<std::size_t>(n));
+            m_buffer.append(chunk, static_cast<std::size_t>(n));
         }
     }
 
 private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string buffer_;
+    pid_t m_pid = -1;
+    int m_out = -1;
+    std::string m_buffer;
 };
 
 class LogindSleepInhibitorTest : public testing::Test {
@@ -98,7 +98,8 @@ protected:
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig>
   <type>session</type>
-  <listen>unix:path=)" << (folder / "bus").string() << R"(</listen>
+  <listen>unix:path=)" << (folder / "bus").string()
+                              << R"(</listen>
   <auth>EXTERNAL</auth>
   <policy context="default">
     <allow send_destination="*" eavesdrop="true"/>

@@ -26,10 +26,14 @@ int main(int argc, char** argv)
     options.stallTime = std::chrono::seconds(10);
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
-        if (name == "--server") server = argv[i + 1];
-        else if (name == "--ca-file") options.caFile = argv[i + 1];
-        else if (name == "--stall-seconds") options.stallTime = std::chrono::seconds(std::atol(argv[i + 1]));
-        else return 2;
+        if (name == "--server")
+            server = argv[i + 1];
+        else if (name == "--ca-file")
+            options.caFile = argv[i + 1];
+        else if (name == "--stall-seconds")
+            options.stallTime = std::chrono::seconds(std::atol(argv[i + 1]));
+        else
+            return 2;
     }
     if (server.empty()) return 2;
 

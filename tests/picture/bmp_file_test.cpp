@@ -7,19 +7,22 @@ namespace {
 
 using namespace quarn::picture;
 
-void PutU32At(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+void PutU32At(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v)
+{
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 // Five pixels to a row, so each stored row carries one byte of padding.
-Raster OddWidthRaster() {
+Raster OddWidthRaster()
+{
     Raster r(5, 3);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x) r.Set(x, y, MakePixel(x * 40, y * 90, 7 + x + y));
     return r;
 }
 
-TEST(BmpFile, WritesBottomUpUncompressed24BitRowsPaddedToFourBytes) {
+TEST(BmpFile, WritesBottomUpUncompressed24BitRowsPaddedToFourBytes)
+{
     const Raster raster = OddWidthRaster();
     const std::vector<std::uint8_t> bytes = EncodeBmp24(raster);
     ASSERT_EQ(bytes.size(), 54u + 16u * 3u);
@@ -42,7 +45,8 @@ TEST(BmpFile, WritesBottomUpUncompressed24BitRowsPaddedToFourBytes) {
     EXPECT_EQ(bytes[54 + 15], 0) << "row padding";
 }
 
-TEST(BmpFile, ReadsTopDownRowsInOrder) {
+TEST(BmpFile, ReadsTopDownRowsInOrder)
+{
     const Raster raster = OddWidthRaster();
     std::vector<std::uint8_t> bytes = EncodeBmp24(raster);
     PutU32At(bytes, 22, static_cast<std::uint32_t>(-3));
@@ -53,7 +57,8 @@ TEST(BmpFile, ReadsTopDownRowsInOrder) {
     EXPECT_EQ(decoded.raster.At(4, 2), raster.At(4, 0));
 }
 
-TEST(BmpFile, RejectsFilesItCannotReadWithAReason) {
+TEST(BmpFile, RejectsFilesItCannotReadWithAReason)
+{
     const std::vector<std::uint8_t> good = EncodeBmp24(OddWidthRaster());
     const struct {
         const char* name;

@@ -11,19 +11,22 @@ constexpr Pixel kDefaultText = kBlack;
 constexpr Pixel kDefaultBackground = kWhite;
 }  // namespace
 
-Raster BuildComposite(const Raster& picture, int w, int h) {
+Raster BuildComposite(const Raster& picture, int w, int h)
+{
     Raster composite(w, h, kWhite);
     BitBlt(composite, 0, 0, w, h, picture, 0, 0, kSrcCopy);
     return composite;
 }
 
-MonoRaster BuildMask(const Raster& composite) {
+MonoRaster BuildMask(const Raster& composite)
+{
     MonoRaster mask(composite.width, composite.height);
     BitBlt(mask, 0, 0, composite.width, composite.height, composite, 0, 0, kKeyColour, kSrcCopy);
     return mask;
 }
 
-bool PaintThroughMask(const Raster& picture, Raster& screen) {
+bool PaintThroughMask(const Raster& picture, Raster& screen)
+{
     const int w = screen.width;
     const int h = screen.height;
     const Raster composite = BuildComposite(picture, w, h);
@@ -31,7 +34,8 @@ bool PaintThroughMask(const Raster& picture, Raster& screen) {
     return MaskBlt(screen, 0, 0, w, h, composite, 0, 0, mask, 0, 0, kMaskedCopy);
 }
 
-void PaintThroughPlainCopies(const Raster& picture, Raster& screen) {
+void PaintThroughPlainCopies(const Raster& picture, Raster& screen)
+{
     const int w = screen.width;
     const int h = screen.height;
     Raster composite = BuildComposite(picture, w, h);

@@ -13,7 +13,8 @@ using namespace quarn::picture;
 
 // Colours that stress the key comparison: exact white, white with one channel one step
 // off, black, the panel grey, and arbitrary colours.
-Pixel InterestingColour(std::mt19937& rng) {
+Pixel InterestingColour(std::mt19937& rng)
+{
     static const Pixel kNearKey[] = {kWhite,
                                      kWhite,
                                      MakePixel(254, 255, 255),
@@ -27,29 +28,32 @@ Pixel InterestingColour(std::mt19937& rng) {
     return std::uniform_int_distribution<Pixel>(0, 0xFFFFFF)(rng);
 }
 
-Raster RandomRaster(std::mt19937& rng, int w, int h) {
+Raster RandomRaster(std::mt19937& rng, int w, int h)
+{
     Raster r(w, h);
     for (auto& p : r.pixels) p = InterestingColour(rng);
     return r;
 }
 
-TEST(Composition, MaskIsSetExactlyWhereTheCompositeIsWhite) {
+TEST(Composition, MaskIsSetExactlyWhereTheCompositeIsWhite)
+{
     const Raster picture = RasterOf(2, 1, {kWhite, MakePixel(254, 255, 255)});
     const Raster composite = BuildComposite(picture, 3, 2);
-    EXPECT_EQ(composite, RasterOf(3, 2, {kWhite, MakePixel(254, 255, 255), kWhite,  kWhite, kWhite, kWhite}))
+    EXPECT_EQ(composite, RasterOf(3, 2, {kWhite, MakePixel(254, 255, 255), kWhite, kWhite, kWhite, kWhite}))
         << RasterText(composite);
     EXPECT_EQ(BuildMask(composite).bits, (std::vector<std::uint8_t>{1, 0, 1, 1, 1, 1}));
 }
 
-TEST(Composition, BothPathsGiveThePixelRulesPixelsOverRandomPicturesAndBackdrops) {
+TEST(Composition, BothPathsGiveThePixelRulesPixelsOverRandomPicturesAndBackdrops)
+{
     std::mt19937 rng(0x51ED);
     std::uniform_int_distribution<int> side(0, 12);
     for (int round = 0; round < 300; ++round) {
         const Raster picture = RandomRaster(rng, side(rng), side(rng));
         const Raster backdrop = RandomRaster(rng, side(rng), side(rng));
         const std::string where = "round " + std::to_string(round) + ": picture " + std::to_string(picture.width) +
-                                  "x" + std::to_string(picture.height) + ", client " +
-                                  std::to_string(backdrop.width) + "x" + std::to_string(backdrop.height);
+                                  "x" + std::to_string(picture.height) + ", client " + std::to_string(backdrop.width) +
+                                  "x" + std::to_string(backdrop.height);
 
         Raster byRule = backdrop;
         ApplyPixelRule(picture, byRule);
@@ -59,7 +63,8 @@ TEST(Composition, BothPathsGiveThePixelRulesPixelsOverRandomPicturesAndBackdrops
         PaintThroughPlainCopies(picture, byCopies);
 
         ASSERT_EQ(byMask, byRule) << where << "\nmask path:\n" << RasterText(byMask) << "rule:\n" << RasterText(byRule);
-        ASSERT_EQ(byCopies, byMask) << where << "\nplain copies:\n" << RasterText(byCopies) << "mask path:\n"
+        ASSERT_EQ(byCopies, byMask) << where << "\nplain copies:\n"
+                                    << RasterText(byCopies) << "mask path:\n"
                                     << RasterText(byMask);
     }
 }

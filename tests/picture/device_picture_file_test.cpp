@@ -28,7 +28,8 @@ struct PictureFile {
 };
 
 // Each file is read once for all the tests.
-const DecodedBmp& Decoded(const std::string& path, std::vector<std::uint8_t>* bytes = nullptr) {
+const DecodedBmp& Decoded(const std::string& path, std::vector<std::uint8_t>* bytes = nullptr)
+{
     static std::map<std::string, std::pair<std::vector<std::uint8_t>, DecodedBmp>> files;
     auto found = files.find(path);
     if (found == files.end()) {
@@ -49,8 +50,8 @@ const DecodedBmp& Decoded(const std::string& path, std::vector<std::uint8_t>* by
 
 class DevicePictureFile : public ::testing::TestWithParam<PictureFile> {
 protected:
-    std::vector<std::uint8_t> bytes_;
-    const DecodedBmp& decoded_ = Decoded(GetParam().path, &bytes_);
+    std::vector<std::uint8_t> m_bytes;
+    const DecodedBmp& m_decoded = Decoded(GetParam().path, &m_bytes);
 };
 
 INSTANTIATE_TEST_SUITE_P(Shipped, DevicePictureFile,
@@ -58,21 +59,23 @@ INSTANTIATE_TEST_SUITE_P(Shipped, DevicePictureFile,
                                            PictureFile{QUARN_SHARP_DEVICE_PICTURE, 536, 124}),
                          [](const auto& info) { return info.param.width == 268 ? "Standard" : "Double"; });
 
-TEST_P(DevicePictureFile, IsBottomUpUncompressed24BitOfItsSize) {
-    ASSERT_TRUE(decoded_.Ok()) << decoded_.error;
-    const BmpLayout& l = decoded_.layout;
+TEST_P(DevicePictureFile, IsBottomUpUncompressed24BitOfItsSize)
+{
+    ASSERT_TRUE(m_decoded.Ok()) << m_decoded.error;
+    const BmpLayout& l = m_decoded.layout;
     const PictureFile& file = GetParam();
     EXPECT_EQ(l.width, file.width);
     EXPECT_EQ(l.height, file.height) << "a positive height means bottom-up rows";
     EXPECT_EQ(l.bitsPerPixel, 24);
     EXPECT_EQ(l.compression, kBmpUncompressed);
     EXPECT_EQ(l.infoHeaderSize, 40u);
-    EXPECT_EQ(bytes_.size(), 54u + static_cast<std::size_t>(file.width) * 3u * static_cast<std::size_t>(file.height));
+    EXPECT_EQ(m_bytes.size(), 54u + static_cast<std::size_t>(file.width) * 3u * static_cast<std::size_t>(file.height));
 }
 
-TEST_P(DevicePictureFile, IsWhiteAtTheCornersAndGreyOnThePanel) {
-    ASSERT_TRUE(decoded_.Ok()) << decoded_.error;
-    const Raster& r = decoded_.raster;
+TEST_P(DevicePictureFile, IsWhiteAtTheCornersAndGreyOnThePanel)
+{
+    ASSERT_TRUE(m_decoded.Ok()) << m_decoded.error;
+    const Raster& r = m_decoded.raster;
     for (const auto& [x, y] : {std::pair{0, 0}, std::pair{r.width - 1, 0}, std::pair{0, r.height - 1},
                                std::pair{r.width - 1, r.height - 1}}) {
         EXPECT_EQ(r.At(x, y), kWhite) << "corner " << x << "," << y;
@@ -84,9 +87,10 @@ TEST_P(DevicePictureFile, IsWhiteAtTheCornersAndGreyOnThePanel) {
 
 // Everything white must be the surround: a white pixel on the panel would show the window
 // through a hole, and a pale pixel at the panel's edge would be a light fringe around it.
-TEST_P(DevicePictureFile, WhiteOnlyOutsideThePanelAndNoPaleFringe) {
-    ASSERT_TRUE(decoded_.Ok()) << decoded_.error;
-    const Raster& r = decoded_.raster;
+TEST_P(DevicePictureFile, WhiteOnlyOutsideThePanelAndNoPaleFringe)
+{
+    ASSERT_TRUE(m_decoded.Ok()) << m_decoded.error;
+    const Raster& r = m_decoded.raster;
     std::vector<bool> outside(r.pixels.size(), false);
     std::queue<std::pair<int, int>> open;
     auto visit = [&](int x, int y) {
@@ -125,7 +129,8 @@ TEST_P(DevicePictureFile, WhiteOnlyOutsideThePanelAndNoPaleFringe) {
 // The double-size picture must be the same drawing as bitmap 129, drawn again with more
 // detail: a copy of bitmap 129 with each pixel doubled, or smoothed up to the larger size,
 // would look blurred or blocky on the screens it is for.
-TEST(SharpDevicePicture, IsTheSameDrawingWithTwiceTheDetail) {
+TEST(SharpDevicePicture, IsTheSameDrawingWithTwiceTheDetail)
+{
     const DecodedBmp& standard = Decoded(QUARN_DEVICE_PICTURE);
     const DecodedBmp& sharp = Decoded(QUARN_SHARP_DEVICE_PICTURE);
     ASSERT_TRUE(standard.Ok()) << standard.error;

@@ -16,7 +16,10 @@ constexpr Pixel W = kWhite;
 constexpr Pixel M = MakePixel(255, 0, 255);  // what the window painted before the control
 
 // A 3 x 2 picture with one white pixel inside it.
-Raster SmallPicture() { return RasterOf(3, 2, {R, G, B, W, K, Y}); }
+Raster SmallPicture()
+{
+    return RasterOf(3, 2, {R, G, B, W, K, Y});
+}
 
 struct ClientAreaCase {
     const char* name;
@@ -24,11 +27,12 @@ struct ClientAreaCase {
     Raster expected;
 };
 
-TEST(PixelRule, ClientAreaOfAnySizeShowsThePictureTopLeftAndKeepsTheRest) {
+TEST(PixelRule, ClientAreaOfAnySizeShowsThePictureTopLeftAndKeepsTheRest)
+{
     const ClientAreaCase cases[] = {
         // The strip right of and below the picture stays white in the copy, so it is transparent.
-        {"larger", 4, 3, RasterOf(4, 3, {R, G, B, M,  M, K, Y, M,  M, M, M, M})},
-        {"same", 3, 2, RasterOf(3, 2, {R, G, B,  M, K, Y})},
+        {"larger", 4, 3, RasterOf(4, 3, {R, G, B, M, M, K, Y, M, M, M, M, M})},
+        {"same", 3, 2, RasterOf(3, 2, {R, G, B, M, K, Y})},
         {"narrower and shorter", 2, 1, RasterOf(2, 1, {R, G})},
         {"narrower, taller", 1, 3, RasterOf(1, 3, {R, M, M})},
         {"empty", 0, 0, Raster(0, 0)},
@@ -40,14 +44,14 @@ TEST(PixelRule, ClientAreaOfAnySizeShowsThePictureTopLeftAndKeepsTheRest) {
     }
 }
 
-TEST(PixelRule, OnlyExactWhiteIsTransparent) {
+TEST(PixelRule, OnlyExactWhiteIsTransparent)
+{
     const struct {
         Pixel colour;
         bool transparent;
     } cases[] = {
-        {MakePixel(255, 255, 255), true},  {MakePixel(254, 255, 255), false},
-        {MakePixel(255, 254, 255), false}, {MakePixel(255, 255, 254), false},
-        {MakePixel(247, 247, 247), false}, {MakePixel(0, 0, 0), false},
+        {MakePixel(255, 255, 255), true},  {MakePixel(254, 255, 255), false}, {MakePixel(255, 254, 255), false},
+        {MakePixel(255, 255, 254), false}, {MakePixel(247, 247, 247), false}, {MakePixel(0, 0, 0), false},
     };
     for (const auto& c : cases) {
         const Raster picture(1, 1, c.colour);
@@ -58,7 +62,8 @@ TEST(PixelRule, OnlyExactWhiteIsTransparent) {
     }
 }
 
-TEST(PixelRule, AllWhitePictureLeavesTheScreenAndOpaquePictureReplacesIt) {
+TEST(PixelRule, AllWhitePictureLeavesTheScreenAndOpaquePictureReplacesIt)
+{
     Raster backdrop(5, 4);
     for (std::size_t i = 0; i < backdrop.pixels.size(); ++i) backdrop.pixels[i] = static_cast<Pixel>(i * 0x030507);
 

@@ -9,8 +9,8 @@ constexpr Pixel kDefaultBrush = kWhite;
 
 // Visits each pixel of the block that both bitmaps hold.
 template <typename Dst, typename Src, typename Visit>
-void ForEachShared(const Dst& dst, int dx, int dy, int w, int h, const Src& src, int sx, int sy,
-                   Visit visit) {
+void ForEachShared(const Dst& dst, int dx, int dy, int w, int h, const Src& src, int sx, int sy, Visit visit)
+{
     for (int j = 0; j < h; ++j) {
         for (int i = 0; i < w; ++i) {
             if (dst.Contains(dx + i, dy + j) && src.Contains(sx + i, sy + j)) {
@@ -22,8 +22,8 @@ void ForEachShared(const Dst& dst, int dx, int dy, int w, int h, const Src& src,
 
 }  // namespace
 
-std::uint32_t ApplyRop3(std::uint8_t rop3, std::uint32_t pattern, std::uint32_t source,
-                        std::uint32_t destination) {
+std::uint32_t ApplyRop3(std::uint8_t rop3, std::uint32_t pattern, std::uint32_t source, std::uint32_t destination)
+{
     std::uint32_t result = 0;
     for (int index = 0; index < 8; ++index) {
         if (((rop3 >> index) & 1) == 0) continue;
@@ -35,16 +35,17 @@ std::uint32_t ApplyRop3(std::uint8_t rop3, std::uint32_t pattern, std::uint32_t 
     return result;
 }
 
-void BitBlt(Raster& dst, int dx, int dy, int w, int h, const Raster& src, int sx, int sy,
-            std::uint32_t rop) {
+void BitBlt(Raster& dst, int dx, int dy, int w, int h, const Raster& src, int sx, int sy, std::uint32_t rop)
+{
     const std::uint8_t rop3 = Rop3Of(rop);
     ForEachShared(dst, dx, dy, w, h, src, sx, sy, [&](int x, int y, int u, int v) {
         dst.Set(x, y, ApplyRop3(rop3, kDefaultBrush, src.At(u, v), dst.At(x, y)) & kColourBits);
     });
 }
 
-void BitBlt(MonoRaster& dst, int dx, int dy, int w, int h, const Raster& src, int sx, int sy,
-            Pixel srcBackground, std::uint32_t rop) {
+void BitBlt(MonoRaster& dst, int dx, int dy, int w, int h, const Raster& src, int sx, int sy, Pixel srcBackground,
+            std::uint32_t rop)
+{
     const std::uint8_t rop3 = Rop3Of(rop);
     const std::uint32_t brushBit = 1;  // white maps to 1 on a monochrome surface
     ForEachShared(dst, dx, dy, w, h, src, sx, sy, [&](int x, int y, int u, int v) {
@@ -54,8 +55,9 @@ void BitBlt(MonoRaster& dst, int dx, int dy, int w, int h, const Raster& src, in
     });
 }
 
-void BitBlt(Raster& dst, int dx, int dy, int w, int h, const MonoRaster& src, int sx, int sy,
-            Pixel dstText, Pixel dstBackground, std::uint32_t rop) {
+void BitBlt(Raster& dst, int dx, int dy, int w, int h, const MonoRaster& src, int sx, int sy, Pixel dstText,
+            Pixel dstBackground, std::uint32_t rop)
+{
     const std::uint8_t rop3 = Rop3Of(rop);
     ForEachShared(dst, dx, dy, w, h, src, sx, sy, [&](int x, int y, int u, int v) {
         const Pixel s = src.At(u, v) ? dstBackground : dstText;
@@ -63,8 +65,9 @@ void BitBlt(Raster& dst, int dx, int dy, int w, int h, const MonoRaster& src, in
     });
 }
 
-bool MaskBlt(Raster& dst, int dx, int dy, int w, int h, const Raster& src, int sx, int sy,
-             const MonoRaster& mask, int mx, int my, std::uint32_t rop4) {
+bool MaskBlt(Raster& dst, int dx, int dy, int w, int h, const Raster& src, int sx, int sy, const MonoRaster& mask,
+             int mx, int my, std::uint32_t rop4)
+{
     if (w < 0 || h < 0) return false;
     if (w > 0 && h > 0 && (!mask.Contains(mx, my) || !mask.Contains(mx + w - 1, my + h - 1))) {
         return false;

@@ -7,7 +7,8 @@ namespace {
 
 using namespace quarn::picture;
 
-TEST(RasterOps, TernaryOperationsFollowTheirTruthTables) {
+TEST(RasterOps, TernaryOperationsFollowTheirTruthTables)
+{
     // Each input bit pattern covers the four source/destination combinations twice,
     // once with the pattern bit clear and once set.
     const std::uint32_t p = 0b11110000, s = 0b11001100, d = 0b10101010;
@@ -30,7 +31,8 @@ TEST(RasterOps, TernaryOperationsFollowTheirTruthTables) {
     }
 }
 
-TEST(RasterOps, ColourToMonochromeMarksTheSourceBackgroundColour) {
+TEST(RasterOps, ColourToMonochromeMarksTheSourceBackgroundColour)
+{
     const Pixel red = MakePixel(255, 0, 0);
     const Raster src = RasterOf(4, 1, {red, kWhite, MakePixel(254, 0, 0), red});
     MonoRaster mask(4, 1, 0);
@@ -39,7 +41,8 @@ TEST(RasterOps, ColourToMonochromeMarksTheSourceBackgroundColour) {
     EXPECT_EQ(mask.bits, (std::vector<std::uint8_t>{1, 0, 0, 1}));
 }
 
-TEST(RasterOps, MonochromeToColourUsesTheDestinationsColours) {
+TEST(RasterOps, MonochromeToColourUsesTheDestinationsColours)
+{
     const MonoRaster src = [] {
         MonoRaster m(2, 1);
         m.Set(0, 0, 1);
@@ -55,20 +58,22 @@ TEST(RasterOps, MonochromeToColourUsesTheDestinationsColours) {
     EXPECT_EQ(anded, RasterOf(2, 1, {MakePixel(0x12, 0x34, 0x56), kBlack})) << RasterText(anded);
 }
 
-TEST(RasterOps, BlitsTouchOnlyPixelsBothBitmapsHold) {
+TEST(RasterOps, BlitsTouchOnlyPixelsBothBitmapsHold)
+{
     const Pixel a = MakePixel(1, 1, 1), b = MakePixel(2, 2, 2), o = MakePixel(9, 9, 9);
     const Raster src = RasterOf(2, 1, {a, b});
 
     Raster fromSmaller(3, 2, o);
     BitBlt(fromSmaller, 0, 0, 3, 2, src, 0, 0, kSrcCopy);
-    EXPECT_EQ(fromSmaller, RasterOf(3, 2, {a, b, o,  o, o, o})) << RasterText(fromSmaller);
+    EXPECT_EQ(fromSmaller, RasterOf(3, 2, {a, b, o, o, o, o})) << RasterText(fromSmaller);
 
     Raster offEdges(3, 2, o);
     BitBlt(offEdges, 2, -1, 2, 3, src, 0, -1, kSrcCopy);  // only (2, 0) <- (0, 0) is inside both
-    EXPECT_EQ(offEdges, RasterOf(3, 2, {o, o, a,  o, o, o})) << RasterText(offEdges);
+    EXPECT_EQ(offEdges, RasterOf(3, 2, {o, o, a, o, o, o})) << RasterText(offEdges);
 }
 
-TEST(RasterOps, MaskedCopyKeepsTheDestinationUnderMaskOnesAndFailsOnAShortMask) {
+TEST(RasterOps, MaskedCopyKeepsTheDestinationUnderMaskOnesAndFailsOnAShortMask)
+{
     const Pixel s = MakePixel(10, 20, 30), d = MakePixel(40, 50, 60);
     const Raster src(3, 1, s);
     MonoRaster mask(3, 1);

@@ -6,7 +6,8 @@
 #include "picture/raster.h"
 
 // Readable failure output: a raster as rows of hex colours.
-inline std::string RasterText(const quarn::picture::Raster& r) {
+inline std::string RasterText(const quarn::picture::Raster& r)
+{
     std::string text;
     for (int y = 0; y < r.height; ++y) {
         for (int x = 0; x < r.width; ++x) {
@@ -19,7 +20,8 @@ inline std::string RasterText(const quarn::picture::Raster& r) {
     return text;
 }
 
-inline quarn::picture::Raster RasterOf(int w, int h, std::initializer_list<quarn::picture::Pixel> pixels) {
+inline quarn::picture::Raster RasterOf(int w, int h, std::initializer_list<quarn::picture::Pixel> pixels)
+{
     quarn::picture::Raster r(w, h);
     r.pixels.assign(pixels.begin(), pixels.end());
     return r;

@@ -20,33 +20,37 @@ const QRgb kPanelGrey = qRgb(247, 247, 247);
 
 // What the rule puts at (x, y) of the control over `under`: the picture where it reaches
 // and is not white, `under` everywhere else.
-QRgb Expected(const QImage& picture, int x, int y, QRgb under) {
+QRgb Expected(const QImage& picture, int x, int y, QRgb under)
+{
     if (!picture.rect().contains(x, y)) return under;
     const QRgb p = picture.pixel(x, y) | 0xFF000000u;
     return p == kWhite ? under : p;
 }
 
-QString Colour(QRgb c) {
+QString Colour(QRgb c)
+{
     return QStringLiteral("(%1,%2,%3)").arg(qRed(c)).arg(qGreen(c)).arg(qBlue(c));
 }
 
 // Compares `image` (the control's area) with the rule; within `region` only, when given,
 // and untouched `under` outside it. Stops at the first difference with its position.
-void CompareWithRule(const QImage& image, const QImage& picture, QRgb under, const QRegion& region = QRegion()) {
+void CompareWithRule(const QImage& image, const QImage& picture, QRgb under, const QRegion& region = QRegion())
+{
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const bool painted = region.isEmpty() || region.contains(QPoint(x, y));
             const QRgb expected = painted ? Expected(picture, x, y, under) : under;
             const QRgb got = image.pixel(x, y) | 0xFF000000u;
             if (got != expected) {
-                QFAIL(qPrintable(QStringLiteral("at %1,%2: got %3, expected %4")
-                                     .arg(x).arg(y).arg(Colour(got), Colour(expected))));
+                QFAIL(qPrintable(
+                    QStringLiteral("at %1,%2: got %3, expected %4").arg(x).arg(y).arg(Colour(got), Colour(expected))));
             }
         }
     }
 }
 
-int CountOtherThan(const QImage& image, QRgb colour) {
+int CountOtherThan(const QImage& image, QRgb colour)
+{
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) | 0xFF000000u) != colour;
@@ -54,7 +58,8 @@ int CountOtherThan(const QImage& image, QRgb colour) {
 }
 
 // Paints `widget` alone over a plain colour, through `region` (everything when empty).
-QImage RenderOver(QWidget& widget, const QColor& under, const QRegion& region = QRegion()) {
+QImage RenderOver(QWidget& widget, const QColor& under, const QRegion& region = QRegion())
+{
     QImage image(widget.size(), QImage::Format_RGB32);
     image.fill(under);
     widget.render(&image, QPoint(), region, QWidget::RenderFlags());
@@ -67,13 +72,15 @@ class TransparentImageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
+    void initTestCase()
+    {
         m_picture = LoadDevicePicture().convertToFormat(QImage::Format_RGB32);
         QVERIFY2(!m_picture.isNull(), "the device picture is missing from the built-in resources");
         QCOMPARE(m_picture.size(), QSize(268, 62));
     }
 
-    void windowShowsThroughTheWhiteOfTheRealPicture() {
+    void windowShowsThroughTheWhiteOfTheRealPicture()
+    {
         QWidget window;
         window.resize(320, 110);
         QPalette palette = window.palette();
@@ -101,7 +108,8 @@ private slots:
         CompareWithRule(area, m_picture, kMagenta.rgb());
     }
 
-    void partialPaintChangesOnlyItsRegion() {
+    void partialPaintChangesOnlyItsRegion()
+    {
         TransparentImageQt control;
         control.setPicture(m_picture);
         control.resize(m_picture.size());
@@ -111,7 +119,8 @@ private slots:
         CompareWithRule(image, m_picture, kCyan.rgb(), region);
     }
 
-    void repeatedPaintsAreIdenticalAndFollowANewPicture() {
+    void repeatedPaintsAreIdenticalAndFollowANewPicture()
+    {
         TransparentImageQt control;
         control.setPicture(m_picture);
         control.resize(m_picture.size());
@@ -126,7 +135,8 @@ private slots:
         CompareWithRule(RenderOver(control, kMagenta), other, kMagenta.rgb());
     }
 
-    void withoutAPicturePaintsAsALabel() {
+    void withoutAPicturePaintsAsALabel()
+    {
         const QString text = QStringLiteral("No picture here");
         QLabel label(text);
         TransparentImageQt control;
@@ -134,7 +144,8 @@ private slots:
         for (QLabel* l : {static_cast<QLabel*>(&label), static_cast<QLabel*>(&control)}) l->resize(160, 30);
 
         const QImage expected = RenderOver(label, kCyan);
-        QVERIFY2(CountOtherThan(expected, kCyan.rgb()) > 20, "the label drew no text; the comparison would prove nothing");
+        QVERIFY2(CountOtherThan(expected, kCyan.rgb()) > 20,
+                 "the label drew no text; the comparison would prove nothing");
         QCOMPARE(RenderOver(control, kCyan), expected);
 
         // Removing a picture returns the control to label painting.
@@ -147,12 +158,14 @@ private slots:
     // Rendered for two pixels to a unit (a grab on such a screen), the control paints the
     // double-size drawing pixel for pixel, its white left out; for one pixel to a unit,
     // bitmap 129, whatever double-size drawing it holds.
-    void paintsTheDrawingMadeForTheDensity_data() {
+    void paintsTheDrawingMadeForTheDensity_data()
+    {
         QTest::addColumn<int>("ratio");
         QTest::newRow("1x") << 1;
         QTest::newRow("2x") << 2;
     }
-    void paintsTheDrawingMadeForTheDensity() {
+    void paintsTheDrawingMadeForTheDensity()
+    {
         QFETCH(int, ratio);
         const QImage sharp = LoadSharpDevicePicture().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(sharp.size(), m_picture.size() * 2);
@@ -169,7 +182,8 @@ private slots:
         CompareWithRule(image, ratio == 2 ? sharp : m_picture, kMagenta.rgb());
     }
 
-    void iconsReadBackAtEverySize() {
+    void iconsReadBackAtEverySize()
+    {
         quarn::resources::EnsureLoaded();
         QImageReader reader(QString::fromLatin1(quarn::resources::kIconPath));
         QList<int> sides;

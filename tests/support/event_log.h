@@ -11,10 +11,7 @@ struct EventLog {
 
     void add(std::string entry) { entries.push_back(std::move(entry)); }
 
-    long count(const std::string& entry) const
-    {
-        return std::count(entries.begin(), entries.end(), entry);
-    }
+    long count(const std::string& entry) const { return std::count(entries.begin(), entries.end(), entry); }
 
     // Index of the first entry that starts with `prefix`, or -1.
     long indexOf(const std::string& prefix) const
@@ -29,8 +26,8 @@ struct EventLog {
     {
         std::vector<std::string> seen;
         for (const auto& e : entries)
-            if (e.rfind("BEGIN", 0) == 0 || e.rfind("PROGRESS", 0) == 0 ||
-                e.rfind("COMPLETE", 0) == 0 || e.rfind("MESSAGE", 0) == 0)
+            if (e.rfind("BEGIN", 0) == 0 || e.rfind("PROGRESS", 0) == 0 || e.rfind("COMPLETE", 0) == 0 ||
+                e.rfind("MESSAGE", 0) == 0)
                 seen.push_back(e);
         return seen;
     }

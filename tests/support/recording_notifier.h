@@ -17,7 +17,7 @@
 class RecordingNotifier : public Notifier {
 public:
     RecordingNotifier() = default;
-    explicit RecordingNotifier(EventLog& log) : log_(&log) {}
+    explicit RecordingNotifier(EventLog& log) : m_log(&log) {}
 
     // Every send, delivered or not.
     std::vector<std::pair<Notification, std::uint32_t>> sent;
@@ -31,14 +31,14 @@ public:
     {
         sent.emplace_back(notification, value);
         if (goneFromSend && sent.size() >= *goneFromSend) return false;
-        if (log_ != nullptr) log_->add(LogEntry(notification, value));
+        if (m_log != nullptr) m_log->add(LogEntry(notification, value));
         if (onSend) onSend(notification, value);
         return true;
     }
 
     void showMessage(std::string_view text) override
     {
-        if (log_ != nullptr) log_->add("MESSAGE " + std::string(text));
+        if (m_log != nullptr) m_log->add("MESSAGE " + std::string(text));
         messages.emplace_back(text);
     }
 
@@ -62,5 +62,5 @@ private:
         }
     }
 
-    EventLog* log_ = nullptr;
+    EventLog* m_log = nullptr;
 };

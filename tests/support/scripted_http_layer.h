@@ -17,7 +17,7 @@
 class ScriptedHttpLayer : public HttpLayer {
 public:
     ScriptedHttpLayer() = default;
-    explicit ScriptedHttpLayer(EventLog& log) : log_(&log) {}
+    explicit ScriptedHttpLayer(EventLog& log) : m_log(&log) {}
 
     // --- the script ---
     // The operation ("openSession", "connect", "openRequest", "sendRequest") that throws.
@@ -99,16 +99,16 @@ public:
     void close() noexcept override
     {
         ++closeCalls;
-        if (log_ != nullptr) log_->add("close");
+        if (m_log != nullptr) m_log->add("close");
     }
 
 private:
     void step(const std::string& name, std::string entry)
     {
         usedAfterClose = usedAfterClose || closeCalls > 0;
-        if (log_ != nullptr) log_->add(std::move(entry));
+        if (m_log != nullptr) m_log->add(std::move(entry));
         if (failingStep == name) throw stepFailure;
     }
 
-    EventLog* log_ = nullptr;
+    EventLog* m_log = nullptr;
 };

@@ -17,7 +17,7 @@ QPlatformAccessibility* PlatformAccessibility()
 
 AccessibilityRecorder::AccessibilityRecorder()
 {
-    recording = &heard_;
+    recording = &m_heard;
     QAccessible::installUpdateHandler(&AccessibilityRecorder::Record);
     // What a screen reader's arrival does on a desktop: from now on the widgets report.
     if (QPlatformAccessibility* accessibility = PlatformAccessibility()) accessibility->setActive(true);
@@ -30,7 +30,10 @@ AccessibilityRecorder::~AccessibilityRecorder()
     recording = nullptr;
 }
 
-bool AccessibilityRecorder::active() const { return QAccessible::isActive(); }
+bool AccessibilityRecorder::active() const
+{
+    return QAccessible::isActive();
+}
 
 void AccessibilityRecorder::Record(QAccessibleEvent* event)
 {

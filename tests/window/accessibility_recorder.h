@@ -14,8 +14,8 @@ public:
     struct Heard {
         QAccessible::Event type;
         QPointer<QObject> object;
-        QString name;        // the object's accessible name as the event went out
-        bool visible;        // whether the object, a widget, was on the screen then
+        QString name;  // the object's accessible name as the event went out
+        bool visible;  // whether the object, a widget, was on the screen then
     };
 
     AccessibilityRecorder();
@@ -25,10 +25,10 @@ public:
 
     // False when this platform has no accessibility to switch on.
     bool active() const;
-    const std::vector<Heard>& heard() const { return heard_; }
-    void clear() { heard_.clear(); }
+    const std::vector<Heard>& heard() const { return m_heard; }
+    void clear() { m_heard.clear(); }
 
 private:
     static void Record(QAccessibleEvent* event);
-    std::vector<Heard> heard_;
+    std::vector<Heard> m_heard;
 };

@@ -13,11 +13,11 @@
 
 #include "../device/sim_process.h"
 #include "accessibility_recorder.h"
-#include "device_writes.h"
-#include "window/dialog.h"
-#include "qt/dialog_qt.h"
 #include "core/texts.h"
+#include "device_writes.h"
+#include "qt/dialog_qt.h"
 #include "update_server_process.h"
+#include "window/dialog.h"
 #include "window_driver.h"
 
 Q_DECLARE_METATYPE(Control)
@@ -62,24 +62,24 @@ class AccessibilityTest : public QObject {
     Q_OBJECT
 
 private:
-    TempDir simDir_;
-    std::unique_ptr<UpdateServerProcess> server_;
-    std::unique_ptr<WindowDriver> driver_;
-    std::unique_ptr<AccessibilityRecorder> recorder_;
+    TempDir m_simDir;
+    std::unique_ptr<UpdateServerProcess> m_server;
+    std::unique_ptr<WindowDriver> m_driver;
+    std::unique_ptr<AccessibilityRecorder> m_recorder;
 
-    std::int32_t state() { return driver_->state(); }
-    QuarnUpdaterWindow& window() { return driver_->window(); }
+    std::int32_t state() { return m_driver->state(); }
+    QuarnUpdaterWindow& window() { return m_driver->window(); }
     QPushButton* button() { return qobject_cast<QPushButton*>(window().control(Control::UpdateButton)); }
 
     void openWindow(const std::string& server = "127.0.0.1:9")
     {
         UpdaterSettings settings;
         settings.updateServer = server;
-        settings.simulatorDir = simDir_.path();
+        settings.simulatorDir = m_simDir.path();
         settings.stallSeconds = 5;
         settings.writeStallSeconds = 2;
-        driver_ = std::make_unique<WindowDriver>(settings);
-        QVERIFY(driver_->open());
+        m_driver = std::make_unique<WindowDriver>(settings);
+        QVERIFY(m_driver->open());
         QVERIFY(QTest::qWaitForWindowActive(&window()));
     }
 
@@ -95,15 +95,15 @@ private:
 private slots:
     void initTestCase()
     {
-        recorder_ = std::make_unique<AccessibilityRecorder>();
-        QVERIFY2(recorder_->active(), "accessibility cannot be switched on for this platform");
+        m_recorder = std::make_unique<AccessibilityRecorder>();
+        QVERIFY2(m_recorder->active(), "accessibility cannot be switched on for this platform");
     }
 
     void cleanup()
     {
-        driver_.reset();
-        server_.reset();
-        recorder_->clear();
+        m_driver.reset();
+        m_server.reset();
+        m_recorder->clear();
     }
 
     // What a screen reader finds on each control.
@@ -115,14 +115,13 @@ private slots:
         QTest::addColumn<QString>("description");
         QTest::newRow("picture") << Control::Picture << QAccessible::Graphic << Q(texts::kPictureName)
                                  << Q(texts::kPictureDescription);
-        QTest::newRow("status line") << Control::StatusText << QAccessible::StaticText
-                                     << Q(texts::kAwaitingDevice) << Q(texts::kStatusDescription);
+        QTest::newRow("status line") << Control::StatusText << QAccessible::StaticText << Q(texts::kAwaitingDevice)
+                                     << Q(texts::kStatusDescription);
         QTest::newRow("download bar") << Control::DownloadProgress << QAccessible::ProgressBar
                                       << Q(texts::kDownloadBarName) << Q(texts::kDownloadBarDescription);
         QTest::newRow("device write bar") << Control::UpdateProgress << QAccessible::ProgressBar
                                           << Q(texts::kUpdateBarName) << Q(texts::kUpdateBarDescription);
-        QTest::newRow("button") << Control::UpdateButton << QAccessible::Button << Q(texts::kUpdateButton)
-                                << QString();
+        QTest::newRow("button") << Control::UpdateButton << QAccessible::Button << Q(texts::kUpdateButton) << QString();
     }
     void controlsSayWhatTheyAre()
     {
@@ -159,23 +158,23 @@ private slots:
     {
         QFETCH(QStringList, simOptions);
         QFETCH(QStringList, ending);
-        server_ = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT,
-                                                        std::vector<std::string>{"--size", "40000"});
-        openWindow(server_->server());
+        m_server = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT,
+                                                         std::vector<std::string>{"--size", "40000"});
+        openWindow(m_server->server());
         QCOMPARE(state(), AwaitingDevice);
 
         std::vector<std::string> options;
         for (const QString& option : simOptions) options.push_back(option.toStdString());
-        SimProcess sim(simDir_.path(), options);
+        SimProcess sim(m_simDir.path(), options);
         QVERIFY(sim.ready());
         QTRY_COMPARE_WITH_TIMEOUT(state(), DeviceReady, 3000);
         press(Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(state() != Downloading && state() != Updating && !driver_->workerRunning(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(state() != Downloading && state() != Updating && !m_driver->workerRunning(), 20000);
 
-        QStringList expected{Q(texts::kAwaitingDevice),     Q(texts::kDeviceReady),  Q(texts::kDownloadNotStarted),
-                             Q(texts::kUpdateNotStarted),   Q(texts::kDownloading), Q(texts::kDownloadComplete)};
+        QStringList expected{Q(texts::kAwaitingDevice),   Q(texts::kDeviceReady), Q(texts::kDownloadNotStarted),
+                             Q(texts::kUpdateNotStarted), Q(texts::kDownloading), Q(texts::kDownloadComplete)};
         expected << ending;
-        const QStringList heard = Announced(*recorder_, window());
+        const QStringList heard = Announced(*m_recorder, window());
         QString missing;
         QVERIFY2(InOrder(heard, expected, &missing),
                  qPrintable("not announced in order: \"" + missing + "\"; heard: " + heard.join(" | ")));
@@ -189,13 +188,13 @@ private slots:
     void updatesWithTheKeyboardAlone()
     {
         const std::uint32_t size = 1024 + 150 * 2048 + 11;
-        server_ = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT,
-                                                        std::vector<std::string>{"--size", std::to_string(size)});
-        const std::string record = simDir_.path() + "/keyboard.txt";
+        m_server = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT,
+                                                         std::vector<std::string>{"--size", std::to_string(size)});
+        const std::string record = m_simDir.path() + "/keyboard.txt";
         // Slow enough writes to act while the Quarn is written.
-        SimProcess sim(simDir_.path(), {"--record", record, "--write-delay-us", "20000"});
+        SimProcess sim(m_simDir.path(), {"--record", record, "--write-delay-us", "20000"});
         QVERIFY(sim.ready());
-        openWindow(server_->server());
+        openWindow(m_server->server());
         QCOMPARE(state(), DeviceReady);
         QCOMPARE(QApplication::focusWidget(), button());
         QVERIFY(button()->isDefault());
@@ -213,9 +212,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((notice = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) != nullptr,
                                  3000);
         QCOMPARE(notice->text(), Q(texts::kCloseRefused));
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != nullptr &&
-                                     QApplication::focusWidget()->window() == notice,
-                                 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QApplication::focusWidget() != nullptr && QApplication::focusWidget()->window() == notice, 3000);
         QSignalSpy dismissed(notice, &QDialog::finished);
         press(Qt::Key_Return);
         QCOMPARE(dismissed.count(), 1);

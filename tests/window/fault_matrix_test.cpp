@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "../device/sim_process.h"
-#include "device_writes.h"
-#include "window/dialog.h"
-#include "qt/dialog_qt.h"
 #include "core/texts.h"
+#include "device_writes.h"
+#include "qt/dialog_qt.h"
 #include "update_server_process.h"
+#include "window/dialog.h"
 #include "window_driver.h"
 
 namespace {
@@ -47,7 +47,10 @@ enum class Removal {
     AtUpdateBegin,    // after the window's last check, before the pipe is opened
 };
 
-std::string Number(qint64 n) { return std::to_string(n); }
+std::string Number(qint64 n)
+{
+    return std::to_string(n);
+}
 
 }  // namespace
 
@@ -58,17 +61,17 @@ class FaultMatrixTest : public QObject {
     Q_OBJECT
 
 private:
-    TempDir dir_;
+    TempDir m_dir;
     // One server for all rows, switched to each row's answer; a row that needs the port
     // closed has a server of its own.
-    std::unique_ptr<UpdateServerProcess> sharedServer_;
-    std::unique_ptr<UpdateServerProcess> ownServer_;
-    UpdateServerProcess* server_ = nullptr;
-    int requestsBefore_ = 0;
-    std::unique_ptr<SimProcess> sim_;
-    std::string record_;  // the record of the Quarn now attached
-    int sims_ = 0;
-    std::unique_ptr<WindowDriver> driver_;
+    std::unique_ptr<UpdateServerProcess> m_sharedServer;
+    std::unique_ptr<UpdateServerProcess> m_ownServer;
+    UpdateServerProcess* m_server = nullptr;
+    int m_requestsBefore = 0;
+    std::unique_ptr<SimProcess> m_sim;
+    std::string m_record;  // the record of the Quarn now attached
+    int m_sims = 0;
+    std::unique_ptr<WindowDriver> m_driver;
 
     static std::unique_ptr<UpdateServerProcess> StartServer(const std::vector<std::string>& arguments)
     {
@@ -78,71 +81,71 @@ private:
     // The shared server, answering as `scenario` says with an update of `size` bytes.
     void serve(const std::string& scenario, std::uint32_t size = kUpdateSize, const std::string& text = {})
     {
-        server_ = sharedServer_.get();
-        server_->setScenario(scenario, text, size);
-        requestsBefore_ = server_->requestCount();
+        m_server = m_sharedServer.get();
+        m_server->setScenario(scenario, text, size);
+        m_requestsBefore = m_server->requestCount();
     }
-    int requests() { return server_->requestCount() - requestsBefore_; }
+    int requests() { return m_server->requestCount() - m_requestsBefore; }
 
     // Attaches a simulated Quarn that records what it takes in a file of its own.
     bool attachQuarn(std::vector<std::string> options)
     {
-        record_ = dir_.path() + "/record-" + std::to_string(++sims_) + ".txt";
-        options.insert(options.end(), {"--record", record_});
-        sim_ = std::make_unique<SimProcess>(dir_.path(), options);
-        return sim_->ready();
+        m_record = m_dir.path() + "/record-" + std::to_string(++m_sims) + ".txt";
+        options.insert(options.end(), {"--record", m_record});
+        m_sim = std::make_unique<SimProcess>(m_dir.path(), options);
+        return m_sim->ready();
     }
 
     bool openWindow(const std::string& server, unsigned stallSeconds = 1, unsigned writeStallSeconds = 1)
     {
         UpdaterSettings settings;
         settings.updateServer = server;
-        settings.simulatorDir = dir_.path();
+        settings.simulatorDir = m_dir.path();
         settings.stallSeconds = stallSeconds;
         settings.writeStallSeconds = writeStallSeconds;
-        driver_ = std::make_unique<WindowDriver>(settings);
-        return driver_->open();
+        m_driver = std::make_unique<WindowDriver>(settings);
+        return m_driver->open();
     }
 
     void screenshotOfRow()
     {
         QString name = QString::fromLatin1(QTest::currentDataTag()).toLower();
         name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
-        QVERIFY(driver_->screenshot(QStringLiteral("fault-") + name));
+        QVERIFY(m_driver->screenshot(QStringLiteral("fault-") + name));
     }
 
     void verifyBackAt(std::int32_t state, const QString& status)
     {
-        QCOMPARE(driver_->state(), state);
-        QCOMPARE(driver_->text(Control::StatusText), status);
+        QCOMPARE(m_driver->state(), state);
+        QCOMPARE(m_driver->text(Control::StatusText), status);
         if (state == DeviceReady) {
-            QCOMPARE(driver_->visibleControls(), (std::vector<Control>{Control::StatusText, Control::UpdateButton}));
-            QCOMPARE(driver_->text(Control::UpdateButton), Q(texts::kUpdateButton));
+            QCOMPARE(m_driver->visibleControls(), (std::vector<Control>{Control::StatusText, Control::UpdateButton}));
+            QCOMPARE(m_driver->text(Control::UpdateButton), Q(texts::kUpdateButton));
         } else {
-            QCOMPARE(driver_->visibleControls(), (std::vector<Control>{Control::StatusText, Control::Picture}));
+            QCOMPARE(m_driver->visibleControls(), (std::vector<Control>{Control::StatusText, Control::Picture}));
         }
-        for (const Snapshot& s : driver_->snapshots()) QVERIFY2(s.state != Finished, "a failure was shown as success");
+        for (const Snapshot& s : m_driver->snapshots()) QVERIFY2(s.state != Finished, "a failure was shown as success");
     }
 
     // With a healthy Quarn attached and the server answering, the button writes the
     // whole update.
     void verifyANewAttemptSucceeds()
     {
-        QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), DeviceReady, 3000);
-        driver_->pressButton();
-        QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), Finished, 15000);
-        QCOMPARE(driver_->text(Control::StatusText), Q(texts::kFinished));
-        QCOMPARE(RecordedWrites(record_), ProtocolWrites(GeneratedUpdate(kUpdateSize)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->state(), DeviceReady, 3000);
+        m_driver->pressButton();
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->state(), Finished, 15000);
+        QCOMPARE(m_driver->text(Control::StatusText), Q(texts::kFinished));
+        QCOMPARE(RecordedWrites(m_record), ProtocolWrites(GeneratedUpdate(kUpdateSize)));
     }
 
 private slots:
-    void initTestCase() { sharedServer_ = StartServer({"--stall-seconds", "20"}); }
+    void initTestCase() { m_sharedServer = StartServer({"--stall-seconds", "20"}); }
 
     void cleanup()
     {
-        driver_.reset();
-        sim_.reset();
-        ownServer_.reset();
+        m_driver.reset();
+        m_sim.reset();
+        m_ownServer.reset();
     }
 
     void serverFault_data()
@@ -190,16 +193,16 @@ private slots:
         QFETCH(qint64, leastMs);
 
         serve(scenario.toStdString(), kUpdateSize, message.toStdString());
-        std::string address = server_->server();
+        std::string address = m_server->server();
         std::uint16_t port = 0;
         if (fault == ServerFault::RefusedPort) {
             port = StartServer({})->port();  // the server is gone again at once: the port refuses
             address = "127.0.0.1:" + Number(port);
         }
-        if (fault == ServerFault::UnknownHost) address = "quarn-updates.invalid:" + Number(server_->port());
+        if (fault == ServerFault::UnknownHost) address = "quarn-updates.invalid:" + Number(m_server->port());
         QVERIFY(attachQuarn({}));
         QVERIFY(openWindow(address));
-        QCOMPARE(driver_->state(), DeviceReady);
+        QCOMPARE(m_driver->state(), DeviceReady);
 
         // A name that does not resolve stays so for the window's life: there the new
         // attempt meets the same fault, and must end the same way.
@@ -207,8 +210,8 @@ private slots:
         for (int attempt = 0; attempt < faultyAttempts; ++attempt) {
             QElapsedTimer clock;
             clock.start();
-            driver_->pressButton();
-            const std::optional<ShownMessage> shown = driver_->takeMessageBox(10000);
+            m_driver->pressButton();
+            const std::optional<ShownMessage> shown = m_driver->takeMessageBox(10000);
             const qint64 tookMs = clock.elapsed();
             QVERIFY2(shown.has_value(), "no message box");
             if (whole) {
@@ -219,18 +222,18 @@ private slots:
             QCOMPARE(shown->caption, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
             QVERIFY2(tookMs >= leastMs && tookMs < kFaultLimitMs, qPrintable(QString::number(tookMs) + " ms"));
 
-            QTRY_VERIFY_WITH_TIMEOUT(!driver_->workerRunning(), 3000);
+            QTRY_VERIFY_WITH_TIMEOUT(!m_driver->workerRunning(), 3000);
             verifyBackAt(DeviceReady, Q(texts::kDeviceReady));
-            QVERIFY(!driver_->saw(Notification::UpdateBegin));
-            QCOMPARE(RecordedWrites(record_), std::vector<Write>{});
+            QVERIFY(!m_driver->saw(Notification::UpdateBegin));
+            QCOMPARE(RecordedWrites(m_record), std::vector<Write>{});
         }
         screenshotOfRow();
         if (fault == ServerFault::UnknownHost) return;
 
         if (fault == ServerFault::RefusedPort) {
-            ownServer_ = StartServer({"--port", Number(port), "--size", Number(kUpdateSize)});
+            m_ownServer = StartServer({"--port", Number(port), "--size", Number(kUpdateSize)});
         } else {
-            server_->setScenario("ok");
+            m_server->setScenario("ok");
         }
         verifyANewAttemptSucceeds();
     }
@@ -238,36 +241,40 @@ private slots:
     void deviceFault_data()
     {
         QTest::addColumn<QStringList>("simOptions");
-        QTest::addColumn<int>("size");            // of the update the server gives
+        QTest::addColumn<int>("size");  // of the update the server gives
         QTest::addColumn<Removal>("removal");
-        QTest::addColumn<int>("endState");        // where the window ends
-        QTest::addColumn<QString>("status");      // and its status line there
-        QTest::addColumn<int>("taken");           // writes the Quarn took,
-        QTest::addColumn<int>("shortBy");         // the last of them this many bytes short
+        QTest::addColumn<int>("endState");    // where the window ends
+        QTest::addColumn<QString>("status");  // and its status line there
+        QTest::addColumn<int>("taken");       // writes the Quarn took,
+        QTest::addColumn<int>("shortBy");     // the last of them this many bytes short
 
         const int whole = static_cast<int>(ProtocolWrites(GeneratedUpdate(kUpdateSize)).size());
         const auto failed = [](UpdateResult result) { return Q(texts::UpdateFailureText(result)); };
-        QTest::newRow("absent when the download completes") << QStringList{} << int(kUpdateSize)
-            << Removal::AtDownloadBegin << int(AwaitingDevice) << Q(texts::kAwaitingDevice) << 0 << 0;
-        QTest::newRow("gone before the pipe opens") << QStringList{} << int(kUpdateSize) << Removal::AtUpdateBegin
-            << int(AwaitingDevice) << failed(UpdateResult::DeviceGone) << 0 << 0;
+        QTest::newRow("absent when the download completes")
+            << QStringList{} << int(kUpdateSize) << Removal::AtDownloadBegin << int(AwaitingDevice)
+            << Q(texts::kAwaitingDevice) << 0 << 0;
+        QTest::newRow("gone before the pipe opens")
+            << QStringList{} << int(kUpdateSize) << Removal::AtUpdateBegin << int(AwaitingDevice)
+            << failed(UpdateResult::DeviceGone) << 0 << 0;
         QTest::newRow("pipe does not open") << QStringList{"--refuse-pipe"} << int(kUpdateSize) << Removal::None
-            << int(DeviceReady) << failed(UpdateResult::PipeNotOpened) << 0 << 0;
-        QTest::newRow("two failed attempts, then success") << QStringList{"--fail-first", "2"} << int(kUpdateSize)
-            << Removal::None << int(Finished) << Q(texts::kFinished) << whole << 0;
+                                            << int(DeviceReady) << failed(UpdateResult::PipeNotOpened) << 0 << 0;
+        QTest::newRow("two failed attempts, then success")
+            << QStringList{"--fail-first", "2"} << int(kUpdateSize) << Removal::None << int(Finished)
+            << Q(texts::kFinished) << whole << 0;
         QTest::newRow("short count") << QStringList{"--short-count", "10"} << int(kUpdateSize) << Removal::None
-            << int(DeviceReady) << failed(UpdateResult::ShortWrite) << 1 << 10;
-        QTest::newRow("vanishes mid-transfer") << QStringList{"--vanish-after", "5"} << int(kUpdateSize)
-            << Removal::None << int(AwaitingDevice) << failed(UpdateResult::DeviceGone) << 5 << 0;
+                                     << int(DeviceReady) << failed(UpdateResult::ShortWrite) << 1 << 10;
+        QTest::newRow("vanishes mid-transfer")
+            << QStringList{"--vanish-after", "5"} << int(kUpdateSize) << Removal::None << int(AwaitingDevice)
+            << failed(UpdateResult::DeviceGone) << 5 << 0;
         // Writes 10 and 20 held off 600 ms each, within the write stall time of 1 s.
-        QTest::newRow("busy, then taken") << QStringList{"--busy-ms", "600", "--busy-every", "10"}
-            << int(kUpdateSize) << Removal::None << int(Finished) << Q(texts::kFinished) << whole << 0;
+        QTest::newRow("busy, then taken") << QStringList{"--busy-ms", "600", "--busy-every", "10"} << int(kUpdateSize)
+                                          << Removal::None << int(Finished) << Q(texts::kFinished) << whole << 0;
         // Write 5 held off for 10 s: the Quarn took nothing for the write stall time.
-        QTest::newRow("stops answering mid-transfer") << QStringList{"--busy-ms", "10000", "--busy-every", "5"}
-            << int(kUpdateSize) << Removal::None << int(DeviceReady) << failed(UpdateResult::StoppedAnswering) << 4
-            << 0;
+        QTest::newRow("stops answering mid-transfer")
+            << QStringList{"--busy-ms", "10000", "--busy-every", "5"} << int(kUpdateSize) << Removal::None
+            << int(DeviceReady) << failed(UpdateResult::StoppedAnswering) << 4 << 0;
         QTest::newRow("update shorter than 1024 bytes") << QStringList{} << 1000 << Removal::None << int(DeviceReady)
-            << failed(UpdateResult::UpdateTooShort) << 0 << 0;
+                                                        << failed(UpdateResult::UpdateTooShort) << 0 << 0;
     }
 
     void deviceFault()
@@ -284,42 +291,42 @@ private slots:
         std::vector<std::string> options;
         for (const QString& option : simOptions) options.push_back(option.toStdString());
         QVERIFY(attachQuarn(options));
-        QVERIFY(openWindow(server_->server()));
-        QCOMPARE(driver_->state(), DeviceReady);
+        QVERIFY(openWindow(m_server->server()));
+        QCOMPARE(m_driver->state(), DeviceReady);
 
         // The worker waits while the hook runs, so the Quarn is gone at exactly that step.
-        driver_->setHook([this, removal](Notification n, std::uint32_t) {
+        m_driver->setHook([this, removal](Notification n, std::uint32_t) {
             if ((removal == Removal::AtDownloadBegin && n == Notification::DownloadBegin) ||
                 (removal == Removal::AtUpdateBegin && n == Notification::UpdateBegin))
-                sim_.reset();
+                m_sim.reset();
         });
         QElapsedTimer clock;
         clock.start();
-        driver_->pressButton();
-        QTRY_VERIFY_WITH_TIMEOUT(driver_->saw(Notification::DownloadComplete) && !driver_->workerRunning(),
+        m_driver->pressButton();
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver->saw(Notification::DownloadComplete) && !m_driver->workerRunning(),
                                  kFaultLimitMs);
-        driver_->setHook({});
+        m_driver->setHook({});
         QVERIFY2(clock.elapsed() < kFaultLimitMs, qPrintable(QString::number(clock.elapsed()) + " ms"));
 
-        const std::string faultyRecord = record_;
+        const std::string faultyRecord = m_record;
         QCOMPARE(RecordedWrites(faultyRecord), TakenWrites(GeneratedUpdate(size), taken, shortBy));
         if (endState == Finished) {
-            QCOMPARE(driver_->state(), Finished);
-            QCOMPARE(driver_->text(Control::StatusText), status);
+            QCOMPARE(m_driver->state(), Finished);
+            QCOMPARE(m_driver->text(Control::StatusText), status);
             return;
         }
         verifyBackAt(endState, status);
-        if (driver_->saw(Notification::UpdateBegin)) {
-            QCOMPARE(driver_->snapshots().back().notification, Notification::UpdateComplete);
-            QVERIFY(driver_->snapshots().back().value != 0);
-            QCOMPARE(driver_->snapshots().back().updateLine, Q(texts::kUpdateFailed));
+        if (m_driver->saw(Notification::UpdateBegin)) {
+            QCOMPARE(m_driver->snapshots().back().notification, Notification::UpdateComplete);
+            QVERIFY(m_driver->snapshots().back().value != 0);
+            QCOMPARE(m_driver->snapshots().back().updateLine, Q(texts::kUpdateFailed));
         }
         screenshotOfRow();
 
         // The fault removed: a healthy Quarn in place of the faulty one, a whole update.
-        sim_.reset();
+        m_sim.reset();
         QVERIFY(attachQuarn({}));
-        server_->setScenario("ok", {}, kUpdateSize);
+        m_server->setScenario("ok", {}, kUpdateSize);
         verifyANewAttemptSucceeds();
         QCOMPARE(RecordedWrites(faultyRecord), TakenWrites(GeneratedUpdate(size), taken, shortBy));
     }
@@ -337,15 +344,15 @@ private slots:
         QFETCH(QString, presses);
         serve("ok");
         QVERIFY(attachQuarn({}));
-        QVERIFY(openWindow(server_->server()));
-        auto* button = qobject_cast<QPushButton*>(driver_->window().control(Control::UpdateButton));
+        QVERIFY(openWindow(m_server->server()));
+        auto* button = qobject_cast<QPushButton*>(m_driver->window().control(Control::UpdateButton));
         for (const QString& press : presses.split(QLatin1Char(' '))) {
             if (press == QLatin1String("click")) QTest::mouseClick(button, Qt::LeftButton);
-            if (press == QLatin1String("Enter")) QTest::keyClick(&driver_->window(), Qt::Key_Return);
+            if (press == QLatin1String("Enter")) QTest::keyClick(&m_driver->window(), Qt::Key_Return);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), Finished, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->state(), Finished, 15000);
         QCOMPARE(requests(), 1);
-        QCOMPARE(RecordedWrites(record_), ProtocolWrites(GeneratedUpdate(kUpdateSize)));
+        QCOMPARE(RecordedWrites(m_record), ProtocolWrites(GeneratedUpdate(kUpdateSize)));
     }
 
     // The close box and Escape while the Quarn is written: refused with a notice, and the
@@ -354,31 +361,31 @@ private slots:
     {
         serve("ok");
         QVERIFY(attachQuarn({"--fail-first", "3"}));  // slow enough writes to try it
-        QVERIFY(openWindow(server_->server()));
+        QVERIFY(openWindow(m_server->server()));
         bool tried = false, closed = false, visible = false;
-        driver_->setHook([&](Notification n, std::uint32_t) {
+        m_driver->setHook([&](Notification n, std::uint32_t) {
             if (n != Notification::UpdateProgress || tried) return;
             tried = true;
-            QTest::keyClick(&driver_->window(), Qt::Key_Escape);
-            closed = driver_->window().close();
-            visible = driver_->window().isVisible();
+            QTest::keyClick(&m_driver->window(), Qt::Key_Escape);
+            closed = m_driver->window().close();
+            visible = m_driver->window().isVisible();
         });
-        driver_->pressButton();
-        QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), Finished, 15000);
-        driver_->setHook({});
+        m_driver->pressButton();
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->state(), Finished, 15000);
+        m_driver->setHook({});
         QVERIFY(tried);
         QVERIFY(!closed);
         QVERIFY(visible);
-        const QList<QMessageBox*> notices = driver_->window().findChildren<QMessageBox*>();
+        const QList<QMessageBox*> notices = m_driver->window().findChildren<QMessageBox*>();
         QCOMPARE(notices.size(), 2);
         for (QMessageBox* notice : notices) {
             QCOMPARE(notice->text(), Q(texts::kCloseRefused));
             notice->accept();
         }
-        QCOMPARE(RecordedWrites(record_), ProtocolWrites(GeneratedUpdate(kUpdateSize)));
+        QCOMPARE(RecordedWrites(m_record), ProtocolWrites(GeneratedUpdate(kUpdateSize)));
 
-        QSignalSpy finished(&driver_->window(), &QDialog::finished);
-        driver_->pressButton();  // "Done!"
+        QSignalSpy finished(&m_driver->window(), &QDialog::finished);
+        m_driver->pressButton();  // "Done!"
         QCOMPARE(finished.count(), 1);
     }
 
@@ -393,32 +400,32 @@ private slots:
         QVERIFY(attachQuarn({"--busy-ms", "4000", "--busy-every", "20"}));
         QProcess other;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QUARN_SIM_DIR"), QString::fromStdString(dir_.path()));
-        environment.insert(QStringLiteral("QUARN_UPDATE_SERVER"), QString::fromStdString(server_->server()));
+        environment.insert(QStringLiteral("QUARN_SIM_DIR"), QString::fromStdString(m_dir.path()));
+        environment.insert(QStringLiteral("QUARN_UPDATE_SERVER"), QString::fromStdString(m_server->server()));
         environment.insert(QStringLiteral("QUARN_WRITE_STALL_SECONDS"), QStringLiteral("10"));
         other.setProcessEnvironment(environment);
         other.start(QStringLiteral(QUARN_UPDATE_PATH), {QStringLiteral("--wait"), QStringLiteral("5")});
-        QTRY_COMPARE_WITH_TIMEOUT(RecordedWrites(record_).size(), std::size_t{19}, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(RecordedWrites(m_record).size(), std::size_t{19}, 5000);
 
-        QVERIFY(openWindow(server_->server(), 1, 10));  // its own write 40 is held off too
-        QCOMPARE(driver_->state(), DeviceReady);
-        driver_->pressButton();
-        QTRY_VERIFY_WITH_TIMEOUT(driver_->saw(Notification::UpdateComplete) && !driver_->workerRunning(), 3000);
+        QVERIFY(openWindow(m_server->server(), 1, 10));  // its own write 40 is held off too
+        QCOMPARE(m_driver->state(), DeviceReady);
+        m_driver->pressButton();
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver->saw(Notification::UpdateComplete) && !m_driver->workerRunning(), 3000);
         verifyBackAt(DeviceReady, Q(texts::UpdateFailureText(UpdateResult::AnotherUpdater)));
-        QCOMPARE(driver_->snapshots().back().updateLine, Q(texts::kUpdateFailed));
-        QCOMPARE(RecordedWrites(record_).size(), std::size_t{19});
-        QVERIFY(driver_->screenshot(QStringLiteral("fault-another-updater")));
+        QCOMPARE(m_driver->snapshots().back().updateLine, Q(texts::kUpdateFailed));
+        QCOMPARE(RecordedWrites(m_record).size(), std::size_t{19});
+        QVERIFY(m_driver->screenshot(QStringLiteral("fault-another-updater")));
 
         QVERIFY(other.waitForFinished(15000));
         QCOMPARE(other.exitCode(), 0);
         const std::vector<Write> once = ProtocolWrites(GeneratedUpdate(kUpdateSize));
-        QCOMPARE(RecordedWrites(record_), once);
+        QCOMPARE(RecordedWrites(m_record), once);
 
-        driver_->pressButton();
-        QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), Finished, 15000);
+        m_driver->pressButton();
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->state(), Finished, 15000);
         std::vector<Write> twice = once;
         twice.insert(twice.end(), once.begin(), once.end());
-        QCOMPARE(RecordedWrites(record_), twice);
+        QCOMPARE(RecordedWrites(m_record), twice);
     }
 
     // Unplugged and plugged in again while the download runs: the window follows the
@@ -428,39 +435,39 @@ private slots:
     {
         serve("hold");
         QVERIFY(attachQuarn({}));
-        const std::string firstRecord = record_;
-        QVERIFY(openWindow(server_->server(), 20));  // the server holds the rest back meanwhile
-        driver_->pressButton();
-        QTRY_VERIFY_WITH_TIMEOUT(driver_->saw(Notification::DownloadProgress), 5000);  // half is in
+        const std::string firstRecord = m_record;
+        QVERIFY(openWindow(m_server->server(), 20));  // the server holds the rest back meanwhile
+        m_driver->pressButton();
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver->saw(Notification::DownloadProgress), 5000);  // half is in
 
-        sim_.reset();
-        QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), AwaitingDevice, 3000);
-        QCOMPARE(driver_->visibleControls(), (std::vector<Control>{Control::StatusText, Control::Picture}));
-        QCOMPARE(driver_->text(Control::StatusText), Q(texts::kAwaitingDevice));
-        QVERIFY(driver_->workerRunning());
+        m_sim.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->state(), AwaitingDevice, 3000);
+        QCOMPARE(m_driver->visibleControls(), (std::vector<Control>{Control::StatusText, Control::Picture}));
+        QCOMPARE(m_driver->text(Control::StatusText), Q(texts::kAwaitingDevice));
+        QVERIFY(m_driver->workerRunning());
 
         QVERIFY(attachQuarn({}));
-        QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), Downloading, 3000);
-        QCOMPARE(driver_->visibleControls(), (std::vector<Control>{Control::DownloadProgress, Control::UpdateProgress,
-                                                                   Control::DownloadText, Control::UpdateText}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->state(), Downloading, 3000);
+        QCOMPARE(m_driver->visibleControls(), (std::vector<Control>{Control::DownloadProgress, Control::UpdateProgress,
+                                                                    Control::DownloadText, Control::UpdateText}));
         // Where the download is: its last report, which the held server keeps short of 100.
-        const int position = driver_->snapshots().back().downloadBar;
+        const int position = m_driver->snapshots().back().downloadBar;
         QVERIFY2(position > 0 && position < 100, qPrintable(QString::number(position)));
-        QCOMPARE(driver_->bar(Control::DownloadProgress), position);
-        QCOMPARE(driver_->text(Control::DownloadText), Q(texts::kDownloading));
-        QCOMPARE(driver_->bar(Control::UpdateProgress), 0);
-        QVERIFY(driver_->workerRunning());
-        QTest::keyClick(&driver_->window(), Qt::Key_Return);
-        QCOMPARE(driver_->state(), Downloading);
-        QVERIFY(!driver_->saw(Notification::DownloadComplete));
+        QCOMPARE(m_driver->bar(Control::DownloadProgress), position);
+        QCOMPARE(m_driver->text(Control::DownloadText), Q(texts::kDownloading));
+        QCOMPARE(m_driver->bar(Control::UpdateProgress), 0);
+        QVERIFY(m_driver->workerRunning());
+        QTest::keyClick(&m_driver->window(), Qt::Key_Return);
+        QCOMPARE(m_driver->state(), Downloading);
+        QVERIFY(!m_driver->saw(Notification::DownloadComplete));
         QCOMPARE(requests(), 1);
-        QVERIFY(driver_->screenshot(QStringLiteral("quarn-back-during-the-download")));
+        QVERIFY(m_driver->screenshot(QStringLiteral("quarn-back-during-the-download")));
 
-        server_->release();
-        QTRY_COMPARE_WITH_TIMEOUT(driver_->state(), Finished, 10000);
+        m_server->release();
+        QTRY_COMPARE_WITH_TIMEOUT(m_driver->state(), Finished, 10000);
         QCOMPARE(requests(), 1);
         QCOMPARE(RecordedWrites(firstRecord), std::vector<Write>{});
-        QCOMPARE(RecordedWrites(record_), ProtocolWrites(GeneratedUpdate(kUpdateSize)));
+        QCOMPARE(RecordedWrites(m_record), ProtocolWrites(GeneratedUpdate(kUpdateSize)));
     }
 
     // A new attempt after a download that failed midway shows nothing of it: under the
@@ -469,24 +476,24 @@ private slots:
     {
         serve("cut");
         QVERIFY(attachQuarn({}));
-        QVERIFY(openWindow(server_->server()));
-        driver_->pressButton();
-        QVERIFY(driver_->takeMessageBox(10000).has_value());
-        QTRY_VERIFY_WITH_TIMEOUT(!driver_->workerRunning(), 3000);
-        QVERIFY2(driver_->bar(Control::DownloadProgress) > 0, "the failed attempt's bar had moved");
+        QVERIFY(openWindow(m_server->server()));
+        m_driver->pressButton();
+        QVERIFY(m_driver->takeMessageBox(10000).has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_driver->workerRunning(), 3000);
+        QVERIFY2(m_driver->bar(Control::DownloadProgress) > 0, "the failed attempt's bar had moved");
 
         serve("error", kUpdateSize, "Maintenance until 6 pm");
-        driver_->pressButton();
+        m_driver->pressButton();
         int downloadBar = -1;
         int updateBar = -1;
         QString downloadLine;
         std::vector<Control> visible;
-        const std::optional<ShownMessage> shown = driver_->takeMessageBox(10000, [&] {
-            downloadBar = driver_->bar(Control::DownloadProgress);
-            updateBar = driver_->bar(Control::UpdateProgress);
-            downloadLine = driver_->text(Control::DownloadText);
-            visible = driver_->visibleControls();
-            QVERIFY(driver_->screenshot(QStringLiteral("new-attempt-under-the-error-box")));
+        const std::optional<ShownMessage> shown = m_driver->takeMessageBox(10000, [&] {
+            downloadBar = m_driver->bar(Control::DownloadProgress);
+            updateBar = m_driver->bar(Control::UpdateProgress);
+            downloadLine = m_driver->text(Control::DownloadText);
+            visible = m_driver->visibleControls();
+            QVERIFY(m_driver->screenshot(QStringLiteral("new-attempt-under-the-error-box")));
         });
         QVERIFY(shown.has_value());
         QCOMPARE(shown->text, QStringLiteral("Maintenance until 6 pm"));

@@ -17,15 +17,18 @@
 #include <string>
 #include <vector>
 
-#include "window/dialog.h"
-#include "qt/dialog_qt.h"
 #include "core/text_pattern.h"
 #include "core/texts.h"
+#include "qt/dialog_qt.h"
 #include "qt/translation_qt.h"
+#include "window/dialog.h"
 
 namespace {
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Q(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // A catalogue's translations, read from its Linguist source: what a translator wrote,
 // independent of the compiled catalogue the program loads.
@@ -72,7 +75,8 @@ QString Clipping(QWidget* widget, const QString& text)
     }
     auto* label = qobject_cast<QLabel*>(widget);
     if (label == nullptr) return {};
-    const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    const QRect room =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
     // Laid out as the label lays out plain text: wrapped at word boundaries when it
     // wraps, so that a word wider than the label overflows it rather than breaking.
     QTextLayout layout(text, font);
@@ -89,13 +93,13 @@ QString Clipping(QWidget* widget, const QString& text)
         widest = std::max(widest, line.naturalTextWidth());
     }
     layout.endLayout();
-    if (widest > room.width() + 0.5)
-        return QStringLiteral("is %1 px wide in %2").arg(widest).arg(room.width());
-    if (height > room.height() + 0.5)
-        return QStringLiteral("is %1 px high in %2").arg(height).arg(room.height());
+    if (widest > room.width() + 0.5) return QStringLiteral("is %1 px wide in %2").arg(widest).arg(room.width());
+    if (height > room.height() + 0.5) return QStringLiteral("is %1 px high in %2").arg(height).arg(room.height());
     // And by the label's own measure, which is what its layout would ask for.
     if (label->wordWrap() && label->heightForWidth(label->width()) > label->height())
-        return QStringLiteral("asks for %1 px of height in %2").arg(label->heightForWidth(label->width())).arg(label->height());
+        return QStringLiteral("asks for %1 px of height in %2")
+            .arg(label->heightForWidth(label->width()))
+            .arg(label->height());
     return {};
 }
 
@@ -104,8 +108,7 @@ bool Drawable(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
     layout.beginLayout();
-    while (layout.createLine().isValid()) {
-    }
+    while (layout.createLine().isValid()) {}
     layout.endLayout();
     for (const QGlyphRun& run : layout.glyphRuns())
         for (const quint32 glyph : run.glyphIndexes())
@@ -133,15 +136,15 @@ class LanguageLayoutTest : public QObject {
     Q_OBJECT
 
 private:
-    QString language_;
-    std::map<QString, QString> catalogue_;
+    QString m_language;
+    std::map<QString, QString> m_catalogue;
 
     // What the user must read for an English text of the program.
     QString expected(std::string_view english) const
     {
-        if (language_.isEmpty()) return Q(english);
-        const auto it = catalogue_.find(Q(english));
-        return it == catalogue_.end() ? QStringLiteral("(no translation of \"%1\")").arg(Q(english)) : it->second;
+        if (m_language.isEmpty()) return Q(english);
+        const auto it = m_catalogue.find(Q(english));
+        return it == m_catalogue.end() ? QStringLiteral("(no translation of \"%1\")").arg(Q(english)) : it->second;
     }
 
     // Every text line and the button: the translation of what the window logic set, whole.
@@ -155,16 +158,19 @@ private:
             const QString shown = qobject_cast<QPushButton*>(widget) != nullptr
                                       ? qobject_cast<QPushButton*>(widget)->text()
                                       : qobject_cast<QLabel*>(widget)->text();
-            QVERIFY2(shown == expected(text), qPrintable(where + QStringLiteral(": \"") + shown + QStringLiteral("\"")));
-            QVERIFY2(Drawable(shown, widget->font()), qPrintable(where + QStringLiteral(": no font draws \"") + shown + '"'));
+            QVERIFY2(shown == expected(text),
+                     qPrintable(where + QStringLiteral(": \"") + shown + QStringLiteral("\"")));
+            QVERIFY2(Drawable(shown, widget->font()),
+                     qPrintable(where + QStringLiteral(": no font draws \"") + shown + '"'));
             const QString clipping = Clipping(widget, shown);
-            QVERIFY2(clipping.isEmpty(), qPrintable(where + QStringLiteral(": \"") + shown + QStringLiteral("\" ") + clipping));
+            QVERIFY2(clipping.isEmpty(),
+                     qPrintable(where + QStringLiteral(": \"") + shown + QStringLiteral("\" ") + clipping));
         }
     }
 
     void screenshot(QuarnUpdaterWindow& window, const QString& state)
     {
-        const QString name = language_.isEmpty() ? QStringLiteral("en") : language_;
+        const QString name = m_language.isEmpty() ? QStringLiteral("en") : m_language;
         QDir().mkpath(QStringLiteral(QUARN_SCREENSHOT_DIR));
         QVERIFY(window.grab().save(QStringLiteral(QUARN_SCREENSHOT_DIR "/window-%1-%2.png").arg(name, state)));
     }
@@ -173,11 +179,11 @@ private slots:
     void initTestCase()
     {
         // As the programs start: the catalogue of the user's languages, or none.
-        language_ = quarn::translation::Install();
-        QCOMPARE(language_, qEnvironmentVariable("QUARN_EXPECTED_LANGUAGE"));
-        if (!language_.isEmpty()) {
-            catalogue_ = ReadCatalogue(language_);
-            QVERIFY(!catalogue_.empty());
+        m_language = quarn::translation::Install();
+        QCOMPARE(m_language, qEnvironmentVariable("QUARN_EXPECTED_LANGUAGE"));
+        if (!m_language.isEmpty()) {
+            m_catalogue = ReadCatalogue(m_language);
+            QVERIFY(!m_catalogue.empty());
         }
     }
 
@@ -210,12 +216,14 @@ private slots:
         services.downloadStarts = true;
 
         logic.OnOK();
-        verifyShown(window,
-                    {{Control::DownloadText, texts::kDownloadNotStarted}, {Control::UpdateText, texts::kUpdateNotStarted}},
-                    QStringLiteral("download not begun"));
+        verifyShown(
+            window,
+            {{Control::DownloadText, texts::kDownloadNotStarted}, {Control::UpdateText, texts::kUpdateNotStarted}},
+            QStringLiteral("download not begun"));
         logic.OnDownloadBegin();
         logic.OnDownloadProgress(40);
-        verifyShown(window, {{Control::DownloadText, texts::kDownloading}, {Control::UpdateText, texts::kUpdateNotStarted}},
+        verifyShown(window,
+                    {{Control::DownloadText, texts::kDownloading}, {Control::UpdateText, texts::kUpdateNotStarted}},
                     QStringLiteral("downloading"));
         screenshot(window, QStringLiteral("downloading"));
 
@@ -229,7 +237,8 @@ private slots:
         logic.OnDownloadComplete(1);
         logic.OnUpdateBegin();
         logic.OnUpdateProgress(30);
-        verifyShown(window, {{Control::DownloadText, texts::kDownloadComplete}, {Control::UpdateText, texts::kUpdating}},
+        verifyShown(window,
+                    {{Control::DownloadText, texts::kDownloadComplete}, {Control::UpdateText, texts::kUpdating}},
                     QStringLiteral("updating"));
         screenshot(window, QStringLiteral("updating"));
 
@@ -262,7 +271,8 @@ private slots:
               UpdateResult::AnotherUpdater, UpdateResult::StoppedAnswering}) {
             // Back at the button, or at the instruction when the Quarn has gone.
             for (const bool present : {true, false}) {
-                const QByteArray name = QByteArray::number(static_cast<int>(result)) + (present ? " at the button" : " waiting");
+                const QByteArray name =
+                    QByteArray::number(static_cast<int>(result)) + (present ? " at the button" : " waiting");
                 QTest::newRow(name.constData()) << static_cast<int>(result) << present;
             }
         }
@@ -318,7 +328,8 @@ private slots:
             {"QUARN_USB_IDS", "garbage", expected(texts::kMustBeUsbIds)});
         row("a list", texts::kSettingIsList, {"UpdateServer", "a, b", Q(texts::kMustBeServer)},
             {"UpdateServer", "a, b", expected(texts::kMustBeServer)});
-        row("no such folder", texts::kSettingFolderMissing, {"QUARN_SIM_DIR", "/home/user/sim", Q(texts::kMustBeFolder)},
+        row("no such folder", texts::kSettingFolderMissing,
+            {"QUARN_SIM_DIR", "/home/user/sim", Q(texts::kMustBeFolder)},
             {"QUARN_SIM_DIR", "/home/user/sim", expected(texts::kMustBeFolder)});
         row("not a folder", texts::kSettingNotFolder, {"QUARN_SIM_DIR", "/home/user/sim", Q(texts::kMustBeFolder)},
             {"QUARN_SIM_DIR", "/home/user/sim", expected(texts::kMustBeFolder)});

@@ -8,8 +8,8 @@
 
 #include "../device/sim_process.h"
 #include "picture/device_picture_qt.h"
-#include "window/dialog.h"
 #include "qt/dialog_qt.h"
+#include "window/dialog.h"
 #include "window_driver.h"
 
 namespace {
@@ -25,9 +25,9 @@ double ScreenScale()
 // How a grab of the window shows the picture control: each screen pixel, where its
 // centre lies in the control, and what the window shows there.
 struct ControlOnScreen {
-    QImage screen;    // the window's screen pixels
-    double ratio;     // screen pixels to a unit
-    QRectF control;   // the control, in units of the window
+    QImage screen;   // the window's screen pixels
+    double ratio;    // screen pixels to a unit
+    QRectF control;  // the control, in units of the window
 };
 
 // The picture pixel under the centre of screen pixel (x, y), for a picture of `scale`
@@ -39,7 +39,10 @@ QPoint PicturePixel(const ControlOnScreen& grab, int x, int y, int scale)
     return QPoint(static_cast<int>(std::floor(u)), static_cast<int>(std::floor(v)));
 }
 
-bool IsWhite(QRgb c) { return (c & 0x00FFFFFFu) == 0x00FFFFFFu; }
+bool IsWhite(QRgb c)
+{
+    return (c & 0x00FFFFFFu) == 0x00FFFFFFu;
+}
 
 // Checks every screen pixel of the control against `picture` (of `scale` pixels to a
 // unit): where the picture is white, or beyond it, the window's `under` colour shows;
@@ -66,7 +69,10 @@ int RuleBreaks(const ControlOnScreen& grab, const QImage& picture, int scale, in
             }
             if (!allowed && breaks++ == 0 && first != nullptr) {
                 *first = QStringLiteral("screen pixel %1,%2 (picture pixel %3,%4) shows #%5; the picture has #%6")
-                             .arg(x).arg(y).arg(at.x()).arg(at.y())
+                             .arg(x)
+                             .arg(y)
+                             .arg(at.x())
+                             .arg(at.y())
                              .arg(shown & 0xFFFFFF, 6, 16, QLatin1Char('0'))
                              .arg(colourAt(at) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
             }
@@ -100,8 +106,8 @@ class ScreenScaleTest : public QObject {
     Q_OBJECT
 
 private:
-    TempDir simDir_;
-    std::unique_ptr<WindowDriver> driver_;
+    TempDir m_simDir;
+    std::unique_ptr<WindowDriver> m_driver;
 
     QString scaleName() const { return QString::number(ScreenScale()).replace(QLatin1Char('.'), QLatin1Char('_')); }
 
@@ -109,9 +115,9 @@ private:
     {
         UpdaterSettings settings;
         settings.updateServer = "127.0.0.1:9";  // nothing listens there
-        settings.simulatorDir = simDir_.path();
-        driver_ = std::make_unique<WindowDriver>(settings);
-        QVERIFY(driver_->open());
+        settings.simulatorDir = m_simDir.path();
+        m_driver = std::make_unique<WindowDriver>(settings);
+        QVERIFY(m_driver->open());
     }
 
 private slots:
@@ -119,18 +125,18 @@ private slots:
     {
         openWindow();
         // The case must really run at its scale, or every check below would be of 1x.
-        QCOMPARE(driver_->window().devicePixelRatioF(), ScreenScale());
-        driver_.reset();
+        QCOMPARE(m_driver->window().devicePixelRatioF(), ScreenScale());
+        m_driver.reset();
     }
 
-    void cleanup() { driver_.reset(); }
+    void cleanup() { m_driver.reset(); }
 
     void pictureIsSharpWithItsWhiteLeftOut()
     {
         openWindow();
-        QuarnUpdaterWindow& window = driver_->window();
-        QCOMPARE(driver_->state(), AwaitingDevice);  // the state that shows the picture
-        QVERIFY(driver_->screenshot(QStringLiteral("awaiting-device-scale") + scaleName()));
+        QuarnUpdaterWindow& window = m_driver->window();
+        QCOMPARE(m_driver->state(), AwaitingDevice);  // the state that shows the picture
+        QVERIFY(m_driver->screenshot(QStringLiteral("awaiting-device-scale") + scaleName()));
 
         const QImage standard = LoadDevicePicture().convertToFormat(QImage::Format_RGB32);
         const QImage sharp = LoadSharpDevicePicture().convertToFormat(QImage::Format_RGB32);

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "../device/sim_process.h"
-#include "window/dialog.h"
-#include "qt/dialog_qt.h"
-#include "linux/termination_signals_linux.h"
 #include "core/texts.h"
+#include "linux/termination_signals_linux.h"
+#include "qt/dialog_qt.h"
 #include "qt/updater_app_qt.h"
+#include "window/dialog.h"
 
 // The program's start-up with a wrong setting: the window opens, names the setting in its
 // status line, and looks for no Quarn, even with one attached.
@@ -24,13 +24,16 @@ private slots:
         QTest::addColumn<QString>("variable");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("stall time") << "QUARN_STALL_SECONDS" << "1e9"
+        QTest::newRow("stall time") << "QUARN_STALL_SECONDS"
+                                    << "1e9"
                                     << "The setting QUARN_STALL_SECONDS is \"1e9\", but it must be a whole number of "
                                        "seconds from 1 to 3599.";
-        QTest::newRow("USB identifiers") << "QUARN_USB_IDS" << "garbage"
+        QTest::newRow("USB identifiers") << "QUARN_USB_IDS"
+                                         << "garbage"
                                          << "The setting QUARN_USB_IDS is \"garbage\", but it must be USB identifiers "
                                             "as vvvv:pppp[,vvvv:pppp...] in hexadecimal.";
-        QTest::newRow("server with a path") << "QUARN_UPDATE_SERVER" << "http://host/update"
+        QTest::newRow("server with a path") << "QUARN_UPDATE_SERVER"
+                                            << "http://host/update"
                                             << "The setting QUARN_UPDATE_SERVER is \"http://host/update\"";
     }
 

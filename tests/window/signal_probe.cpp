@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
-#include "qt/dialog_qt.h"
 #include "linux/termination_signals_linux.h"
+#include "qt/dialog_qt.h"
 #include "qt/updater_app_qt.h"
 
 int main(int argc, char* argv[])

@@ -13,14 +13,17 @@
 #include "qt/dialog_qt.h"
 #include "qt/updater_app_qt.h"
 
-QString Q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-WindowDriver::WindowDriver(const UpdaterSettings& settings) : app_(std::make_unique<UpdaterApplication>(settings))
+QString Q(std::string_view text)
 {
-    app_->setNotificationObserver([this](Notification n, std::uint32_t value, std::chrono::nanoseconds) {
-        snapshots_.push_back({n, value, state(), bar(Control::DownloadProgress), bar(Control::UpdateProgress),
-                              text(Control::DownloadText), text(Control::UpdateText)});
-        if (hook_) hook_(n, value);
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+WindowDriver::WindowDriver(const UpdaterSettings& settings) : m_app(std::make_unique<UpdaterApplication>(settings))
+{
+    m_app->setNotificationObserver([this](Notification n, std::uint32_t value, std::chrono::nanoseconds) {
+        m_snapshots.push_back({n, value, state(), bar(Control::DownloadProgress), bar(Control::UpdateProgress),
+                               text(Control::DownloadText), text(Control::UpdateText)});
+        if (m_hook) m_hook(n, value);
     });
 }
 
@@ -32,11 +35,20 @@ bool WindowDriver::open()
     return QTest::qWaitForWindowExposed(&window());
 }
 
-QuarnUpdaterWindow& WindowDriver::window() { return app_->window(); }
+QuarnUpdaterWindow& WindowDriver::window()
+{
+    return m_app->window();
+}
 
-std::int32_t WindowDriver::state() { return window().logic().state(); }
+std::int32_t WindowDriver::state()
+{
+    return window().logic().state();
+}
 
-bool WindowDriver::workerRunning() { return window().logic().workerRunning(); }
+bool WindowDriver::workerRunning()
+{
+    return window().logic().workerRunning();
+}
 
 QString WindowDriver::text(Control control)
 {
@@ -45,7 +57,10 @@ QString WindowDriver::text(Control control)
     return qobject_cast<QPushButton*>(widget)->text();
 }
 
-int WindowDriver::bar(Control control) { return qobject_cast<QProgressBar*>(window().control(control))->value(); }
+int WindowDriver::bar(Control control)
+{
+    return qobject_cast<QProgressBar*>(window().control(control))->value();
+}
 
 std::vector<Control> WindowDriver::visibleControls()
 {
@@ -62,7 +77,7 @@ void WindowDriver::pressButton()
 
 bool WindowDriver::saw(Notification notification) const
 {
-    for (const Snapshot& s : snapshots_)
+    for (const Snapshot& s : m_snapshots)
         if (s.notification == notification) return true;
     return false;
 }
@@ -96,6 +111,6 @@ std::chrono::milliseconds WindowDriver::end()
 {
     QElapsedTimer clock;
     clock.start();
-    app_.reset();
+    m_app.reset();
     return std::chrono::milliseconds(clock.elapsed());
 }

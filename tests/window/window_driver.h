@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "window/dialog_controls.h"
 #include "core/notifications.h"
+#include "window/dialog_controls.h"
 #include "window/settings.h"
 
 class QuarnUpdaterWindow;
@@ -61,8 +61,8 @@ public:
     // Runs on the user-interface thread after each notification has been handled and
     // its snapshot taken, while the worker that sent it still waits: a test does here
     // what must happen at that exact step.
-    void setHook(std::function<void(Notification, std::uint32_t)> hook) { hook_ = std::move(hook); }
-    const std::vector<Snapshot>& snapshots() const { return snapshots_; }
+    void setHook(std::function<void(Notification, std::uint32_t)> hook) { m_hook = std::move(hook); }
+    const std::vector<Snapshot>& snapshots() const { return m_snapshots; }
     bool saw(Notification notification) const;
 
     // Waits up to `timeoutMs` for the next message box, closes it and tells what it said.
@@ -76,7 +76,7 @@ public:
     std::chrono::milliseconds end();
 
 private:
-    std::unique_ptr<UpdaterApplication> app_;
-    std::vector<Snapshot> snapshots_;
-    std::function<void(Notification, std::uint32_t)> hook_;
+    std::unique_ptr<UpdaterApplication> m_app;
+    std::vector<Snapshot> m_snapshots;
+    std::function<void(Notification, std::uint32_t)> m_hook;
 };

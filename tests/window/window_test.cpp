@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "../device/sim_process.h"
-#include "device_writes.h"
-#include "window/dialog.h"
-#include "qt/dialog_qt.h"
 #include "core/texts.h"
+#include "device_writes.h"
+#include "qt/dialog_qt.h"
 #include "update_server_process.h"
+#include "window/dialog.h"
 #include "window_driver.h"
 
 namespace {
@@ -28,7 +28,7 @@ public:
     explicit ProxyEnvironment(const std::string& httpProxy)
     {
         for (const char* name : kNames) {
-            if (const char* value = std::getenv(name)) saved_.emplace_back(name, value);
+            if (const char* value = std::getenv(name)) m_saved.emplace_back(name, value);
             unsetenv(name);
         }
         if (!httpProxy.empty()) setenv("http_proxy", httpProxy.c_str(), 1);
@@ -36,15 +36,15 @@ public:
     ~ProxyEnvironment()
     {
         unsetenv("http_proxy");
-        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+        for (const auto& [name, value] : m_saved) setenv(name.c_str(), value.c_str(), 1);
     }
     ProxyEnvironment(const ProxyEnvironment&) = delete;
     ProxyEnvironment& operator=(const ProxyEnvironment&) = delete;
 
 private:
     static constexpr const char* kNames[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY",
-                                             "all_proxy", "ALL_PROXY", "no_proxy", "NO_PROXY"};
-    std::vector<std::pair<std::string, std::string>> saved_;
+                                             "all_proxy",  "ALL_PROXY",  "no_proxy",    "NO_PROXY"};
+    std::vector<std::pair<std::string, std::string>> m_saved;
 };
 
 bool Installed(const std::string& program)
@@ -62,37 +62,34 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private:
-    TempDir simDir_;
-    std::unique_ptr<UpdateServerProcess> server_;
-    std::unique_ptr<WindowDriver> driver_;
+    TempDir m_simDir;
+    std::unique_ptr<UpdateServerProcess> m_server;
+    std::unique_ptr<WindowDriver> m_driver;
 
-    std::int32_t state() { return driver_->state(); }
-    QString text(Control c) { return driver_->text(c); }
-    std::vector<Control> visibleControls() { return driver_->visibleControls(); }
+    std::int32_t state() { return m_driver->state(); }
+    QString text(Control c) { return m_driver->text(c); }
+    std::vector<Control> visibleControls() { return m_driver->visibleControls(); }
 
     void startServer(const std::vector<std::string>& arguments)
     {
-        server_ = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT, arguments);
+        m_server = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT, arguments);
     }
 
     void openWindow(std::optional<std::string> server = std::nullopt, unsigned stallSeconds = 2)
     {
         UpdaterSettings settings;
         settings.updateServer = server.value_or("127.0.0.1:9");  // nothing listens there
-        settings.simulatorDir = simDir_.path();
+        settings.simulatorDir = m_simDir.path();
         settings.stallSeconds = stallSeconds;
         settings.writeStallSeconds = 2;
-        driver_ = std::make_unique<WindowDriver>(settings);
-        QVERIFY(driver_->open());
+        m_driver = std::make_unique<WindowDriver>(settings);
+        QVERIFY(m_driver->open());
     }
 
     // A record file of the running test's own: the folder outlives each test.
-    std::string recordFile() const
-    {
-        return simDir_.path() + "/" + QTest::currentTestFunction() + ".txt";
-    }
+    std::string recordFile() const { return m_simDir.path() + "/" + QTest::currentTestFunction() + ".txt"; }
 
-    void screenshot(const char* name) { QVERIFY(driver_->screenshot(QLatin1String(name))); }
+    void screenshot(const char* name) { QVERIFY(m_driver->screenshot(QLatin1String(name))); }
 
     void verifyAwaitingDevice()
     {
@@ -109,8 +106,8 @@ private:
 private slots:
     void cleanup()
     {
-        driver_.reset();
-        server_.reset();
+        m_driver.reset();
+        m_server.reset();
     }
 
     void followsTheQuarnAtTheTimer()
@@ -118,12 +115,12 @@ private slots:
         openWindow();
         QCOMPARE(state(), AwaitingDevice);
         verifyAwaitingDevice();
-        QCOMPARE(driver_->window().windowTitle(), QStringLiteral("Quarn Updater"));
-        QVERIFY(!driver_->window().windowIcon().isNull());
+        QCOMPARE(m_driver->window().windowTitle(), QStringLiteral("Quarn Updater"));
+        QVERIFY(!m_driver->window().windowIcon().isNull());
         screenshot("awaiting-device");
 
         {
-            SimProcess sim(simDir_.path(), {});
+            SimProcess sim(m_simDir.path(), {});
             QVERIFY(sim.ready());
             QTRY_COMPARE_WITH_TIMEOUT(state(), DeviceReady, 3000);
             verifyDeviceReady();
@@ -135,7 +132,7 @@ private slots:
 
     void opensReadyWhenTheQuarnIsAlreadyThere()
     {
-        SimProcess sim(simDir_.path(), {});
+        SimProcess sim(m_simDir.path(), {});
         QVERIFY(sim.ready());
         openWindow();
         QCOMPARE(state(), DeviceReady);
@@ -147,16 +144,16 @@ private slots:
         const std::uint32_t size = 1024 + 300 * 2048 + 100;
         startServer({"--size", std::to_string(size)});
         const std::string record = recordFile();
-        SimProcess sim(simDir_.path(), {"--record", record});
+        SimProcess sim(m_simDir.path(), {"--record", record});
         QVERIFY(sim.ready());
-        openWindow(server_->server());
+        openWindow(m_server->server());
         QCOMPARE(state(), DeviceReady);
 
-        QTest::keyClick(&driver_->window(), Qt::Key_Return);  // Enter is the update action
+        QTest::keyClick(&m_driver->window(), Qt::Key_Return);  // Enter is the update action
         QCOMPARE(state(), Downloading);
         QCOMPARE(visibleControls(), (std::vector<Control>{Control::DownloadProgress, Control::UpdateProgress,
                                                           Control::DownloadText, Control::UpdateText}));
-        QTest::keyClick(&driver_->window(), Qt::Key_Return);  // a second press starts nothing
+        QTest::keyClick(&m_driver->window(), Qt::Key_Return);  // a second press starts nothing
         QTRY_COMPARE_WITH_TIMEOUT(state(), Finished, 20000);
         screenshot("finished");
         QCOMPARE(visibleControls(), (std::vector<Control>{Control::StatusText, Control::UpdateButton}));
@@ -164,7 +161,7 @@ private slots:
         QCOMPARE(text(Control::UpdateButton), Q(texts::kDoneButton));
 
         // The window at each notification.
-        const std::vector<Snapshot>& snapshots = driver_->snapshots();
+        const std::vector<Snapshot>& snapshots = m_driver->snapshots();
         QVERIFY(!snapshots.empty());
         QCOMPARE(snapshots.front().notification, Notification::DownloadBegin);
         QCOMPARE(snapshots.front().downloadBar, 0);
@@ -173,7 +170,10 @@ private slots:
         std::uint32_t lastPercentage = 0;
         for (const Snapshot& s : snapshots) {
             switch (s.notification) {
-            case Notification::DownloadBegin: ++downloadBegins; lastPercentage = 0; break;
+            case Notification::DownloadBegin:
+                ++downloadBegins;
+                lastPercentage = 0;
+                break;
             case Notification::DownloadProgress:
                 QCOMPARE(s.state, Downloading);
                 QCOMPARE(s.downloadBar, static_cast<int>(s.value));
@@ -213,14 +213,14 @@ private slots:
 
         // One request, and the device took the whole update write for write: the
         // header's 20 bytes, then the body.
-        QCOMPARE(server_->requestCount(), 1);
+        QCOMPARE(m_server->requestCount(), 1);
         QCOMPARE(RecordedWrites(record), ProtocolWrites(GeneratedUpdate(size)));
 
-        QSignalSpy finished(&driver_->window(), &QDialog::finished);
-        driver_->pressButton();
+        QSignalSpy finished(&m_driver->window(), &QDialog::finished);
+        m_driver->pressButton();
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.first().first().toInt(), int(QDialog::Accepted));
-        QVERIFY(!driver_->window().isVisible());
+        QVERIFY(!m_driver->window().isVisible());
     }
 
     // The whole road through a proxy named by http_proxy (squid holds its connections
@@ -229,10 +229,14 @@ private slots:
     {
         QTest::addColumn<QString>("proxy");
         QTest::addColumn<QString>("scenario");
-        QTest::newRow("squid") << "squid" << "ok";
-        QTest::newRow("tinyproxy") << "tinyproxy" << "ok";
-        QTest::newRow("squid and a chain of redirects") << "squid" << "redirect-chain";
-        QTest::newRow("a chain of redirects") << "" << "redirect-chain";
+        QTest::newRow("squid") << "squid"
+                               << "ok";
+        QTest::newRow("tinyproxy") << "tinyproxy"
+                                   << "ok";
+        QTest::newRow("squid and a chain of redirects") << "squid"
+                                                        << "redirect-chain";
+        QTest::newRow("a chain of redirects") << ""
+                                              << "redirect-chain";
     }
     void updatesThroughTheNetworkBetween()
     {
@@ -242,22 +246,24 @@ private slots:
         if (!kind.empty() && !Installed(kind))
             QSKIP(qPrintable(proxy + " is not installed (Debian package " + proxy + ")"));
         std::unique_ptr<UpdateServerProcess> proxyPeer;
-        if (!kind.empty()) proxyPeer = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_PROXY_PEER_SCRIPT,
-                                                                             std::vector<std::string>{kind});
+        if (!kind.empty())
+            proxyPeer = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_PROXY_PEER_SCRIPT,
+                                                              std::vector<std::string>{kind});
         ProxyEnvironment environment(proxyPeer ? "http://" + proxyPeer->server() : std::string());
 
         const std::uint32_t size = 1024 + 200 * 2048 + 7;
         startServer({"--size", std::to_string(size), "--scenario", scenario.toStdString()});
         const std::string record = recordFile() + "-" + QTest::currentDataTag();
-        SimProcess sim(simDir_.path(), {"--record", record});
+        SimProcess sim(m_simDir.path(), {"--record", record});
         QVERIFY(sim.ready());
-        openWindow(server_->server(), 10);
-        driver_->pressButton();
+        openWindow(m_server->server(), 10);
+        m_driver->pressButton();
         QTRY_COMPARE_WITH_TIMEOUT(state(), Finished, 30000);
         QCOMPARE(text(Control::StatusText), Q(texts::kFinished));
         QCOMPARE(RecordedWrites(record), ProtocolWrites(GeneratedUpdate(size)));
         // The request went through the proxy: it names itself in a Via line.
-        if (proxyPeer) QVERIFY2(server_->lastRequest().find("Via:") != std::string::npos, server_->lastRequest().c_str());
+        if (proxyPeer)
+            QVERIFY2(m_server->lastRequest().find("Via:") != std::string::npos, m_server->lastRequest().c_str());
     }
 
     // A Quarn that stops answering mid-write: closing is refused until the write gives up.
@@ -265,44 +271,44 @@ private slots:
     {
         startServer({"--size", "5000"});
         const std::string record = recordFile();
-        SimProcess sim(simDir_.path(), {"--stall", "--record", record});
+        SimProcess sim(m_simDir.path(), {"--stall", "--record", record});
         QVERIFY(sim.ready());
-        openWindow(server_->server());
-        driver_->pressButton();
+        openWindow(m_server->server());
+        m_driver->pressButton();
         QTRY_COMPARE_WITH_TIMEOUT(state(), Updating, 10000);
         screenshot("updating");
 
-        driver_->window().reject();  // the close box or Escape
-        QVERIFY(driver_->window().isVisible());
+        m_driver->window().reject();  // the close box or Escape
+        QVERIFY(m_driver->window().isVisible());
         QMessageBox* notice = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
-            (notice = qobject_cast<QMessageBox*>(driver_->window().findChild<QMessageBox*>())) != nullptr, 2000);
+            (notice = qobject_cast<QMessageBox*>(m_driver->window().findChild<QMessageBox*>())) != nullptr, 2000);
         QCOMPARE(notice->text(), Q(texts::kCloseRefused));
         notice->accept();
 
         // The stalled write gives up after the write stall time; then closing works.
-        QTRY_VERIFY_WITH_TIMEOUT(!driver_->workerRunning(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_driver->workerRunning(), 15000);
         QCOMPARE(text(Control::StatusText), Q(texts::UpdateFailureText(UpdateResult::StoppedAnswering)));
         QCOMPARE(RecordedWrites(record), std::vector<Write>{});
-        driver_->window().reject();
-        QVERIFY(!driver_->window().isVisible());
+        m_driver->window().reject();
+        QVERIFY(!m_driver->window().isVisible());
     }
 
     void closingDuringADownloadEndsAtOnce()
     {
         startServer({"--scenario", "stall"});
         const std::string record = recordFile();
-        SimProcess sim(simDir_.path(), {"--record", record});
+        SimProcess sim(m_simDir.path(), {"--record", record});
         QVERIFY(sim.ready());
-        openWindow(server_->server(), 30);  // the stall time-out is not what ends it
-        driver_->pressButton();
-        QTRY_VERIFY_WITH_TIMEOUT(!driver_->snapshots().empty(), 5000);  // the body has begun
+        openWindow(m_server->server(), 30);  // the stall time-out is not what ends it
+        m_driver->pressButton();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_driver->snapshots().empty(), 5000);  // the body has begun
         screenshot("downloading");
-        driver_->window().reject();
-        QVERIFY(!driver_->window().isVisible());
+        m_driver->window().reject();
+        QVERIFY(!m_driver->window().isVisible());
         // Tearing down cancels the stalled transfer and joins the worker at once; a hang
         // here is the fault (ctest's time-out reports it).
-        const auto took = driver_->end();
+        const auto took = m_driver->end();
         QVERIFY2(took < std::chrono::seconds(3), qPrintable(QString::number(took.count()) + " ms"));
         QCOMPARE(RecordedWrites(record), std::vector<Write>{});
     }

@@ -59,7 +59,7 @@ TEST(SetState, EachStateHidesAllControlsThenShowsAndLabelsItsOwn)
         EXPECT_EQ(w.dlg.state(), c.state);
         const std::vector<std::string> hides(w.controls.calls.begin(), w.controls.calls.begin() + 7);
         EXPECT_EQ(hides, (std::vector<std::string>{"hide status", "hide picture", "hide button", "hide downloadBar",
-                                                  "hide updateBar", "hide downloadLine", "hide updateLine"}));
+                                                   "hide updateBar", "hide downloadLine", "hide updateLine"}));
         EXPECT_EQ(w.controls.visibleControls(), c.shown);
         for (const auto& [control, text] : c.texts) EXPECT_EQ(w.controls.text(control), text);
         // SetState never moves a bar.
@@ -91,8 +91,11 @@ TEST(Presence, WindowOpensByDeviceAndFollowsItAtEachTick)
 
     Window w;
     w.open(false);
-    const std::vector<std::pair<bool, std::int32_t>> ticks = {
-        {false, AwaitingDevice}, {true, DeviceReady}, {true, DeviceReady}, {false, AwaitingDevice}, {true, DeviceReady}};
+    const std::vector<std::pair<bool, std::int32_t>> ticks = {{false, AwaitingDevice},
+                                                              {true, DeviceReady},
+                                                              {true, DeviceReady},
+                                                              {false, AwaitingDevice},
+                                                              {true, DeviceReady}};
     for (const auto& [present, expected] : ticks) {
         const std::int32_t before = w.dlg.state();
         w.services.present = present;
@@ -139,8 +142,8 @@ TEST(Presence, DeviceBackDuringDownloadShowsTheDownloadWhereItIs)
 {
     struct Case {
         const char* name;
-        bool begun;     // the download worker has reported its begin
-        int position;   // and got this far
+        bool begun;    // the download worker has reported its begin
+        int position;  // and got this far
         std::string line;
     };
     const std::vector<Case> cases = {
@@ -247,8 +250,8 @@ TEST(Download, BeginProgressAndCompletionDriveTheDownloadLineAndBar)
     // A second begin in the same state resets the bar and the line without hiding anything.
     w.controls.calls.clear();
     w.dlg.OnDownloadBegin();
-    EXPECT_EQ(w.controls.calls, (std::vector<std::string>{"bar downloadBar 0",
-                                                          "text downloadLine " + std::string(texts::kDownloading)}));
+    EXPECT_EQ(w.controls.calls,
+              (std::vector<std::string>{"bar downloadBar 0", "text downloadLine " + std::string(texts::kDownloading)}));
 
     w.dlg.OnDownloadComplete(1);
     EXPECT_EQ(w.controls.progress(C::DownloadProgress), 100);
@@ -394,7 +397,8 @@ TEST(EndDeferred, TheStatusLineSaysSoUntilTheWriteEnds)
         w.dlg.OnEndDeferred();
         if (beforeUpdateBegin) w.dlg.OnUpdateBegin();
         w.dlg.OnUpdateProgress(30);
-        EXPECT_EQ(w.controls.visibleControls(), (std::vector<Control>{C::StatusText, C::UpdateProgress, C::UpdateText}));
+        EXPECT_EQ(w.controls.visibleControls(),
+                  (std::vector<Control>{C::StatusText, C::UpdateProgress, C::UpdateText}));
         EXPECT_EQ(w.controls.text(C::StatusText), texts::kEndDeferred);
         EXPECT_EQ(w.controls.text(C::UpdateText), texts::kUpdating);
         EXPECT_EQ(w.controls.progress(C::UpdateProgress), 30);

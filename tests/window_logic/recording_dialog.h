@@ -34,7 +34,11 @@ public:
     {
         calls.push_back("timer " + std::to_string(id) + " " + std::to_string(intervalMs));
     }
-    void endDialog() override { calls.push_back("end"); ended = true; }
+    void endDialog() override
+    {
+        calls.push_back("end");
+        ended = true;
+    }
     void showNotice(std::string_view text) override { notices.emplace_back(text); }
 
     std::vector<Control> visibleControls() const
@@ -70,10 +74,22 @@ public:
 // Device presence and worker starts, scripted by the test.
 class ScriptedServices : public UpdaterServices {
 public:
-    bool isDevicePresent() override { ++deviceChecks; return present; }
+    bool isDevicePresent() override
+    {
+        ++deviceChecks;
+        return present;
+    }
     std::string deviceAccessProblem() override { return accessProblem; }
-    bool startDownloadWorker() override { ++downloadStarts; return canStartWorkers; }
-    bool startUpdateWorker() override { ++updateStarts; return canStartWorkers; }
+    bool startDownloadWorker() override
+    {
+        ++downloadStarts;
+        return canStartWorkers;
+    }
+    bool startUpdateWorker() override
+    {
+        ++updateStarts;
+        return canStartWorkers;
+    }
 
     bool present = false;
     bool canStartWorkers = true;

@@ -7,20 +7,20 @@
 // An inhibitor that reports each hold and release, and whether a hold was already on.
 class RecordingSleepInhibitor : public SleepInhibitor {
 public:
-    explicit RecordingSleepInhibitor(std::function<void(const char*)> record) : record_(std::move(record)) {}
+    explicit RecordingSleepInhibitor(std::function<void(const char*)> record) : m_record(std::move(record)) {}
 
     void hold() noexcept override
     {
-        record_(held_ ? "HOLD while held" : "HOLD");
-        held_ = true;
+        m_record(m_held ? "HOLD while held" : "HOLD");
+        m_held = true;
     }
     void release() noexcept override
     {
-        record_(held_ ? "RELEASE" : "RELEASE while not held");
-        held_ = false;
+        m_record(m_held ? "RELEASE" : "RELEASE while not held");
+        m_held = false;
     }
 
 private:
-    std::function<void(const char*)> record_;
-    bool held_ = false;
+    std::function<void(const char*)> m_record;
+    bool m_held = false;
 };

@@ -20,27 +20,27 @@ public:
     UiChannel::Wake wake()
     {
         return [this] {
-            std::lock_guard lock(mutex_);
-            ++wakes_;
-            woken_.notify_all();
+            std::lock_guard lock(m_mutex);
+            ++m_wakes;
+            m_woken.notify_all();
         };
     }
     // Waits for a wake-up (bounded) and runs what is queued.
     bool runOnce(UiChannel& channel)
     {
         {
-            std::unique_lock lock(mutex_);
-            if (!woken_.wait_for(lock, 5s, [this] { return wakes_ > 0; })) return false;
-            --wakes_;
+            std::unique_lock lock(m_mutex);
+            if (!m_woken.wait_for(lock, 5s, [this] { return m_wakes > 0; })) return false;
+            --m_wakes;
         }
         channel.runPending();
         return true;
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable woken_;
-    int wakes_ = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    int m_wakes = 0;
 };
 
 TEST(UiChannel, SendReturnsOnlyAfterTheHandlerRanOnTheUserInterfaceThread)

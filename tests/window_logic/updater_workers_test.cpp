@@ -27,41 +27,41 @@ class SharedLog {
 public:
     void add(std::string entry)
     {
-        std::lock_guard lock(mutex_);
-        entries_.push_back(std::move(entry));
+        std::lock_guard lock(m_mutex);
+        m_entries.push_back(std::move(entry));
     }
     Strings entries() const
     {
-        std::lock_guard lock(mutex_);
-        return entries_;
+        std::lock_guard lock(m_mutex);
+        return m_entries;
     }
     void clear()
     {
-        std::lock_guard lock(mutex_);
-        entries_.clear();
+        std::lock_guard lock(m_mutex);
+        m_entries.clear();
     }
 
 private:
-    mutable std::mutex mutex_;
-    Strings entries_;
+    mutable std::mutex m_mutex;
+    Strings m_entries;
 };
 
 // A window that logs what it is told, except progress, and can be gone from the start.
 class LoggingNotifier : public Notifier {
 public:
-    explicit LoggingNotifier(SharedLog& log) : log_(log) {}
+    explicit LoggingNotifier(SharedLog& log) : m_log(log) {}
     bool send(Notification n, std::uint32_t value) override
     {
         if (gone) return false;
         if (n != Notification::UpdateProgress && n != Notification::DownloadProgress)
-            log_.add(std::string(NotificationName(n)) + " " + std::to_string(value));
+            m_log.add(std::string(NotificationName(n)) + " " + std::to_string(value));
         return true;
     }
-    void showMessage(std::string_view text) override { log_.add("MESSAGE " + std::string(text)); }
+    void showMessage(std::string_view text) override { m_log.add("MESSAGE " + std::string(text)); }
     bool gone = false;
 
 private:
-    SharedLog& log_;
+    SharedLog& m_log;
 };
 
 class UpdaterWorkersTest : public testing::Test {
@@ -99,7 +99,10 @@ protected:
     LoggingNotifier notifier{log};
 };
 
-std::string Begin() { return "UWM_UPDATE_BEGIN 0"; }
+std::string Begin()
+{
+    return "UWM_UPDATE_BEGIN 0";
+}
 std::string Complete(UpdateResult result)
 {
     return "UWM_UPDATE_COMPLETE " + std::to_string(static_cast<std::uint32_t>(result));
@@ -117,10 +120,14 @@ TEST_F(UpdaterWorkersTest, AwakeFromBeforeTheUpdateBeginsUntilAfterItCompletesOn
         {"pipe does not open", 5000, [](FakeDeviceBus& b) { b.interfaces[0].pipeOpens = false; },
          UpdateResult::PipeNotOpened},
         {"device refuses every write", 5000,
-         [](FakeDeviceBus& b) { b.respond = [](const FakeDeviceBus::WriteContext&) { return WriteOutcome{WriteStatus::Failed, 0}; }; },
+         [](FakeDeviceBus& b) {
+             b.respond = [](const FakeDeviceBus::WriteContext&) { return WriteOutcome{WriteStatus::Failed, 0}; };
+         },
          UpdateResult::WriteFailed},
         {"device goes away", 5000,
-         [](FakeDeviceBus& b) { b.respond = [](const FakeDeviceBus::WriteContext&) { return WriteOutcome{WriteStatus::Gone, 0}; }; },
+         [](FakeDeviceBus& b) {
+             b.respond = [](const FakeDeviceBus::WriteContext&) { return WriteOutcome{WriteStatus::Gone, 0}; };
+         },
          UpdateResult::DeviceGone},
         {"update too short", 100, [](FakeDeviceBus&) {}, UpdateResult::UpdateTooShort},
     };
@@ -155,8 +162,7 @@ TEST_F(UpdaterWorkersTest, DownloadKeepsNoHoldAndChecksTheClaimedDigest)
 {
     // SHA-256 of "0123456789" is not the digest of this body.
     UpdaterWorkers workers = makeWorkers(
-        "HTTP/1.1 200 OK\0Repr-Digest: sha-256=:hNiYd/DUBB77a/kaFvAkjy/Vc+avBcGflr7bn4gveII=:\0\0"s,
-        "0123456788");
+        "HTTP/1.1 200 OK\0Repr-Digest: sha-256=:hNiYd/DUBB77a/kaFvAkjy/Vc+avBcGflr7bn4gveII=:\0\0"s, "0123456788");
     ASSERT_TRUE(workers.startDownloadWorker());
     workers.stop();
     const Strings entries = log.entries();

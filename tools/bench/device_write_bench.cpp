@@ -50,8 +50,8 @@ std::string FindSimulator(int argc, char** argv)
 {
     if (argc > 1) return argv[1];
     std::error_code ec;
-    const auto beside = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() /
-                        "quarn-sim" / "quarn-sim";
+    const auto beside =
+        std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "quarn-sim" / "quarn-sim";
     if (!ec && std::filesystem::exists(beside)) return beside;
     return QUARN_SIM_PATH;
 }
@@ -144,7 +144,8 @@ double ThroughPlainSocket(const std::string& interfacePath, const std::vector<st
     const auto started = Clock::now();
     bool ok = SendAndAwait(fd, update.data(), 20, sim_protocol::kWrite);
     for (std::uint32_t at = 1024; ok && at < kUpdateSize; at += 2048) {
-        ok = SendAndAwait(fd, update.data() + at, std::min<std::uint32_t>(2048, kUpdateSize - at), sim_protocol::kWrite);
+        ok =
+            SendAndAwait(fd, update.data() + at, std::min<std::uint32_t>(2048, kUpdateSize - at), sim_protocol::kWrite);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     close(fd);
@@ -177,8 +178,8 @@ int main(int argc, char** argv)
     }
 
     const std::vector<std::uint8_t> update = MakeUpdate();
-    std::printf("update: %u bytes; %.1f MiB reach the device per run in %u writes\n", kUpdateSize,
-                TransferredMiB(), 1 + (kUpdateSize - 1024 + 2047) / 2048);
+    std::printf("update: %u bytes; %.1f MiB reach the device per run in %u writes\n", kUpdateSize, TransferredMiB(),
+                1 + (kUpdateSize - 1024 + 2047) / 2048);
     double bestWorker = 0;
     double bestPlain = 0;
     for (int round = 1; round <= kRounds; ++round) {

@@ -151,8 +151,7 @@ int main(int argc, char** argv)
     } else {
         setenv("no_proxy", "*", 1);
     }
-    UpdateServerProcess server(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT,
-                               {"--size", std::to_string(size)});
+    UpdateServerProcess server(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT, {"--size", std::to_string(size)});
     const std::string url = "http://" + server.server() + "/device/update?version=2.0";
 
     const long baselineKiB = PeakResidentKiB();
@@ -219,7 +218,7 @@ int main(int argc, char** argv)
                 "(%.3f s of CPU, %.3f s of it in the system)\n",
                 coldCurl.seconds / coldWorker.seconds, coldWorker.cpuSeconds / coldCurl.cpuSeconds,
                 coldWorker.cpuSeconds, coldWorker.systemSeconds);
-    std::printf("peak resident memory:     %.1f MiB (%.1f MiB before the download)\n",
-                peakKiB / 1024.0, baselineKiB / 1024.0);
+    std::printf("peak resident memory:     %.1f MiB (%.1f MiB before the download)\n", peakKiB / 1024.0,
+                baselineKiB / 1024.0);
     return 0;
 }

@@ -52,8 +52,8 @@ class FirstPaint : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !reported_) {
-            reported_ = true;
+        if (event->type() == QEvent::Paint && !m_reported) {
+            m_reported = true;
             QTimer::singleShot(0, [] {
                 std::printf("first-paint-ms %.1f\n", MillisecondsSinceSpawn());
                 std::fflush(stdout);
@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    bool reported_ = false;
+    bool m_reported = false;
 };
 
 // The reference: a fixed dialog of the updater's size with one button and nothing else.
@@ -87,9 +87,8 @@ UpdaterSettings BenchSettings()
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: window-bench startup-updater|startup-minimal|idle-updater SECONDS|"
-                 "idle-minimal SECONDS|notifications\n");
+    std::fprintf(stderr, "usage: window-bench startup-updater|startup-minimal|idle-updater SECONDS|"
+                         "idle-minimal SECONDS|notifications\n");
     return 64;
 }
 

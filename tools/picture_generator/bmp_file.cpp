@@ -12,28 +12,34 @@ constexpr std::int32_t kPixelsPerMetre = 2835;  // 72 dots per inch
 // Far above any picture this program shows; keeps the size arithmetic in range.
 constexpr std::int64_t kMaxSide = 1 << 15;
 
-std::uint32_t ReadU32(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::uint32_t ReadU32(const std::vector<std::uint8_t>& b, std::size_t at)
+{
     return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
            (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
-std::uint16_t ReadU16(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::uint16_t ReadU16(const std::vector<std::uint8_t>& b, std::size_t at)
+{
     return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
-void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v)
+{
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-void PutU16(std::vector<std::uint8_t>& b, std::uint16_t v) {
+void PutU16(std::vector<std::uint8_t>& b, std::uint16_t v)
+{
     b.push_back(static_cast<std::uint8_t>(v));
     b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-std::size_t RowStride(std::int64_t width) {
+std::size_t RowStride(std::int64_t width)
+{
     return static_cast<std::size_t>((width * 3 + 3) / 4 * 4);
 }
 
 }  // namespace
 
-DecodedBmp DecodeBmp(const std::vector<std::uint8_t>& bytes) {
+DecodedBmp DecodeBmp(const std::vector<std::uint8_t>& bytes)
+{
     DecodedBmp out;
     if (bytes.size() < kFileHeaderSize + kInfoHeaderSize) {
         out.error = "file too short for bitmap headers (" + std::to_string(bytes.size()) + " bytes)";
@@ -57,9 +63,8 @@ DecodedBmp DecodeBmp(const std::vector<std::uint8_t>& bytes) {
         return out;
     }
     if (l.bitsPerPixel != 24 || l.compression != kBmpUncompressed || l.planes != 1) {
-        out.error = "unsupported bitmap format: " + std::to_string(l.bitsPerPixel) +
-                    " bits per pixel, compression " + std::to_string(l.compression) + ", " +
-                    std::to_string(l.planes) + " planes (need 24, 0, 1)";
+        out.error = "unsupported bitmap format: " + std::to_string(l.bitsPerPixel) + " bits per pixel, compression " +
+                    std::to_string(l.compression) + ", " + std::to_string(l.planes) + " planes (need 24, 0, 1)";
         return out;
     }
     const std::int64_t width = l.width;
@@ -72,8 +77,8 @@ DecodedBmp DecodeBmp(const std::vector<std::uint8_t>& bytes) {
     const std::size_t needed = stride * static_cast<std::size_t>(height);
     if (l.pixelOffset < kFileHeaderSize + l.infoHeaderSize || l.pixelOffset > bytes.size() ||
         bytes.size() - l.pixelOffset < needed) {
-        out.error = "bitmap pixel data truncated or misplaced (offset " + std::to_string(l.pixelOffset) +
-                    ", need " + std::to_string(needed) + " bytes, file " + std::to_string(bytes.size()) + ")";
+        out.error = "bitmap pixel data truncated or misplaced (offset " + std::to_string(l.pixelOffset) + ", need " +
+                    std::to_string(needed) + " bytes, file " + std::to_string(bytes.size()) + ")";
         return out;
     }
 
@@ -89,7 +94,8 @@ DecodedBmp DecodeBmp(const std::vector<std::uint8_t>& bytes) {
     return out;
 }
 
-std::vector<std::uint8_t> EncodeBmp24(const Raster& raster) {
+std::vector<std::uint8_t> EncodeBmp24(const Raster& raster)
+{
     const std::size_t stride = RowStride(raster.width);
     const std::size_t imageSize = stride * static_cast<std::size_t>(raster.height);
     const std::uint32_t offset = static_cast<std::uint32_t>(kFileHeaderSize + kInfoHeaderSize);

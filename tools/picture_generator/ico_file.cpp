@@ -4,10 +4,12 @@
 
 namespace {
 
-void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+void PutU32(std::vector<std::uint8_t>& b, std::uint32_t v)
+{
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-void PutU16(std::vector<std::uint8_t>& b, std::uint16_t v) {
+void PutU16(std::vector<std::uint8_t>& b, std::uint16_t v)
+{
     b.push_back(static_cast<std::uint8_t>(v));
     b.push_back(static_cast<std::uint8_t>(v >> 8));
 }
@@ -17,7 +19,8 @@ constexpr std::size_t kDirectoryEntry = 16;
 
 }  // namespace
 
-std::vector<std::uint8_t> IconDib(int size, const std::vector<std::uint32_t>& argb) {
+std::vector<std::uint8_t> IconDib(int size, const std::vector<std::uint32_t>& argb)
+{
     const std::size_t side = static_cast<std::size_t>(size);
     const std::size_t maskStride = (side + 31) / 32 * 4;
     std::vector<std::uint8_t> b;
@@ -46,7 +49,8 @@ std::vector<std::uint8_t> IconDib(int size, const std::vector<std::uint32_t>& ar
     return b;
 }
 
-std::vector<std::uint8_t> EncodeIco(const std::vector<IconImage>& images) {
+std::vector<std::uint8_t> EncodeIco(const std::vector<IconImage>& images)
+{
     std::vector<std::uint8_t> b;
     PutU16(b, 0);
     PutU16(b, 1);  // icon, not cursor

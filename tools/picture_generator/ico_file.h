@@ -5,8 +5,8 @@
 
 // Windows icon files, holding one image per size.
 struct IconImage {
-    int size = 0;                     // width and height in pixels, 1..256
-    std::vector<std::uint8_t> data;   // a PNG file, or a DIB from IconDib
+    int size = 0;                    // width and height in pixels, 1..256
+    std::vector<std::uint8_t> data;  // a PNG file, or a DIB from IconDib
 };
 
 // A 32-bit DIB icon image with its transparency mask, for the small sizes that every

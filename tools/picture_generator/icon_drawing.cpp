@@ -11,7 +11,8 @@ namespace {
 // The drawing is laid out on a 256-unit square and scaled to the size asked for.
 constexpr qreal kUnits = 256.0;
 
-void DrawTile(QPainter& p, qreal unit) {
+void DrawTile(QPainter& p, qreal unit)
+{
     const QRectF tile(12.0, 12.0, 232.0, 232.0);
     QLinearGradient fill(0.0, tile.top(), 0.0, tile.bottom());
     fill.setColorAt(0.0, QColor(72, 156, 236));
@@ -29,7 +30,8 @@ void DrawTile(QPainter& p, qreal unit) {
 }
 
 // The device's side panel with its switch pushed to the download position.
-void DrawPanel(QPainter& p, bool detailed) {
+void DrawPanel(QPainter& p, bool detailed)
+{
     const QRectF panel(34.0, 160.0, 188.0, 58.0);
     p.setPen(QPen(QColor(60, 60, 66), 5.0));
     p.setBrush(QColor(247, 247, 247));
@@ -56,7 +58,8 @@ void DrawPanel(QPainter& p, bool detailed) {
 }
 
 // The download arrow, pointing into the panel.
-void DrawArrow(QPainter& p) {
+void DrawArrow(QPainter& p)
+{
     QPolygonF arrow;
     arrow << QPointF(104.0, 38.0) << QPointF(152.0, 38.0) << QPointF(152.0, 94.0) << QPointF(190.0, 94.0)
           << QPointF(128.0, 152.0) << QPointF(66.0, 94.0) << QPointF(104.0, 94.0);
@@ -70,7 +73,8 @@ void DrawArrow(QPainter& p) {
 
 }  // namespace
 
-QImage DrawAppIcon(int size) {
+QImage DrawAppIcon(int size)
+{
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);

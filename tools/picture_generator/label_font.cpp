@@ -4,13 +4,15 @@
 #include <QStringList>
 
 namespace {
-QString& Family() {
+QString& Family()
+{
     static QString family;
     return family;
 }
 }  // namespace
 
-bool LoadLabelFont(const QString& fontFile, QString* error) {
+bool LoadLabelFont(const QString& fontFile, QString* error)
+{
     const int id = QFontDatabase::addApplicationFont(fontFile);
     const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     if (families.isEmpty()) {
@@ -21,7 +23,8 @@ bool LoadLabelFont(const QString& fontFile, QString* error) {
     return true;
 }
 
-QFont LabelFont(int pixelSize) {
+QFont LabelFont(int pixelSize)
+{
     QFont font(Family());
     font.setPixelSize(pixelSize);
     font.setBold(true);

@@ -13,15 +13,16 @@
 #include <QGuiApplication>
 #include <QImage>
 
+#include "bmp_file.h"
 #include "ico_file.h"
 #include "icon_drawing.h"
 #include "label_font.h"
 #include "panel_drawing.h"
-#include "bmp_file.h"
 
 namespace {
 
-std::vector<std::uint8_t> PngBytes(const QImage& image) {
+std::vector<std::uint8_t> PngBytes(const QImage& image)
+{
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -29,7 +30,8 @@ std::vector<std::uint8_t> PngBytes(const QImage& image) {
     return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
 }
 
-std::vector<std::uint32_t> ArgbPixels(const QImage& image) {
+std::vector<std::uint32_t> ArgbPixels(const QImage& image)
+{
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     std::vector<std::uint32_t> pixels;
     pixels.reserve(static_cast<std::size_t>(argb.width()) * static_cast<std::size_t>(argb.height()));
@@ -40,7 +42,8 @@ std::vector<std::uint32_t> ArgbPixels(const QImage& image) {
     return pixels;
 }
 
-bool Write(const QDir& folder, const QString& name, const std::vector<std::uint8_t>& bytes) {
+bool Write(const QDir& folder, const QString& name, const std::vector<std::uint8_t>& bytes)
+{
     QFile file(folder.filePath(name));
     const bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
                     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) ==
@@ -50,7 +53,8 @@ bool Write(const QDir& folder, const QString& name, const std::vector<std::uint8
     return ok;
 }
 
-std::vector<std::uint8_t> IconFile() {
+std::vector<std::uint8_t> IconFile()
+{
     std::vector<IconImage> images;
     // Classic DIB images up to 48 pixels for older readers; PNG above, as is usual.
     for (int size : {16, 32, 48}) images.push_back({size, IconDib(size, ArgbPixels(DrawAppIcon(size)))});
@@ -60,7 +64,8 @@ std::vector<std::uint8_t> IconFile() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     // Drawing needs no screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -79,9 +84,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    const bool ok = Write(folder, QStringLiteral("bitmap129.bmp"), quarn::picture::EncodeBmp24(DrawDevicePicture(1))) &&
-                    Write(folder, QStringLiteral("bitmap129@2x.bmp"), quarn::picture::EncodeBmp24(DrawDevicePicture(2))) &&
-                    Write(folder, QStringLiteral("icon128.ico"), IconFile()) &&
-                    Write(folder, QStringLiteral("quarn-updater.png"), PngBytes(DrawAppIcon(256)));
+    const bool ok =
+        Write(folder, QStringLiteral("bitmap129.bmp"), quarn::picture::EncodeBmp24(DrawDevicePicture(1))) &&
+        Write(folder, QStringLiteral("bitmap129@2x.bmp"), quarn::picture::EncodeBmp24(DrawDevicePicture(2))) &&
+        Write(folder, QStringLiteral("icon128.ico"), IconFile()) &&
+        Write(folder, QStringLiteral("quarn-updater.png"), PngBytes(DrawAppIcon(256)));
     return ok ? 0 : 1;
 }

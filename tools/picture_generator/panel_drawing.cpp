@@ -36,13 +36,15 @@ const QColor kActiveLabelInk(34, 34, 38);
 constexpr int kLabelPixelSize = 8;
 constexpr qreal kLabelBaseline = 47.0;
 
-QPainterPath PanelPath() {
+QPainterPath PanelPath()
+{
     QPainterPath path;
     path.addRoundedRect(kPanel, kPanelRadius, kPanelRadius);
     return path;
 }
 
-QLinearGradient Vertical(qreal top, qreal bottom, const QColor& from, const QColor& to) {
+QLinearGradient Vertical(qreal top, qreal bottom, const QColor& from, const QColor& to)
+{
     QLinearGradient g(0.0, top, 0.0, bottom);
     g.setColorAt(0.0, from);
     g.setColorAt(1.0, to);
@@ -50,7 +52,8 @@ QLinearGradient Vertical(qreal top, qreal bottom, const QColor& from, const QCol
 }
 
 // A soft shadow without a blur filter: a few widening, fading copies of the shape.
-void SoftShadow(QPainter& p, const QRectF& shape, qreal radius, qreal dy) {
+void SoftShadow(QPainter& p, const QRectF& shape, qreal radius, qreal dy)
+{
     p.setPen(Qt::NoPen);
     for (int i = 3; i >= 1; --i) {
         const qreal grow = i * 0.7;
@@ -59,7 +62,8 @@ void SoftShadow(QPainter& p, const QRectF& shape, qreal radius, qreal dy) {
     }
 }
 
-void Label(QPainter& p, const QString& text, qreal centreX, const QColor& ink) {
+void Label(QPainter& p, const QString& text, qreal centreX, const QColor& ink)
+{
     const QFont font = LabelFont(kLabelPixelSize);
     p.setFont(font);
     const QFontMetricsF metrics(font);
@@ -72,21 +76,22 @@ void Label(QPainter& p, const QString& text, qreal centreX, const QColor& ink) {
     p.drawText(origin, text);
 }
 
-void DrawPanelBody(QPainter& p) {
+void DrawPanelBody(QPainter& p)
+{
     const QPainterPath panel = PanelPath();
     p.fillPath(panel, kPanelGrey);
     // Rim and a light inner bevel, so the panel reads as a moulded part.
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(kRim, 1.0));
     p.drawRoundedRect(kPanel.adjusted(0.5, 0.5, -0.5, -0.5), kPanelRadius - 0.5, kPanelRadius - 0.5);
-    QLinearGradient bevel = Vertical(kPanel.top(), kPanel.bottom(), QColor(255, 255, 255, 200),
-                                     QColor(0, 0, 0, 22));
+    QLinearGradient bevel = Vertical(kPanel.top(), kPanel.bottom(), QColor(255, 255, 255, 200), QColor(0, 0, 0, 22));
     bevel.setColorAt(0.5, QColor(255, 255, 255, 0));
     p.setPen(QPen(QBrush(bevel), 1.0));
     p.drawRoundedRect(kPanel.adjusted(1.5, 1.5, -1.5, -1.5), kPanelRadius - 1.5, kPanelRadius - 1.5);
 }
 
-void DrawEnterKey(QPainter& p) {
+void DrawEnterKey(QPainter& p)
+{
     const QRectF key(25.0, 11.0, 44.0, 21.0);
     SoftShadow(p, key, 4.5, 1.2);
     p.setPen(QPen(QColor(122, 122, 126), 1.0));
@@ -100,7 +105,8 @@ void DrawEnterKey(QPainter& p) {
     Label(p, QStringLiteral("ENTER"), key.center().x(), kLabelInk);
 }
 
-void DrawPort(QPainter& p) {
+void DrawPort(QPainter& p)
+{
     const QRectF bezel(86.0, 12.5, 34.0, 17.0);
     p.setPen(QPen(QColor(150, 150, 154), 1.0));
     p.setBrush(Vertical(bezel.top(), bezel.bottom(), QColor(206, 206, 209), QColor(238, 238, 240)));
@@ -116,7 +122,8 @@ void DrawPort(QPainter& p) {
     Label(p, QStringLiteral("PORT"), bezel.center().x(), kLabelInk);
 }
 
-void DrawSwitch(QPainter& p) {
+void DrawSwitch(QPainter& p)
+{
     constexpr qreal kCentreY = 21.5;
     const qreal detents[] = {159.0, 198.0, 236.0};
     const QRectF slot(146.0, kCentreY - 7.0, 103.0, 14.0);
@@ -171,7 +178,8 @@ void DrawSwitch(QPainter& p) {
     Label(p, QStringLiteral("D/L"), detents[2], kActiveLabelInk);
 }
 
-QImage PanelCoverage(int scale) {
+QImage PanelCoverage(int scale)
+{
     QImage coverage(kWidth * scale, kHeight * scale, QImage::Format_ARGB32_Premultiplied);
     coverage.fill(Qt::transparent);
     QPainter p(&coverage);
@@ -183,7 +191,8 @@ QImage PanelCoverage(int scale) {
 
 // Drawn through a scaled painter, so that a larger picture gets the same drawing with more
 // detail (finer curves, edges and letters) rather than enlarged pixels.
-QImage PanelContent(int scale) {
+QImage PanelContent(int scale)
+{
     QImage content(kWidth * scale, kHeight * scale, QImage::Format_RGB32);
     content.fill(kPanelGrey);
     QPainter p(&content);
@@ -198,13 +207,15 @@ QImage PanelContent(int scale) {
     return content;
 }
 
-int Mix(int over, int under, int alpha) {
+int Mix(int over, int under, int alpha)
+{
     return (over * alpha + under * (255 - alpha) + 127) / 255;
 }
 
 }  // namespace
 
-Raster DrawDevicePicture(int scale) {
+Raster DrawDevicePicture(int scale)
+{
     const QImage coverage = PanelCoverage(scale);
     const Raster content = quarn::picture::RasterFromImage(PanelContent(scale));
 

@@ -23,7 +23,9 @@ std::string SimUsage()
            "Makes one simulated Quarn in download mode present until SIGINT or SIGTERM.\n"
            "Prints \"present <interface path>\" once it can be found.\n"
            "\n"
-           "  --dir DIR            folder where the Quarn appears (default " + DefaultSimDir() + ")\n"
+           "  --dir DIR            folder where the Quarn appears (default " +
+           DefaultSimDir() +
+           ")\n"
            "  --id ID              the interface is DIR/quarn-ID (default: the process id)\n"
            "  --record FILE        append a line per write taken: its length, a space and\n"
            "                       the lowercase hex SHA-256 of the bytes taken\n"
@@ -68,8 +70,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             const std::string* text = value();
             if (text == nullptr) return false;
             if (!ParseCount(*text, target) || target < minimum) {
-                error = option + " takes a whole number of at least " + std::to_string(minimum) +
-                        ", not \"" + *text + "\"";
+                error =
+                    option + " takes a whole number of at least " + std::to_string(minimum) + ", not \"" + *text + "\"";
                 return false;
             }
             return true;

@@ -45,8 +45,7 @@ bool Answer(int fd, bool accepted, std::uint32_t count = 0, bool held = false)
     const auto bytes = sim_protocol::EncodeAnswer({accepted, count, held});
     // The peer reads each answer before it sends again, so there is always room; a peer
     // that lets answers pile up is dropped rather than waited for.
-    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) ==
-           static_cast<ssize_t>(bytes.size());
+    return send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(bytes.size());
 }
 
 // True when the peer of a connection has closed its end.
@@ -59,9 +58,8 @@ bool PeerGone(int fd)
 }  // namespace
 
 SimulatedQuarn::SimulatedQuarn(const SimOptions& options, WriteRecord* record)
-    : options_(options), record_(record), buffer_(1 + sim_protocol::kMaxWrite + 1)
-{
-}
+    : m_options(options), m_record(record), m_buffer(1 + sim_protocol::kMaxWrite + 1)
+{}
 
 SimulatedQuarn::~SimulatedQuarn()
 {
@@ -71,39 +69,39 @@ SimulatedQuarn::~SimulatedQuarn()
 bool SimulatedQuarn::makePresent(std::string& error)
 {
     std::error_code ec;
-    std::filesystem::create_directories(options_.dir, ec);
+    std::filesystem::create_directories(m_options.dir, ec);
     if (ec) {
-        error = "cannot create " + options_.dir + ": " + ec.message();
+        error = "cannot create " + m_options.dir + ": " + ec.message();
         return false;
     }
 
-    path_ = options_.dir + "/" + std::string(sim_protocol::kInterfacePrefix) + options_.id;
+    m_path = m_options.dir + "/" + std::string(sim_protocol::kInterfacePrefix) + m_options.id;
     sockaddr_un address;
-    if (!MakeAddress(path_, address)) {
-        error = path_ + " is too long for a local socket (at most " +
-                std::to_string(sizeof address.sun_path - 1) + " bytes)";
+    if (!MakeAddress(m_path, address)) {
+        error = m_path + " is too long for a local socket (at most " + std::to_string(sizeof address.sun_path - 1) +
+                " bytes)";
         return false;
     }
 
     struct stat existing {};
-    if (lstat(path_.c_str(), &existing) == 0) {
+    if (lstat(m_path.c_str(), &existing) == 0) {
         if (!S_ISSOCK(existing.st_mode) || SomeoneListens(address)) {
-            error = path_ + " is already taken";
+            error = m_path + " is already taken";
             return false;
         }
-        unlink(path_.c_str());
+        unlink(m_path.c_str());
     }
 
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         // Whatever is at the path now is not ours to remove.
-        error = "cannot create " + path_ + ": " + std::strerror(errno);
+        error = "cannot create " + m_path + ": " + std::strerror(errno);
         if (fd >= 0) close(fd);
         return false;
     }
-    listenFd_ = fd;  // from here on the path is ours, and removed with it
-    if (listen(listenFd_, SOMAXCONN) != 0) {
-        error = "cannot listen on " + path_ + ": " + std::strerror(errno);
+    m_listenFd = fd;  // from here on the path is ours, and removed with it
+    if (listen(m_listenFd, SOMAXCONN) != 0) {
+        error = "cannot listen on " + m_path + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -112,14 +110,14 @@ bool SimulatedQuarn::makePresent(std::string& error)
 void SimulatedQuarn::serve(int stopFd)
 {
     std::vector<pollfd> watched;
-    while (!vanished_) {
+    while (!m_vanished) {
         watched.clear();
         watched.push_back({stopFd, POLLIN, 0});
-        watched.push_back({listenFd_, POLLIN, 0});
-        for (const Connection& connection : connections_) {
+        watched.push_back({m_listenFd, POLLIN, 0});
+        for (const Connection& connection : m_connections) {
             // A stalled pipe's writes are left unread, and so is a pipe whose write is
             // held off; a hang-up is still reported.
-            const bool unread = (options_.stall && connection.role == Role::Pipe) || connection.held;
+            const bool unread = (m_options.stall && connection.role == Role::Pipe) || connection.held;
             watched.push_back({connection.fd, static_cast<short>(unread ? 0 : POLLIN), 0});
         }
 
@@ -132,9 +130,9 @@ void SimulatedQuarn::serve(int stopFd)
 
         // Connections first, by position in `watched`; accepted ones join afterwards.
         std::vector<Connection> kept;
-        kept.reserve(connections_.size());
-        for (std::size_t i = 0; i < connections_.size(); ++i) {
-            Connection& connection = connections_[i];
+        kept.reserve(m_connections.size());
+        for (std::size_t i = 0; i < m_connections.size(); ++i) {
+            Connection& connection = m_connections[i];
             const short events = watched[i + 2].revents;
             bool keep = true;
             if (events & POLLIN) {
@@ -146,14 +144,14 @@ void SimulatedQuarn::serve(int stopFd)
                 connection.held.reset();
                 keep = handleWrite(connection, write.data.data(), write.data.size(), write.truncated);
             }
-            if (vanished_) return;
+            if (m_vanished) return;
             if (keep) {
                 kept.push_back(std::move(connection));
             } else {
                 close(connection.fd);
             }
         }
-        connections_.swap(kept);
+        m_connections.swap(kept);
 
         if (watched[1].revents & POLLIN) acceptConnections();
     }
@@ -162,7 +160,7 @@ void SimulatedQuarn::serve(int stopFd)
 int SimulatedQuarn::pollTimeoutMs() const
 {
     std::optional<Clock::time_point> due;
-    for (const Connection& connection : connections_) {
+    for (const Connection& connection : m_connections) {
         if (connection.held && (!due || connection.held->until < *due)) due = connection.held->until;
     }
     if (!due) return -1;
@@ -172,13 +170,13 @@ int SimulatedQuarn::pollTimeoutMs() const
 
 bool SimulatedQuarn::busyAt(std::uint32_t writeNumber) const
 {
-    if (options_.busyMs == 0) return false;
-    return options_.busyEvery == 0 ? writeNumber == 1 : writeNumber % options_.busyEvery == 0;
+    if (m_options.busyMs == 0) return false;
+    return m_options.busyEvery == 0 ? writeNumber == 1 : writeNumber % m_options.busyEvery == 0;
 }
 
 bool SimulatedQuarn::pipeHeldBesides(const Connection& asking) const
 {
-    for (const Connection& connection : connections_) {
+    for (const Connection& connection : m_connections) {
         // A holder that has just closed its end, not yet seen by the loop, holds nothing.
         if (&connection != &asking && connection.role == Role::Pipe && !PeerGone(connection.fd)) return true;
     }
@@ -188,15 +186,15 @@ bool SimulatedQuarn::pipeHeldBesides(const Connection& asking) const
 void SimulatedQuarn::acceptConnections()
 {
     for (;;) {
-        const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0) return;  // EAGAIN when all are in; anything else is retried on the next poll
-        connections_.push_back({fd, Role::Opening, 0, std::nullopt});
+        m_connections.push_back({fd, Role::Opening, 0, std::nullopt});
     }
 }
 
 bool SimulatedQuarn::handleMessage(Connection& connection)
 {
-    iovec part{buffer_.data(), buffer_.size()};
+    iovec part{m_buffer.data(), m_buffer.size()};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
@@ -207,25 +205,23 @@ bool SimulatedQuarn::handleMessage(Connection& connection)
     const bool truncated = (message.msg_flags & MSG_TRUNC) != 0;
 
     switch (connection.role) {
-    case Role::Opening:
-        return handleOpen(connection, buffer_.data(), length);
+    case Role::Opening: return handleOpen(connection, m_buffer.data(), length);
     case Role::Pipe:
-        if (buffer_[0] != sim_protocol::kWrite) return false;
-        if (busyAt(++receivedWrites_)) {
+        if (m_buffer[0] != sim_protocol::kWrite) return false;
+        if (busyAt(++m_receivedWrites)) {
             // Busy: the write is answered only once the time is up, while everything
             // else (presence checks, other openers) is still served.
-            connection.held = HeldWrite{Clock::now() + std::chrono::milliseconds(options_.busyMs),
-                                        std::vector<std::uint8_t>(buffer_.begin() + 1,
-                                                                  buffer_.begin() + static_cast<std::ptrdiff_t>(length)),
-                                        truncated};
+            connection.held = HeldWrite{
+                Clock::now() + std::chrono::milliseconds(m_options.busyMs),
+                std::vector<std::uint8_t>(m_buffer.begin() + 1, m_buffer.begin() + static_cast<std::ptrdiff_t>(length)),
+                truncated};
             return true;
         }
-        return handleWrite(connection, buffer_.data() + 1, length - 1, truncated);
+        return handleWrite(connection, m_buffer.data() + 1, length - 1, truncated);
     case Role::Interface:
         // Only the pipe takes writes.
         return Answer(connection.fd, false);
-    case Role::Refused:
-        return false;
+    case Role::Refused: return false;
     }
     return false;
 }
@@ -236,10 +232,10 @@ bool SimulatedQuarn::handleOpen(Connection& connection, const std::uint8_t* mess
     const std::string_view endpoint(reinterpret_cast<const char*>(message) + 1, length - 1);
     bool opens = false;
     if (endpoint.empty()) {
-        opens = !options_.refuseInterface;
+        opens = !m_options.refuseInterface;
         connection.role = opens ? Role::Interface : Role::Refused;
     } else {
-        opens = endpoint == sim_protocol::kPipeName && !options_.refusePipe;
+        opens = endpoint == sim_protocol::kPipeName && !m_options.refusePipe;
         // One program writes the Quarn at a time: a second open of the pipe is refused
         // for as long as the first is open, as the kernel refuses a second claim of a
         // USB interface. The refusal is the device's own, whoever the opener is.
@@ -252,36 +248,35 @@ bool SimulatedQuarn::handleOpen(Connection& connection, const std::uint8_t* mess
     return Answer(connection.fd, opens);
 }
 
-bool SimulatedQuarn::handleWrite(Connection& connection, const std::uint8_t* data, std::size_t length,
-                                 bool truncated)
+bool SimulatedQuarn::handleWrite(Connection& connection, const std::uint8_t* data, std::size_t length, bool truncated)
 {
     if (truncated) return Answer(connection.fd, false);  // larger than the device takes
 
-    if (options_.failAlways || connection.refusedAttempts < options_.failFirst) {
+    if (m_options.failAlways || connection.refusedAttempts < m_options.failFirst) {
         ++connection.refusedAttempts;
         return Answer(connection.fd, false);
     }
     connection.refusedAttempts = 0;
 
-    const std::size_t taken = length > options_.shortCount ? length - options_.shortCount : 0;
-    if (record_ != nullptr) record_->note(data, taken);
-    if (options_.writeDelayUs != 0) std::this_thread::sleep_for(std::chrono::microseconds(options_.writeDelayUs));
+    const std::size_t taken = length > m_options.shortCount ? length - m_options.shortCount : 0;
+    if (m_record != nullptr) m_record->note(data, taken);
+    if (m_options.writeDelayUs != 0) std::this_thread::sleep_for(std::chrono::microseconds(m_options.writeDelayUs));
     const bool answered = Answer(connection.fd, true, static_cast<std::uint32_t>(taken));
 
-    ++takenWrites_;
-    if (options_.vanishAfter != 0 && takenWrites_ >= options_.vanishAfter) disappear();
+    ++m_takenWrites;
+    if (m_options.vanishAfter != 0 && m_takenWrites >= m_options.vanishAfter) disappear();
     return answered;
 }
 
 void SimulatedQuarn::disappear()
 {
     // Out of the folder first, so that no one finds the Quarn while it is closing.
-    if (listenFd_ >= 0) {
-        unlink(path_.c_str());
-        close(listenFd_);
-        listenFd_ = -1;
+    if (m_listenFd >= 0) {
+        unlink(m_path.c_str());
+        close(m_listenFd);
+        m_listenFd = -1;
     }
-    for (const Connection& connection : connections_) close(connection.fd);
-    connections_.clear();
-    vanished_ = true;
+    for (const Connection& connection : m_connections) close(connection.fd);
+    m_connections.clear();
+    m_vanished = true;
 }

@@ -20,14 +20,19 @@ public:
 
     // Creates the interface; false with `error` set when it cannot.
     bool makePresent(std::string& error);
-    const std::string& interfacePath() const { return path_; }
+    const std::string& interfacePath() const { return m_path; }
 
     // Serves until `stopFd` becomes readable or the Quarn vanishes as told.
     void serve(int stopFd);
 
 private:
     using Clock = std::chrono::steady_clock;
-    enum class Role { Opening, Interface, Pipe, Refused };
+    enum class Role {
+        Opening,
+        Interface,
+        Pipe,
+        Refused
+    };
     // A write held off while the Quarn is busy, answered once the time has come.
     struct HeldWrite {
         Clock::time_point until;
@@ -54,13 +59,13 @@ private:
     bool pipeHeldBesides(const Connection& asking) const;
     void disappear();
 
-    SimOptions options_;
-    WriteRecord* record_;
-    std::string path_;
-    int listenFd_ = -1;
-    bool vanished_ = false;
-    std::uint32_t takenWrites_ = 0;
-    std::uint32_t receivedWrites_ = 0;
-    std::vector<Connection> connections_;
-    std::vector<std::uint8_t> buffer_;
+    SimOptions m_options;
+    WriteRecord* m_record;
+    std::string m_path;
+    int m_listenFd = -1;
+    bool m_vanished = false;
+    std::uint32_t m_takenWrites = 0;
+    std::uint32_t m_receivedWrites = 0;
+    std::vector<Connection> m_connections;
+    std::vector<std::uint8_t> m_buffer;
 };

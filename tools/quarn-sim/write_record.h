@@ -14,11 +14,11 @@ public:
     WriteRecord(const WriteRecord&) = delete;
     WriteRecord& operator=(const WriteRecord&) = delete;
 
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return m_file != nullptr; }
 
     // Each line is flushed at once: the simulator may vanish or be stopped at any moment.
     void note(const std::uint8_t* data, std::size_t length);
 
 private:
-    std::FILE* file_ = nullptr;
+    std::FILE* m_file = nullptr;
 };

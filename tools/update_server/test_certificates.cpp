@@ -15,18 +15,17 @@ TestCertificates::TestCertificates(const std::string& python, const std::string&
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "quarn-tls-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    folder_ = pattern;
+    m_folder = pattern;
 
-    std::vector<std::string> words = {python, script, folder_};
+    std::vector<std::string> words = {python, script, m_folder};
     std::vector<char*> argv;
     for (auto& word : words) argv.push_back(word.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
     int status = 0;
     const int spawned = posix_spawnp(&pid, python.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        std::filesystem::remove_all(folder_);
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::filesystem::remove_all(m_folder);
         throw std::runtime_error("could not make the test certificates with " + script);
     }
 }
@@ -34,5 +33,5 @@ TestCertificates::TestCertificates(const std::string& python, const std::string&
 TestCertificates::~TestCertificates()
 {
     std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    std::filesystem::remove_all(m_folder, ignored);
 }

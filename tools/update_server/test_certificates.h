@@ -17,7 +17,7 @@ public:
 
     // "ca.pem", "server.pem", "server.key", "other-host.pem", "other-host.key",
     // "stranger-ca.pem": the file's full path.
-    std::string file(const std::string& name) const { return folder_ + "/" + name; }
+    std::string file(const std::string& name) const { return m_folder + "/" + name; }
 
     // The local update server's options that make it present the certificate `name`
     // ("server" or "other-host") with its key.
@@ -27,5 +27,5 @@ public:
     }
 
 private:
-    std::string folder_;
+    std::string m_folder;
 };

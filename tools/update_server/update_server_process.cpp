@@ -54,12 +54,12 @@ UpdateServerProcess::UpdateServerProcess(const std::string& python, const std::s
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const int spawned = posix_spawnp(&pid_, python.c_str(), &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&m_pid, python.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (spawned != 0) {
         ::close(out[0]);
-        pid_ = -1;
+        m_pid = -1;
         throw std::runtime_error("could not start " + python + ": " + std::strerror(spawned));
     }
 
@@ -77,7 +77,7 @@ UpdateServerProcess::UpdateServerProcess(const std::string& python, const std::s
         stop();
         throw std::runtime_error("the update server did not start: " + script);
     }
-    port_ = static_cast<std::uint16_t>(port);
+    m_port = static_cast<std::uint16_t>(port);
 }
 
 UpdateServerProcess::~UpdateServerProcess()
@@ -87,20 +87,19 @@ UpdateServerProcess::~UpdateServerProcess()
 
 void UpdateServerProcess::stop()
 {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
+    if (m_pid <= 0) return;
+    kill(m_pid, SIGTERM);
     int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
 }
 
 std::string UpdateServerProcess::server() const
 {
-    return "127.0.0.1:" + std::to_string(port_);
+    return "127.0.0.1:" + std::to_string(m_port);
 }
 
-void UpdateServerProcess::setScenario(const std::string& name, const std::string& text,
-                                      long long size)
+void UpdateServerProcess::setScenario(const std::string& name, const std::string& text, long long size)
 {
     std::string target = "/_scenario?name=" + PercentEncode(name);
     if (!text.empty()) target += "&text=" + PercentEncode(text);
@@ -131,13 +130,12 @@ std::string UpdateServerProcess::control(const std::string& target)
     if (sock < 0) throw std::runtime_error("socket failed");
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_port = htons(port_);
+    address.sin_port = htons(m_port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     std::string response;
     if (::connect(sock, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
         const std::string request = "GET " + target + " HTTP/1.0\r\n\r\n";
-        if (::send(sock, request.data(), request.size(), MSG_NOSIGNAL) ==
-            static_cast<ssize_t>(request.size())) {
+        if (::send(sock, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
             char buffer[4096];
             ssize_t n;
             while ((n = ::recv(sock, buffer, sizeof buffer, 0)) > 0)

@@ -18,7 +18,7 @@ public:
     UpdateServerProcess(const UpdateServerProcess&) = delete;
     UpdateServerProcess& operator=(const UpdateServerProcess&) = delete;
 
-    std::uint16_t port() const { return port_; }
+    std::uint16_t port() const { return m_port; }
     // The update server setting that names this server: "127.0.0.1:PORT".
     std::string server() const;
 
@@ -39,6 +39,6 @@ private:
     std::string control(const std::string& target);
     void stop();
 
-    pid_t pid_ = -1;
-    std::uint16_t port_ = 0;
+    pid_t m_pid = -1;
+    std::uint16_t m_port = 0;
 };

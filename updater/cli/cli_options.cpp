@@ -70,9 +70,7 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
             return fail(texts::Fill(texts::kUnexpectedArgument, {arg}));
         }
     }
-    if (options.file && options.save)
-        return fail(std::string(texts::kFileWithSave));
-    if (options.sha256 && !options.file && !options.save)
-        return fail(std::string(texts::kSha256WithoutFile));
+    if (options.file && options.save) return fail(std::string(texts::kFileWithSave));
+    if (options.sha256 && !options.file && !options.save) return fail(std::string(texts::kSha256WithoutFile));
     return parse;
 }

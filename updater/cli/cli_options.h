@@ -7,11 +7,11 @@
 
 // What quarn-update was asked to do.
 struct CliOptions {
-    long waitSeconds = 60;                // how long to wait for a Quarn
-    std::optional<std::string> file;      // --file: write this update file instead of downloading
-    std::optional<std::string> save;      // --save: download into this file and write no Quarn
-    std::optional<Sha256Digest> sha256;   // --sha256: the update must have this digest
-    bool json = false;                    // --json: one JSON object per line on standard output
+    long waitSeconds = 60;               // how long to wait for a Quarn
+    std::optional<std::string> file;     // --file: write this update file instead of downloading
+    std::optional<std::string> save;     // --save: download into this file and write no Quarn
+    std::optional<Sha256Digest> sha256;  // --sha256: the update must have this digest
+    bool json = false;                   // --json: one JSON object per line on standard output
     bool help = false;
 };
 
@@ -22,4 +22,3 @@ struct CliParse {
 };
 
 CliParse ParseCliOptions(int argc, const char* const argv[]);
-

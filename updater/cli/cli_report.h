@@ -24,11 +24,11 @@ public:
     // standard output) and, with --json, the outcome event. Returns `exitStatus`.
     int finish(std::string_view result, std::string_view text, int exitStatus);
 
-    std::string statusText() const { return terminal_ ? terminal_->statusText() : json_->statusText(); }
+    std::string statusText() const { return m_terminal ? m_terminal->statusText() : m_json->statusText(); }
 
 private:
-    std::FILE* out_;
-    JsonControls::StateName state_;
-    std::unique_ptr<TerminalControls> terminal_;
-    std::unique_ptr<JsonControls> json_;
+    std::FILE* m_out;
+    JsonControls::StateName m_state;
+    std::unique_ptr<TerminalControls> m_terminal;
+    std::unique_ptr<JsonControls> m_json;
 };

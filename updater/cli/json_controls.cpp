@@ -12,10 +12,17 @@ std::size_t Utf8Length(std::string_view text)
     std::size_t length = 0;
     std::uint32_t lowest = 0;
     if (first < 0x80) return 1;
-    if ((first & 0xE0) == 0xC0) { length = 2; lowest = 0x80; }
-    else if ((first & 0xF0) == 0xE0) { length = 3; lowest = 0x800; }
-    else if ((first & 0xF8) == 0xF0) { length = 4; lowest = 0x10000; }
-    else return 0;
+    if ((first & 0xE0) == 0xC0) {
+        length = 2;
+        lowest = 0x80;
+    } else if ((first & 0xF0) == 0xE0) {
+        length = 3;
+        lowest = 0x800;
+    } else if ((first & 0xF8) == 0xF0) {
+        length = 4;
+        lowest = 0x10000;
+    } else
+        return 0;
     if (text.size() < length) return 0;
     std::uint32_t code = first & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
@@ -75,37 +82,38 @@ std::string_view StateEventName(int state)
     return "starting";
 }
 
-JsonControls::JsonControls(std::FILE* out, StateName state) : out_(out), state_(std::move(state)) {}
+JsonControls::JsonControls(std::FILE* out, StateName state) : m_out(out), m_state(std::move(state)) {}
 
 void JsonControls::printEvent(const std::string& fields)
 {
-    std::fprintf(out_, "{%s}\n", fields.c_str());
-    std::fflush(out_);
+    std::fprintf(m_out, "{%s}\n", fields.c_str());
+    std::fflush(m_out);
 }
 
 void JsonControls::reportState()
 {
-    const std::string_view state = state_();
-    if (state == reportedState_) return;
-    reportedState_ = std::string(state);
+    const std::string_view state = m_state();
+    if (state == m_reportedState) return;
+    m_reportedState = std::string(state);
     printEvent("\"event\":\"state\",\"state\":" + JsonString(state));
 }
 
 void JsonControls::reportText(Control control)
 {
     if (control != Control::StatusText && control != Control::DownloadText && control != Control::UpdateText) return;
-    const std::string& text = texts_[control];
-    if (!visible_[control] || text.empty() || reported_[control] == text) return;
-    reported_[control] = text;
+    const std::string& text = m_texts[control];
+    if (!m_visible[control] || text.empty() || m_reported[control] == text) return;
+    m_reported[control] = text;
     if (control == Control::StatusText)
         printEvent("\"event\":\"status\",\"text\":" + JsonString(text));
     else
-        printEvent(std::string("\"event\":\"step\",\"step\":\"") + StepName(control) + "\",\"text\":" + JsonString(text));
+        printEvent(std::string("\"event\":\"step\",\"step\":\"") + StepName(control) +
+                   "\",\"text\":" + JsonString(text));
 }
 
 void JsonControls::show(Control control, bool visible)
 {
-    visible_[control] = visible;
+    m_visible[control] = visible;
     // The window logic hides every control before it changes state, and shows the new
     // state's controls after: the state is read once something is shown.
     if (!visible) return;
@@ -116,25 +124,32 @@ void JsonControls::show(Control control, bool visible)
 void JsonControls::setText(Control control, std::string_view text)
 {
     reportState();
-    texts_[control] = std::string(text);
+    m_texts[control] = std::string(text);
     reportText(control);
 }
 
 void JsonControls::setProgress(Control bar, int position)
 {
     reportState();
-    auto it = percent_.find(bar);
-    if (it != percent_.end() && it->second == position) return;
-    percent_[bar] = position;
-    printEvent(std::string("\"event\":\"progress\",\"step\":\"") + StepName(bar) + "\",\"percent\":" + std::to_string(position));
+    auto it = m_percent.find(bar);
+    if (it != m_percent.end() && it->second == position) return;
+    m_percent[bar] = position;
+    printEvent(std::string("\"event\":\"progress\",\"step\":\"") + StepName(bar) +
+               "\",\"percent\":" + std::to_string(position));
 }
 
-void JsonControls::showNotice(std::string_view text) { printEvent("\"event\":\"notice\",\"text\":" + JsonString(text)); }
+void JsonControls::showNotice(std::string_view text)
+{
+    printEvent("\"event\":\"notice\",\"text\":" + JsonString(text));
+}
 
-void JsonControls::message(std::string_view text) { printEvent("\"event\":\"message\",\"text\":" + JsonString(text)); }
+void JsonControls::message(std::string_view text)
+{
+    printEvent("\"event\":\"message\",\"text\":" + JsonString(text));
+}
 
 void JsonControls::outcome(std::string_view result, std::string_view text, int exitStatus)
 {
     printEvent("\"event\":\"outcome\",\"result\":" + JsonString(result) + ",\"text\":" + JsonString(text) +
-         ",\"exit\":" + std::to_string(exitStatus));
+               ",\"exit\":" + std::to_string(exitStatus));
 }

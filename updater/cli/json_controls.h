@@ -35,8 +35,8 @@ public:
     void message(std::string_view text);
     std::string statusText() const
     {
-        auto it = texts_.find(Control::StatusText);
-        return it == texts_.end() ? std::string() : it->second;
+        auto it = m_texts.find(Control::StatusText);
+        return it == m_texts.end() ? std::string() : it->second;
     }
     void outcome(std::string_view result, std::string_view text, int exitStatus);
 
@@ -45,13 +45,13 @@ private:
     void reportState();
     void reportText(Control control);
 
-    std::FILE* out_;
-    StateName state_;
-    std::string reportedState_;
-    std::map<Control, std::string> texts_;
-    std::map<Control, bool> visible_;
-    std::map<Control, std::string> reported_;
-    std::map<Control, int> percent_;
+    std::FILE* m_out;
+    StateName m_state;
+    std::string m_reportedState;
+    std::map<Control, std::string> m_texts;
+    std::map<Control, bool> m_visible;
+    std::map<Control, std::string> m_reported;
+    std::map<Control, int> m_percent;
 };
 
 // The name of a window state in the events above.

@@ -12,24 +12,24 @@
 #include <string>
 #include <vector>
 
-#include "download/sha256_openssl.h"
-#include "window/dialog.h"
-#include "window/settings.h"
-#include "linux/termination_signals_linux.h"
-#include "linux/updater_wiring_linux.h"
-#include "core/texts.h"
-#include "window/ui_channel.h"
-#include "core/update_buffer.h"
-#include "window/updater_workers.h"
-#include "qt/translation_qt.h"
-#include "core/text_pattern.h"
 #include "cli_options.h"
 #include "cli_report.h"
-#include "save_command.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
+#include "core/update_buffer.h"
+#include "download/sha256_openssl.h"
+#include "linux/termination_signals_linux.h"
+#include "linux/updater_wiring_linux.h"
 #include "qt/settings_check_qt.h"
+#include "qt/translation_qt.h"
+#include "save_command.h"
 #include "terminal_text.h"
 #include "update_file.h"
 #include "update_session.h"
+#include "window/dialog.h"
+#include "window/settings.h"
+#include "window/ui_channel.h"
+#include "window/updater_workers.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ int main(int argc, char* argv[])
 
     const CliParse parse = ParseCliOptions(argc, argv);
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "quarn-update: %s\n%s", TerminalSafe(quarn::translation::TranslatedUtf8(parse.error)).c_str(),
+        std::fprintf(stderr, "quarn-update: %s\n%s",
+                     TerminalSafe(quarn::translation::TranslatedUtf8(parse.error)).c_str(),
                      quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str());
         return 64;
     }
@@ -82,7 +83,8 @@ int main(int argc, char* argv[])
 
     // The channel's wake-up belongs to the session, which the window logic needs first.
     std::unique_ptr<UpdateSession> session;
-    const LinuxUpdaterWiring wiring = WireLinuxUpdater(settings, [&session] { session->wake()(); }, &termination);
+    const LinuxUpdaterWiring wiring = WireLinuxUpdater(
+        settings, [&session] { session->wake()(); }, &termination);
     UiChannel& channel = *wiring.channel;
     UpdaterWorkers& workers = *wiring.workers;
     // With --file the update is read from the file in place of the download.
@@ -104,8 +106,7 @@ int main(int argc, char* argv[])
     // the outcome.
     const int due = termination.dueSignal();
     switch (outcome) {
-    case UpdateSession::Outcome::Updated:
-        return report.finish("updated", {}, due != 0 ? 128 + due : 0);
+    case UpdateSession::Outcome::Updated: return report.finish("updated", {}, due != 0 ? 128 + due : 0);
     case UpdateSession::Outcome::Failed: {
         const std::string summary = FailureSummary(report.statusText());
         const bool notRead = cli.file && summary == FailureSummary(texts::kDeviceReady);

@@ -29,63 +29,66 @@ std::string BarLine(const std::string& label, int percentage)
 
 }  // namespace
 
-TerminalControls::TerminalControls(std::FILE* out, bool interactive) : out_(out), interactive_(interactive) {}
+TerminalControls::TerminalControls(std::FILE* out, bool interactive) : m_out(out), m_interactive(interactive) {}
 
 void TerminalControls::printLine(const std::string& line)
 {
     finishBar();
     // Status lines may carry the server's or a setting's words.
-    std::fprintf(out_, "%s\n", TerminalSafe(quarn::translation::TranslatedUtf8(line)).c_str());
-    std::fflush(out_);
+    std::fprintf(m_out, "%s\n", TerminalSafe(quarn::translation::TranslatedUtf8(line)).c_str());
+    std::fflush(m_out);
 }
 
 void TerminalControls::finishBar()
 {
-    if (!barOpen_) return;
-    std::fputc('\n', out_);
-    barOpen_ = false;
+    if (!m_barOpen) return;
+    std::fputc('\n', m_out);
+    m_barOpen = false;
 }
 
 void TerminalControls::show(Control control, bool visible)
 {
-    const bool wasVisible = visible_[control];
-    visible_[control] = visible;
+    const bool wasVisible = m_visible[control];
+    m_visible[control] = visible;
     // A text line is printed when it appears; later changes print as they come.
-    if (!visible || wasVisible || texts_[control].empty() || printed_[control] == texts_[control]) return;
+    if (!visible || wasVisible || m_texts[control].empty() || m_printed[control] == m_texts[control]) return;
     if (control == Control::StatusText || control == Control::DownloadText || control == Control::UpdateText) {
-        printed_[control] = texts_[control];
-        printLine(texts_[control]);
+        m_printed[control] = m_texts[control];
+        printLine(m_texts[control]);
     }
 }
 
 void TerminalControls::setText(Control control, std::string_view text)
 {
     if (control == Control::UpdateButton || control == Control::Picture) return;
-    if (texts_[control] == text) return;
-    texts_[control] = std::string(text);
-    if (visible_[control]) {
-        printed_[control] = texts_[control];
-        printLine(texts_[control]);
+    if (m_texts[control] == text) return;
+    m_texts[control] = std::string(text);
+    if (m_visible[control]) {
+        m_printed[control] = m_texts[control];
+        printLine(m_texts[control]);
     }
 }
 
 void TerminalControls::setProgress(Control bar, int position)
 {
-    auto it = drawn_.find(bar);
-    if (it != drawn_.end() && it->second == position) return;
-    drawn_[bar] = position;
+    auto it = m_drawn.find(bar);
+    if (it != m_drawn.end() && it->second == position) return;
+    m_drawn[bar] = position;
     const std::string line = BarLine(BarLabel(bar), position);
-    if (interactive_) {
-        std::fprintf(out_, "\r%s", line.c_str());
-        barOpen_ = true;
+    if (m_interactive) {
+        std::fprintf(m_out, "\r%s", line.c_str());
+        m_barOpen = true;
     } else {
         // A log or a pipe gets one line per 10 %, not one per percent.
-        auto logged = loggedTenth_.find(bar);
-        if (logged != loggedTenth_.end() && logged->second == position / 10) return;
-        loggedTenth_[bar] = position / 10;
-        std::fprintf(out_, "%s\n", line.c_str());
+        auto logged = m_loggedTenth.find(bar);
+        if (logged != m_loggedTenth.end() && logged->second == position / 10) return;
+        m_loggedTenth[bar] = position / 10;
+        std::fprintf(m_out, "%s\n", line.c_str());
     }
-    std::fflush(out_);
+    std::fflush(m_out);
 }
 
-void TerminalControls::showNotice(std::string_view text) { printLine(std::string(text)); }
+void TerminalControls::showNotice(std::string_view text)
+{
+    printLine(std::string(text));
+}

@@ -22,20 +22,20 @@ public:
 
     std::string statusText() const
     {
-        auto it = texts_.find(Control::StatusText);
-        return it == texts_.end() ? std::string() : it->second;
+        auto it = m_texts.find(Control::StatusText);
+        return it == m_texts.end() ? std::string() : it->second;
     }
 
 private:
     void printLine(const std::string& line);
     void finishBar();
 
-    std::FILE* out_;
-    bool interactive_;
-    std::map<Control, std::string> texts_;
-    std::map<Control, bool> visible_;
-    std::map<Control, std::string> printed_;  // what each line last printed, to print it once
-    std::map<Control, int> drawn_;  // the percentage each bar shows
-    std::map<Control, int> loggedTenth_;  // not a terminal: the tens of the last line printed
-    bool barOpen_ = false;          // a bar line is drawn and not yet ended
+    std::FILE* m_out;
+    bool m_interactive;
+    std::map<Control, std::string> m_texts;
+    std::map<Control, bool> m_visible;
+    std::map<Control, std::string> m_printed;  // what each line last printed, to print it once
+    std::map<Control, int> m_drawn;            // the percentage each bar shows
+    std::map<Control, int> m_loggedTenth;      // not a terminal: the tens of the last line printed
+    bool m_barOpen = false;                    // a bar line is drawn and not yet ended
 };

@@ -10,9 +10,9 @@
 #include <limits>
 
 #include "core/percentage.h"
+#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
-#include "core/text_pattern.h"
 
 namespace {
 
@@ -22,17 +22,17 @@ constexpr std::size_t kReadSize = 1 << 16;
 // Closes the file whichever way the read ends.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
     ~FileDescriptor()
     {
-        if (fd_ >= 0) ::close(fd_);
+        if (m_fd >= 0) ::close(m_fd);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
+    int get() const { return m_fd; }
 
 private:
-    int fd_;
+    int m_fd;
 };
 
 // Opens the file and checks what it is; `size` is its length when the text is empty.
@@ -46,14 +46,20 @@ std::string OpenUpdateFile(const std::string& path, FileDescriptor& file, std::u
     if (size < kHeaderBlockSize)
         return texts::Fill(texts::kFileTooShort, {path, std::to_string(size), std::to_string(kHeaderBlockSize)});
     if (size > std::numeric_limits<std::uint32_t>::max())
-        return texts::Fill(texts::kFileTooLong, {path, std::to_string(size),
-                                                 std::to_string(std::numeric_limits<std::uint32_t>::max())});
+        return texts::Fill(texts::kFileTooLong,
+                           {path, std::to_string(size), std::to_string(std::numeric_limits<std::uint32_t>::max())});
     return {};
 }
 
-int OpenForReading(const std::string& path) { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+int OpenForReading(const std::string& path)
+{
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
 
-enum class Window { Present, Gone };
+enum class Window {
+    Present,
+    Gone
+};
 
 Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& expected, Notifier& notifier,
                   const Sha256& sha256, const std::atomic<bool>& cancel, std::string& failure)
@@ -123,27 +129,25 @@ void UpdateFileWorker(const std::string& path, const std::optional<Sha256Digest>
     notifier.send(Notification::DownloadComplete, 0);
 }
 
-UpdateFileServices::UpdateFileServices(UpdaterServices& device, std::string path,
-                                       std::optional<Sha256Digest> expected, Notifier& notifier,
-                                       const Sha256& sha256)
-    : device_(device), path_(std::move(path)), expected_(std::move(expected)), notifier_(notifier), sha256_(sha256)
-{
-}
+UpdateFileServices::UpdateFileServices(UpdaterServices& device, std::string path, std::optional<Sha256Digest> expected,
+                                       Notifier& notifier, const Sha256& sha256)
+    : m_device(device), m_path(std::move(path)), m_expected(std::move(expected)), m_notifier(notifier), m_sha256(sha256)
+{}
 
 bool UpdateFileServices::startDownloadWorker()
 {
-    return threads_.start([this] { UpdateFileWorker(path_, expected_, notifier_, sha256_, cancel_); });
+    return m_threads.start([this] { UpdateFileWorker(m_path, m_expected, m_notifier, m_sha256, m_cancel); });
 }
 
 void UpdateFileServices::stop()
 {
-    cancel_.store(true);
-    threads_.joinAll();
+    m_cancel.store(true);
+    m_threads.joinAll();
 }
 
 void UpdateFileControls::setText(Control control, std::string_view text)
 {
     if (control == Control::DownloadText && text == texts::kDownloading) text = texts::kReadingFile;
     if (control == Control::DownloadText && text == texts::kDownloadComplete) text = texts::kFileRead;
-    shown_.setText(control, text);
+    m_shown.setText(control, text);
 }

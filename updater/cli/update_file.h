@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
+#include "core/notifications.h"
 #include "download/sha256.h"
 #include "window/dialog_controls.h"
-#include "core/notifications.h"
 #include "window/worker_threads.h"
 
 // Why the update file cannot be written into a Quarn (it cannot be opened, is not a
@@ -18,24 +18,24 @@ std::string UpdateFileProblem(const std::string& path);
 // window as the download worker does: DownloadBegin, DownloadProgress percentages, and
 // DownloadComplete with 1; or the failure text through the notifier and DownloadComplete
 // with 0. With `expected`, the update held in memory must have that SHA-256 digest.
-void UpdateFileWorker(const std::string& path, const std::optional<Sha256Digest>& expected,
-                      Notifier& notifier, const Sha256& sha256, const std::atomic<bool>& cancel);
+void UpdateFileWorker(const std::string& path, const std::optional<Sha256Digest>& expected, Notifier& notifier,
+                      const Sha256& sha256, const std::atomic<bool>& cancel);
 
 // The window's controls with the download's line telling of the file instead: the update
 // comes from no server.
 class UpdateFileControls : public DialogControls {
 public:
-    explicit UpdateFileControls(DialogControls& shown) : shown_(shown) {}
+    explicit UpdateFileControls(DialogControls& shown) : m_shown(shown) {}
 
-    void show(Control control, bool visible) override { shown_.show(control, visible); }
+    void show(Control control, bool visible) override { m_shown.show(control, visible); }
     void setText(Control control, std::string_view text) override;
-    void setProgress(Control bar, int position) override { shown_.setProgress(bar, position); }
-    void startTimer(int id, unsigned intervalMs) override { shown_.startTimer(id, intervalMs); }
-    void endDialog() override { shown_.endDialog(); }
-    void showNotice(std::string_view text) override { shown_.showNotice(text); }
+    void setProgress(Control bar, int position) override { m_shown.setProgress(bar, position); }
+    void startTimer(int id, unsigned intervalMs) override { m_shown.startTimer(id, intervalMs); }
+    void endDialog() override { m_shown.endDialog(); }
+    void showNotice(std::string_view text) override { m_shown.showNotice(text); }
 
 private:
-    DialogControls& shown_;
+    DialogControls& m_shown;
 };
 
 // The window's services with the update taken from a file: the device checks and the
@@ -46,20 +46,20 @@ public:
                        Notifier& notifier, const Sha256& sha256);
     ~UpdateFileServices() override { stop(); }
 
-    bool isDevicePresent() override { return device_.isDevicePresent(); }
-    std::string deviceAccessProblem() override { return device_.deviceAccessProblem(); }
+    bool isDevicePresent() override { return m_device.isDevicePresent(); }
+    std::string deviceAccessProblem() override { return m_device.deviceAccessProblem(); }
     bool startDownloadWorker() override;
-    bool startUpdateWorker() override { return device_.startUpdateWorker(); }
+    bool startUpdateWorker() override { return m_device.startUpdateWorker(); }
 
     // Asks a running read to stop and waits for it to end.
     void stop();
 
 private:
-    UpdaterServices& device_;
-    std::string path_;
-    std::optional<Sha256Digest> expected_;
-    Notifier& notifier_;
-    const Sha256& sha256_;
-    std::atomic<bool> cancel_{false};
-    WorkerThreads threads_;
+    UpdaterServices& m_device;
+    std::string m_path;
+    std::optional<Sha256Digest> m_expected;
+    Notifier& m_notifier;
+    const Sha256& m_sha256;
+    std::atomic<bool> m_cancel{false};
+    WorkerThreads m_threads;
 };

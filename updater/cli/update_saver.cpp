@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "download/download_worker.h"
+#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
-#include "core/text_pattern.h"
+#include "download/download_worker.h"
 
 namespace {
 
@@ -45,40 +45,38 @@ bool WriteAll(int fd, const std::uint8_t* data, std::uint32_t size)
 class SaveNotifier : public Notifier {
 public:
     SaveNotifier(DialogControls& controls, const std::function<void(std::string_view)>& message)
-        : controls_(controls), message_(message)
-    {
-    }
+        : m_controls(controls), m_message(message)
+    {}
 
     bool send(Notification notification, std::uint32_t value) override
     {
         switch (notification) {
         case Notification::DownloadBegin:
-            controls_.setProgress(Control::DownloadProgress, 0);
-            controls_.setText(Control::DownloadText, texts::kDownloading);
+            m_controls.setProgress(Control::DownloadProgress, 0);
+            m_controls.setText(Control::DownloadText, texts::kDownloading);
             break;
         case Notification::DownloadProgress:
-            controls_.setProgress(Control::DownloadProgress, static_cast<int>(value));
+            m_controls.setProgress(Control::DownloadProgress, static_cast<int>(value));
             break;
         case Notification::DownloadComplete:
-            downloaded_ = value == 1;
-            if (downloaded_) {
-                controls_.setProgress(Control::DownloadProgress, 100);
-                controls_.setText(Control::DownloadText, texts::kDownloadComplete);
+            m_downloaded = value == 1;
+            if (m_downloaded) {
+                m_controls.setProgress(Control::DownloadProgress, 100);
+                m_controls.setText(Control::DownloadText, texts::kDownloadComplete);
             }
             break;
-        default:
-            break;
+        default: break;
         }
         return true;
     }
-    void showMessage(std::string_view text) override { message_(text); }
+    void showMessage(std::string_view text) override { m_message(text); }
 
-    bool downloaded() const { return downloaded_; }
+    bool downloaded() const { return m_downloaded; }
 
 private:
-    DialogControls& controls_;
-    const std::function<void(std::string_view)>& message_;
-    bool downloaded_ = false;
+    DialogControls& m_controls;
+    const std::function<void(std::string_view)>& m_message;
+    bool m_downloaded = false;
 };
 
 }  // namespace
@@ -96,7 +94,8 @@ std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data
     if (failure.empty() && !WriteAll(fd, data, size)) failure = Failed(path, texts::kSaveWriteFailed);
     if (failure.empty() && ::fsync(fd) != 0) failure = Failed(path, texts::kSaveFlushFailed);
     if (::close(fd) != 0 && failure.empty()) failure = Failed(path, texts::kSaveCloseFailed);
-    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0) failure = Failed(path, texts::kSaveRenameFailed);
+    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
+        failure = Failed(path, texts::kSaveRenameFailed);
     if (!failure.empty()) {
         ::unlink(temporary.c_str());
         return failure;
@@ -111,9 +110,9 @@ std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data
 }
 
 std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
-                            const Sha256& sha256, const std::optional<Sha256Digest>& expected,
-                            const std::string& path, DialogControls& controls,
-                            const std::function<void(std::string_view)>& message, std::uint32_t& savedSize)
+                            const Sha256& sha256, const std::optional<Sha256Digest>& expected, const std::string& path,
+                            DialogControls& controls, const std::function<void(std::string_view)>& message,
+                            std::uint32_t& savedSize)
 {
     controls.setText(Control::DownloadText, texts::kDownloadNotStarted);
     controls.show(Control::DownloadText, true);

@@ -21,6 +21,6 @@ std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data
 // Progress goes to `controls` as the window's download line and bar; `message` shows a
 // failure text. Returns the failure text, empty once the update is saved.
 std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
-                            const Sha256& sha256, const std::optional<Sha256Digest>& expected,
-                            const std::string& path, DialogControls& controls,
-                            const std::function<void(std::string_view)>& message, std::uint32_t& savedSize);
+                            const Sha256& sha256, const std::optional<Sha256Digest>& expected, const std::string& path,
+                            DialogControls& controls, const std::function<void(std::string_view)>& message,
+                            std::uint32_t& savedSize);

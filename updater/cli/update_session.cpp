@@ -4,63 +4,60 @@
 
 std::string FailureSummary(std::string_view statusText)
 {
-    if (statusText == texts::kDeviceReady)
-        return std::string(texts::kNothingDownloaded);
-    if (statusText == texts::kAwaitingDevice)
-        return std::string(texts::kDisconnectedBeforeWrite);
+    if (statusText == texts::kDeviceReady) return std::string(texts::kNothingDownloaded);
+    if (statusText == texts::kAwaitingDevice) return std::string(texts::kDisconnectedBeforeWrite);
     return std::string(statusText);
 }
 
 UpdateSession::UpdateSession(CQuarnUpdaterDlg& dlg, UiChannel& channel, std::chrono::seconds deviceWait)
-    : dlg_(dlg), channel_(channel), deviceWait_(deviceWait)
-{
-}
+    : m_dlg(dlg), m_channel(channel), m_deviceWait(deviceWait)
+{}
 
 UiChannel::Wake UpdateSession::wake()
 {
     return [this] {
         {
-            std::lock_guard lock(mutex_);
-            ++wakes_;
+            std::lock_guard lock(m_mutex);
+            ++m_wakes;
         }
-        woken_.notify_one();
+        m_woken.notify_one();
     };
 }
 
 bool UpdateSession::waitForWake(std::chrono::steady_clock::time_point until)
 {
-    std::unique_lock lock(mutex_);
-    if (!woken_.wait_until(lock, until, [this] { return wakes_ > 0; })) return false;
-    wakes_ = 0;
+    std::unique_lock lock(m_mutex);
+    if (!m_woken.wait_until(lock, until, [this] { return m_wakes > 0; })) return false;
+    m_wakes = 0;
     return true;
 }
 
 UpdateSession::Outcome UpdateSession::run()
 {
     using Clock = std::chrono::steady_clock;
-    const auto deviceDeadline = Clock::now() + deviceWait_;
+    const auto deviceDeadline = Clock::now() + m_deviceWait;
     auto nextTick = Clock::now() + std::chrono::seconds(1);
     bool started = false;
 
-    dlg_.OnInitDialog();
+    m_dlg.OnInitDialog();
     for (;;) {
-        if (dlg_.state() == Finished) {
-            dlg_.OnOK();  // "Done!"
+        if (m_dlg.state() == Finished) {
+            m_dlg.OnOK();  // "Done!"
             return Outcome::Updated;
         }
-        if (!dlg_.workerRunning()) {
+        if (!m_dlg.workerRunning()) {
             // Back at the button or the instruction after the button: the attempt failed.
             if (started) return Outcome::Failed;
-            if (dlg_.state() == DeviceReady) {
+            if (m_dlg.state() == DeviceReady) {
                 started = true;
-                dlg_.OnOK();
+                m_dlg.OnOK();
                 continue;
             }
             if (Clock::now() >= deviceDeadline) return Outcome::NoDevice;
         }
-        if (waitForWake(nextTick)) channel_.runPending();
+        if (waitForWake(nextTick)) m_channel.runPending();
         if (Clock::now() >= nextTick) {
-            dlg_.OnTimer(kPollTimerId);
+            m_dlg.OnTimer(kPollTimerId);
             nextTick += std::chrono::seconds(1);
         }
     }

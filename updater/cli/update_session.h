@@ -21,7 +21,11 @@ std::string FailureSummary(std::string_view statusText);
 
 class UpdateSession {
 public:
-    enum class Outcome { Updated, Failed, NoDevice };
+    enum class Outcome {
+        Updated,
+        Failed,
+        NoDevice
+    };
 
     UpdateSession(CQuarnUpdaterDlg& dlg, UiChannel& channel, std::chrono::seconds deviceWait);
 
@@ -31,10 +35,10 @@ public:
 private:
     bool waitForWake(std::chrono::steady_clock::time_point until);
 
-    CQuarnUpdaterDlg& dlg_;
-    UiChannel& channel_;
-    std::chrono::seconds deviceWait_;
-    std::mutex mutex_;
-    std::condition_variable woken_;
-    unsigned wakes_ = 0;
+    CQuarnUpdaterDlg& m_dlg;
+    UiChannel& m_channel;
+    std::chrono::seconds m_deviceWait;
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    unsigned m_wakes = 0;
 };

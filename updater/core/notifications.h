@@ -30,14 +30,14 @@ constexpr std::string_view NotificationName(Notification n)
 // never shows a failed transfer as a successful update.
 enum class UpdateResult : std::uint32_t {
     Success = 0,
-    PipeNotOpened = 1,    // the device's data pipe did not open
-    WriteFailed = 2,      // a block was refused on every attempt
-    ShortWrite = 3,       // the device took only part of a block
-    UpdateTooShort = 4,   // no update held, or one shorter than its 1024-byte header block
-    DeviceGone = 5,       // the device went away during the transfer
-    AccessDenied = 6,     // the device is there but this user may not open it
-    AnotherUpdater = 7,   // another program holds the device's pipe: nothing was written
-    StoppedAnswering = 8, // the device took nothing for the write stall time in a row
+    PipeNotOpened = 1,     // the device's data pipe did not open
+    WriteFailed = 2,       // a block was refused on every attempt
+    ShortWrite = 3,        // the device took only part of a block
+    UpdateTooShort = 4,    // no update held, or one shorter than its 1024-byte header block
+    DeviceGone = 5,        // the device went away during the transfer
+    AccessDenied = 6,      // the device is there but this user may not open it
+    AnotherUpdater = 7,    // another program holds the device's pipe: nothing was written
+    StoppedAnswering = 8,  // the device took nothing for the write stall time in a row
 };
 
 // The worker side of the channel to the window.

@@ -20,12 +20,12 @@ public:
     // Returns the new percentage when it differs from the last one, else -1.
     int advance(std::uint32_t count, std::uint32_t total)
     {
-        if (total == total_ && count < nextChange_) return -1;
-        total_ = total;
+        if (total == m_total && count < m_nextChange) return -1;
+        m_total = total;
         const int percentage = Percentage(count, total);
-        nextChange_ = FirstCountAbove(percentage, count, total);
-        if (percentage == last_) return -1;
-        last_ = percentage;
+        m_nextChange = FirstCountAbove(percentage, count, total);
+        if (percentage == m_last) return -1;
+        m_last = percentage;
         return percentage;
     }
 
@@ -48,7 +48,7 @@ public:
             if (count >= to) return true;
             // The first read whose count reaches the next change: a whole number of reads
             // after `from`, or the last one.
-            const std::uint64_t change = std::max(nextChange_, count + 1);
+            const std::uint64_t change = std::max(m_nextChange, count + 1);
             const std::uint64_t reads = (change - from + kReadSize - 1) / kReadSize;
             count = std::min<std::uint64_t>(std::uint64_t{from} + reads * kReadSize, to);
         }
@@ -72,7 +72,7 @@ private:
         return low;
     }
 
-    int last_ = 0;
-    std::uint32_t total_ = 0;
-    std::uint64_t nextChange_ = 0;
+    int m_last = 0;
+    std::uint32_t m_total = 0;
+    std::uint64_t m_nextChange = 0;
 };

@@ -52,7 +52,7 @@ inline constexpr Text kUpdateNotStartable = QUARN_TEXT("The update could not be 
 // Shown when the user tries to close the window while the device is being written.
 inline constexpr Text kCloseRefused =
     QUARN_TEXT("The Quarn is being updated. Please wait until the update is complete: "
-    "closing now could leave the Quarn unusable.");
+               "closing now could leave the Quarn unusable.");
 
 // Shown once when the program is asked to end (a signal, a logout) while the Quarn is
 // written: the write goes on, and the program ends when it is over.
@@ -86,8 +86,7 @@ inline constexpr Text kNoLength =
                "so the download was stopped.");
 inline constexpr Text kTooLarge =
     QUARN_TEXT("The update server announced an update of %1 bytes, more than the %2 bytes that can be downloaded.");
-inline constexpr Text kNoMemory =
-    QUARN_TEXT("There is not enough memory to download the update (%1 bytes).");
+inline constexpr Text kNoMemory = QUARN_TEXT("There is not enough memory to download the update (%1 bytes).");
 inline constexpr Text kEndedEarly = QUARN_TEXT("The download ended early: %1 of %2 bytes arrived.");
 inline constexpr Text kTooLong =
     QUARN_TEXT("The update server sent more than the %1 bytes it announced, so the download was stopped.");
@@ -100,8 +99,7 @@ inline constexpr Text kStalledSeconds =
 inline constexpr Text kUntrustedServer =
     QUARN_TEXT("The update server's certificate was not accepted, so nothing was downloaded: %1.");
 inline constexpr Text kNotHttp = QUARN_TEXT("The answer from the update server is not HTTP: %1.");
-inline constexpr Text kProxyRefused =
-    QUARN_TEXT("The proxy refused to connect to the update server (it answered %1).");
+inline constexpr Text kProxyRefused = QUARN_TEXT("The proxy refused to connect to the update server (it answered %1).");
 inline constexpr Text kNoCertificateStore =
     QUARN_TEXT("The system's certificate store (%1) is missing, so the https:// update server cannot be checked "
                "and nothing was downloaded. Install the ca-certificates package.");
@@ -184,29 +182,29 @@ inline constexpr Text kDownloadedTooShort =
 inline constexpr Text kSaved = QUARN_TEXT("The update was saved as %1 (%2 bytes).");
 
 // quarn-update's command line: its --help text, and what is wrong with a command line.
-inline constexpr Text kCliUsage = QUARN_TEXT(
-    "Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]\n"
-    "\n"
-    "Downloads the latest update from the update server and writes it into the\n"
-    "attached Quarn (in D/L mode), showing the progress of both steps.\n"
-    "\n"
-    "  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)\n"
-    "  --file PATH     write this update file into the Quarn; no server is contacted\n"
-    "  --save PATH     download the update (with every check) and save it as PATH;\n"
-    "                  no Quarn is looked for or written\n"
-    "  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);\n"
-    "                  checked before anything is written or saved\n"
-    "  --json          print one JSON object per line for every event, for scripts\n"
-    "  --help          show this text\n"
-    "\n"
-    "Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated\n"
-    "Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:\n"
-    "the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;\n"
-    "otherwise the stored settings. Every setting is checked before anything starts.\n"
-    "Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when\n"
-    "no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,\n"
-    "128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn\n"
-    "was written: the write goes on to its end, and only then does the program end.\n");
+inline constexpr Text kCliUsage =
+    QUARN_TEXT("Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]\n"
+               "\n"
+               "Downloads the latest update from the update server and writes it into the\n"
+               "attached Quarn (in D/L mode), showing the progress of both steps.\n"
+               "\n"
+               "  --wait SECONDS  how long to wait for a Quarn to be attached (default 60)\n"
+               "  --file PATH     write this update file into the Quarn; no server is contacted\n"
+               "  --save PATH     download the update (with every check) and save it as PATH;\n"
+               "                  no Quarn is looked for or written\n"
+               "  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);\n"
+               "                  checked before anything is written or saved\n"
+               "  --json          print one JSON object per line for every event, for scripts\n"
+               "  --help          show this text\n"
+               "\n"
+               "Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated\n"
+               "Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:\n"
+               "the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;\n"
+               "otherwise the stored settings. Every setting is checked before anything starts.\n"
+               "Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when\n"
+               "no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,\n"
+               "128 + N after signal N (SIGTERM, SIGHUP, SIGINT, SIGQUIT) that came while the Quarn\n"
+               "was written: the write goes on to its end, and only then does the program end.\n");
 inline constexpr Text kWaitNeedsSeconds = QUARN_TEXT("--wait needs a whole number of seconds from 0 to 86400");
 inline constexpr Text kNeedsFileName = QUARN_TEXT("%1 needs a file name");
 inline constexpr Text kSha256NeedsDigest =
@@ -219,13 +217,49 @@ inline constexpr Text kSha256WithoutFile =
 
 // Every text above with parts to fill in, for the front ends that translate.
 inline constexpr Text kPatterns[] = {
-    kNoDeviceFound, kHttpStatus, kNetworkError, kTooLarge, kNoMemory, kEndedEarly, kTooLong, kStalledOneSecond,
-    kStalledSeconds, kUntrustedServer, kNotHttp, kProxyRefused, kNoCertificateStore, kTooManyRedirects,
-    kRedirectToPlainHttp, kRedirectNotHttp, kRedirectUnreadable, kEncoded, kTwoLengths, kUnreadableDigest,
-    kDigestDiffers, kSettingWrong, kSettingIsList, kSettingFolderMissing, kSettingNotFolder,
-    kSettingFolderUnreadable, kMustBeSeconds, kSettingsFileUnreadable, kServerSettingInvalid, kUsbIdsInvalid,
-    kNoAccessToSimulator, kFileCannotBeOpened, kFileCannotBeRead, kFileNotAFile, kFileTooShort, kFileTooLong,
-    kFileNoMemory, kFileReadFailed, kFileEndedEarly, kNotSavedAs, kDownloadedTooShort, kSaved, kNeedsFileName,
+    kNoDeviceFound,
+    kHttpStatus,
+    kNetworkError,
+    kTooLarge,
+    kNoMemory,
+    kEndedEarly,
+    kTooLong,
+    kStalledOneSecond,
+    kStalledSeconds,
+    kUntrustedServer,
+    kNotHttp,
+    kProxyRefused,
+    kNoCertificateStore,
+    kTooManyRedirects,
+    kRedirectToPlainHttp,
+    kRedirectNotHttp,
+    kRedirectUnreadable,
+    kEncoded,
+    kTwoLengths,
+    kUnreadableDigest,
+    kDigestDiffers,
+    kSettingWrong,
+    kSettingIsList,
+    kSettingFolderMissing,
+    kSettingNotFolder,
+    kSettingFolderUnreadable,
+    kMustBeSeconds,
+    kSettingsFileUnreadable,
+    kServerSettingInvalid,
+    kUsbIdsInvalid,
+    kNoAccessToSimulator,
+    kFileCannotBeOpened,
+    kFileCannotBeRead,
+    kFileNotAFile,
+    kFileTooShort,
+    kFileTooLong,
+    kFileNoMemory,
+    kFileReadFailed,
+    kFileEndedEarly,
+    kNotSavedAs,
+    kDownloadedTooShort,
+    kSaved,
+    kNeedsFileName,
     kUnexpectedArgument,
 };
 

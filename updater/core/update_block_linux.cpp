@@ -23,4 +23,7 @@ std::uint8_t* AllocateUpdateBlock(std::uint32_t size)
     return static_cast<std::uint8_t*>(block);
 }
 
-void FreeUpdateBlock(std::uint8_t* block) { std::free(block); }
+void FreeUpdateBlock(std::uint8_t* block)
+{
+    std::free(block);
+}

@@ -25,10 +25,10 @@ enum class EnumerateResult {
 };
 
 enum class WriteStatus {
-    Written,   // the write went through; `count` bytes were taken
-    Failed,    // this attempt failed; a later one may succeed
-    Gone,      // the device is gone: no attempt can succeed
-    Stalled,   // the device took nothing for the write stall time in a row: give up
+    Written,  // the write went through; `count` bytes were taken
+    Failed,   // this attempt failed; a later one may succeed
+    Gone,     // the device is gone: no attempt can succeed
+    Stalled,  // the device took nothing for the write stall time in a row: give up
 };
 
 struct WriteOutcome {

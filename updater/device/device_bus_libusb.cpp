@@ -8,8 +8,8 @@
 #include <thread>
 #include <tuple>
 
-#include "device/locator.h"
 #include "core/texts.h"
+#include "device/locator.h"
 
 namespace {
 
@@ -21,7 +21,10 @@ constexpr int kMaxPortDepth = 8;
 struct PortPath {
     std::uint8_t bus = 0;
     std::vector<std::uint8_t> ports;
-    friend bool operator<(const PortPath& a, const PortPath& b) { return std::tie(a.bus, a.ports) < std::tie(b.bus, b.ports); }
+    friend bool operator<(const PortPath& a, const PortPath& b)
+    {
+        return std::tie(a.bus, a.ports) < std::tie(b.bus, b.ports);
+    }
 };
 
 // Where the device is plugged in; nullopt for a root hub or when libusb cannot tell.
@@ -83,31 +86,29 @@ bool MeansGone(int error)
 
 UsbDeviceBus::UsbDeviceBus(UsbIdTable table, std::chrono::milliseconds writeStall,
                            std::chrono::milliseconds transferTimeout)
-    : table_(std::move(table)),
-      writeStall_(std::max(writeStall, std::chrono::milliseconds(1))),
-      transferTimeout_(std::max(transferTimeout, std::chrono::milliseconds(1)))
-{
-}
+    : m_table(std::move(table)), m_writeStall(std::max(writeStall, std::chrono::milliseconds(1))),
+      m_transferTimeout(std::max(transferTimeout, std::chrono::milliseconds(1)))
+{}
 
 UsbDeviceBus::~UsbDeviceBus()
 {
-    const std::lock_guard lock(mutex_);
-    for (auto& [id, device] : open_) {
+    const std::lock_guard lock(m_mutex);
+    for (auto& [id, device] : m_open) {
         if (device.pipe) libusb_release_interface(device.handle, device.interfaceNumber);
         libusb_close(device.handle);
     }
-    open_.clear();
-    for (auto& [id, devices] : lists_) release(devices);
-    lists_.clear();
-    if (context_ != nullptr) libusb_exit(context_);
+    m_open.clear();
+    for (auto& [id, devices] : m_lists) release(devices);
+    m_lists.clear();
+    if (m_context != nullptr) libusb_exit(m_context);
 }
 
 libusb_context* UsbDeviceBus::context()
 {
     // Without usbfs (a container, a machine without USB) there is nothing to find yet;
     // trying again on each listing picks the bus up once it is there.
-    if (context_ == nullptr && libusb_init(&context_) != LIBUSB_SUCCESS) context_ = nullptr;
-    return context_;
+    if (m_context == nullptr && libusb_init(&m_context) != LIBUSB_SUCCESS) m_context = nullptr;
+    return m_context;
 }
 
 void UsbDeviceBus::release(std::vector<ListedDevice>& devices)
@@ -122,13 +123,13 @@ std::vector<UsbDeviceBus::ListedDevice> UsbDeviceBus::identifiedDevices()
 {
     std::vector<std::pair<PortPath, libusb_device*>> found;
     libusb_context* ctx = context();
-    if (ctx == nullptr || table_.ids.empty()) return {};
+    if (ctx == nullptr || m_table.ids.empty()) return {};
     libusb_device** all = nullptr;
     const ssize_t count = libusb_get_device_list(ctx, &all);
     for (ssize_t i = 0; i < count; ++i) {
         libusb_device_descriptor descriptor{};
         if (libusb_get_device_descriptor(all[i], &descriptor) != LIBUSB_SUCCESS) continue;
-        if (!table_.contains(UsbId{descriptor.idVendor, descriptor.idProduct})) continue;
+        if (!m_table.contains(UsbId{descriptor.idVendor, descriptor.idProduct})) continue;
         std::optional<PortPath> where = PortPathOf(all[i]);
         if (!where) continue;
         found.emplace_back(std::move(*where), libusb_ref_device(all[i]));
@@ -145,49 +146,49 @@ std::vector<UsbDeviceBus::ListedDevice> UsbDeviceBus::identifiedDevices()
 
 InterfaceList UsbDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
 {
-    const std::lock_guard lock(mutex_);
-    accessProblem_.clear();
+    const std::lock_guard lock(m_mutex);
+    m_accessProblem.clear();
     std::vector<ListedDevice> devices;
     if (cls == DeviceInterfaceGuid) {
         if (context() == nullptr) return kInvalidList;
         devices = identifiedDevices();
     }
-    const InterfaceList list = nextList_++;
-    lists_.emplace(list, std::move(devices));
+    const InterfaceList list = m_nextList++;
+    m_lists.emplace(list, std::move(devices));
     return list;
 }
 
 EnumerateResult UsbDeviceBus::enumerateInterface(InterfaceList list, std::size_t index)
 {
-    const std::lock_guard lock(mutex_);
-    const auto found = lists_.find(list);
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_lists.find(list);
     // An unknown list has nothing in it; saying so ends the caller's enumeration.
-    if (found == lists_.end() || index >= found->second.size()) return EnumerateResult::NoMoreItems;
+    if (found == m_lists.end() || index >= found->second.size()) return EnumerateResult::NoMoreItems;
     return EnumerateResult::Found;
 }
 
 std::optional<std::string> UsbDeviceBus::interfacePath(InterfaceList list, std::size_t index)
 {
-    const std::lock_guard lock(mutex_);
-    const auto found = lists_.find(list);
-    if (found == lists_.end() || index >= found->second.size()) return std::nullopt;
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_lists.find(list);
+    if (found == m_lists.end() || index >= found->second.size()) return std::nullopt;
     return found->second[index].path;
 }
 
 void UsbDeviceBus::destroyList(InterfaceList list)
 {
-    const std::lock_guard lock(mutex_);
-    const auto found = lists_.find(list);
-    if (found == lists_.end()) return;
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_lists.find(list);
+    if (found == m_lists.end()) return;
     release(found->second);
-    lists_.erase(found);
+    m_lists.erase(found);
 }
 
 // A device of a listing still held, with a new reference; the presence check opens the
 // device while its listing is alive, so it costs no second enumeration.
 libusb_device* UsbDeviceBus::referenceListed(const std::string& path)
 {
-    for (const auto& [id, devices] : lists_) {
+    for (const auto& [id, devices] : m_lists) {
         for (const ListedDevice& listed : devices) {
             if (listed.path == path) return libusb_ref_device(listed.device);
         }
@@ -211,8 +212,8 @@ DeviceHandle UsbDeviceBus::open(const char* path)
     if (!devicePath.starts_with(kPathPrefix)) return kInvalidHandle;
     const std::string wanted(devicePath);
 
-    const std::lock_guard lock(mutex_);
-    heldByAnotherProgram_ = false;
+    const std::lock_guard lock(m_mutex);
+    m_heldByAnotherProgram = false;
     if (context() == nullptr) return kInvalidHandle;
     // Only a device found in the table is ever opened: the path is looked up among the
     // identified devices, never opened by itself.
@@ -231,7 +232,7 @@ DeviceHandle UsbDeviceBus::open(const char* path)
     const int opened = bulkOut ? libusb_open(device, &handle) : LIBUSB_ERROR_NOT_FOUND;
     libusb_unref_device(device);
     if (opened == LIBUSB_ERROR_ACCESS) {
-        accessProblem_ = kAccessProblem;
+        m_accessProblem = kAccessProblem;
         return kInvalidHandle;
     }
     if (opened != LIBUSB_SUCCESS) return kInvalidHandle;
@@ -245,15 +246,15 @@ DeviceHandle UsbDeviceBus::open(const char* path)
         if (claimed != LIBUSB_SUCCESS) {
             // The kernel refuses a claim while another program holds the interface; a
             // kernel driver bound to it is refused the same way, but is no updater.
-            heldByAnotherProgram_ = claimed == LIBUSB_ERROR_BUSY &&
-                                    libusb_kernel_driver_active(handle, bulkOut->interfaceNumber) != 1;
+            m_heldByAnotherProgram =
+                claimed == LIBUSB_ERROR_BUSY && libusb_kernel_driver_active(handle, bulkOut->interfaceNumber) != 1;
             libusb_close(handle);
             return kInvalidHandle;
         }
     }
-    accessProblem_.clear();
-    const DeviceHandle id = nextHandle_++;
-    open_.emplace(id, OpenDevice{handle, bulkOut->interfaceNumber, bulkOut->endpoint, pipe});
+    m_accessProblem.clear();
+    const DeviceHandle id = m_nextHandle++;
+    m_open.emplace(id, OpenDevice{handle, bulkOut->interfaceNumber, bulkOut->endpoint, pipe});
     return id;
 }
 
@@ -261,10 +262,10 @@ WriteOutcome UsbDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, 
 {
     OpenDevice device;
     {
-        const std::lock_guard lock(mutex_);
-        const auto found = open_.find(handle);
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_open.find(handle);
         // Writes go to the pipe only; a handle that is not one can never take them.
-        if (found == open_.end() || !found->second.pipe) return {WriteStatus::Gone, 0};
+        if (found == m_open.end() || !found->second.pipe) return {WriteStatus::Gone, 0};
         device = found->second;
     }
     if (length > static_cast<std::uint32_t>(INT_MAX) || (data == nullptr && length > 0)) {
@@ -274,15 +275,15 @@ WriteOutcome UsbDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, 
     // A transfer that times out having moved nothing leaves the device as it was: it is
     // busy (erasing flash, say) and the same block is submitted again. Only a device
     // that has taken nothing for the write stall time in a row has stopped answering.
-    const auto deadline = std::chrono::steady_clock::now() + writeStall_;
+    const auto deadline = std::chrono::steady_clock::now() + m_writeStall;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        const auto timeout = std::clamp(left, std::chrono::milliseconds(1), transferTimeout_);
+        const auto timeout = std::clamp(left, std::chrono::milliseconds(1), m_transferTimeout);
         int transferred = 0;
         // libusb takes a mutable buffer for both directions; an OUT transfer only reads it.
-        const int result = libusb_bulk_transfer(device.handle, device.endpoint, const_cast<std::uint8_t*>(data),
-                                                static_cast<int>(length), &transferred,
-                                                static_cast<unsigned>(timeout.count()));
+        const int result =
+            libusb_bulk_transfer(device.handle, device.endpoint, const_cast<std::uint8_t*>(data),
+                                 static_cast<int>(length), &transferred, static_cast<unsigned>(timeout.count()));
         const auto count = static_cast<std::uint32_t>(std::clamp(transferred, 0, static_cast<int>(length)));
 
         if (result == LIBUSB_ERROR_PIPE) {
@@ -301,12 +302,12 @@ WriteOutcome UsbDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, 
 
 void UsbDeviceBus::close(DeviceHandle handle)
 {
-    const std::lock_guard lock(mutex_);
-    const auto found = open_.find(handle);
-    if (found == open_.end()) return;
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_open.find(handle);
+    if (found == m_open.end()) return;
     if (found->second.pipe) libusb_release_interface(found->second.handle, found->second.interfaceNumber);
     libusb_close(found->second.handle);
-    open_.erase(found);
+    m_open.erase(found);
 }
 
 void UsbDeviceBus::sleep(unsigned milliseconds)
@@ -318,13 +319,13 @@ std::string UsbDeviceBus::accessProblem() const
 {
     // A UsbIds setting that cannot be read is, like a missing udev rule, something the
     // user can fix, and is shown where the window would otherwise just keep waiting.
-    if (!table_.error.empty()) return table_.error;
-    const std::lock_guard lock(mutex_);
-    return accessProblem_;
+    if (!m_table.error.empty()) return m_table.error;
+    const std::lock_guard lock(m_mutex);
+    return m_accessProblem;
 }
 
 bool UsbDeviceBus::heldByAnotherProgram() const
 {
-    const std::lock_guard lock(mutex_);
-    return heldByAnotherProgram_;
+    const std::lock_guard lock(m_mutex);
+    return m_heldByAnotherProgram;
 }

@@ -72,17 +72,17 @@ private:
     static void release(std::vector<ListedDevice>& devices);
     libusb_device* referenceListed(const std::string& path);
 
-    const UsbIdTable table_;
-    const std::chrono::milliseconds writeStall_;
-    const std::chrono::milliseconds transferTimeout_;
+    const UsbIdTable m_table;
+    const std::chrono::milliseconds m_writeStall;
+    const std::chrono::milliseconds m_transferTimeout;
 
     // The window's thread and the update worker's both reach the bus.
-    mutable std::mutex mutex_;
-    libusb_context* context_ = nullptr;
-    std::map<InterfaceList, std::vector<ListedDevice>> lists_;
-    InterfaceList nextList_ = 0;
-    std::map<DeviceHandle, OpenDevice> open_;
-    DeviceHandle nextHandle_ = 1;
-    std::string accessProblem_;
-    bool heldByAnotherProgram_ = false;
+    mutable std::mutex m_mutex;
+    libusb_context* m_context = nullptr;
+    std::map<InterfaceList, std::vector<ListedDevice>> m_lists;
+    InterfaceList m_nextList = 0;
+    std::map<DeviceHandle, OpenDevice> m_open;
+    DeviceHandle m_nextHandle = 1;
+    std::string m_accessProblem;
+    bool m_heldByAnotherProgram = false;
 };

@@ -3,9 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/time.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -17,10 +17,10 @@
 #include <string_view>
 #include <thread>
 
-#include "device/locator.h"
-#include "device/sim_protocol.h"
 #include "core/text_pattern.h"
 #include "core/texts.h"
+#include "device/locator.h"
+#include "device/sim_protocol.h"
 
 namespace {
 
@@ -113,18 +113,16 @@ std::string DefaultSimDir()
     return "/tmp/quarn-sim-" + std::to_string(getuid());
 }
 
-SimDeviceBus::SimDeviceBus(std::string folder, std::chrono::milliseconds timeout,
-                           std::chrono::milliseconds writeStall)
-    : folder_(WithoutTrailingSlashes(std::move(folder))), timeout_(timeout),
-      writeStall_(std::max(writeStall, std::chrono::milliseconds(1)))
-{
-}
+SimDeviceBus::SimDeviceBus(std::string folder, std::chrono::milliseconds timeout, std::chrono::milliseconds writeStall)
+    : m_folder(WithoutTrailingSlashes(std::move(folder))), m_timeout(timeout),
+      m_writeStall(std::max(writeStall, std::chrono::milliseconds(1)))
+{}
 
 InterfaceList SimDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
 {
     std::vector<std::string> paths;
     if (cls == DeviceInterfaceGuid) {
-        DIR* dir = opendir(folder_.c_str());
+        DIR* dir = opendir(m_folder.c_str());
         if (dir == nullptr) {
             // No folder means no simulator has ever run there: nothing is attached.
             if (errno != ENOENT && errno != ENOTDIR) return kInvalidList;
@@ -135,48 +133,48 @@ InterfaceList SimDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
                 // A backslash would be taken for the start of a pipe name when opened.
                 if (name.find('\\') != std::string_view::npos) continue;
                 if (!IsSocket(dirfd(dir), *entry)) continue;
-                paths.push_back(folder_ + "/" + std::string(name));
+                paths.push_back(m_folder + "/" + std::string(name));
             }
             closedir(dir);
             // Directory order changes as simulators come and go; index order must not.
             std::sort(paths.begin(), paths.end());
         }
     }
-    const std::lock_guard lock(mutex_);
-    const InterfaceList list = nextList_++;
-    lists_.emplace(list, std::move(paths));
+    const std::lock_guard lock(m_mutex);
+    const InterfaceList list = m_nextList++;
+    m_lists.emplace(list, std::move(paths));
     return list;
 }
 
 EnumerateResult SimDeviceBus::enumerateInterface(InterfaceList list, std::size_t index)
 {
-    const std::lock_guard lock(mutex_);
-    const auto found = lists_.find(list);
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_lists.find(list);
     // An unknown list has nothing in it; saying so ends the caller's enumeration.
-    if (found == lists_.end() || index >= found->second.size()) return EnumerateResult::NoMoreItems;
+    if (found == m_lists.end() || index >= found->second.size()) return EnumerateResult::NoMoreItems;
     return EnumerateResult::Found;
 }
 
 std::optional<std::string> SimDeviceBus::interfacePath(InterfaceList list, std::size_t index)
 {
-    const std::lock_guard lock(mutex_);
-    const auto found = lists_.find(list);
-    if (found == lists_.end() || index >= found->second.size()) return std::nullopt;
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_lists.find(list);
+    if (found == m_lists.end() || index >= found->second.size()) return std::nullopt;
     return found->second[index];
 }
 
 void SimDeviceBus::destroyList(InterfaceList list)
 {
-    const std::lock_guard lock(mutex_);
-    lists_.erase(list);
+    const std::lock_guard lock(m_mutex);
+    m_lists.erase(list);
 }
 
 DeviceHandle SimDeviceBus::open(const char* path)
 {
     {
-        const std::lock_guard lock(mutex_);
-        accessProblem_.clear();
-        heldByAnotherProgram_ = false;
+        const std::lock_guard lock(m_mutex);
+        m_accessProblem.clear();
+        m_heldByAnotherProgram = false;
     }
     if (path == nullptr) return kInvalidHandle;
 
@@ -199,7 +197,7 @@ DeviceHandle SimDeviceBus::open(const char* path)
     // window's once-a-second check or the worker longer than the time-out.
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (fd < 0) return kInvalidHandle;
-    if (!BoundWaits(fd, timeout_)) {
+    if (!BoundWaits(fd, m_timeout)) {
         ::close(fd);
         return kInvalidHandle;
     }
@@ -207,8 +205,8 @@ DeviceHandle SimDeviceBus::open(const char* path)
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         const int error = errno;
         if (error == EACCES || error == EPERM) {
-            const std::lock_guard lock(mutex_);
-            accessProblem_ = texts::Fill(texts::kNoAccessToSimulator, {socketPath, std::strerror(error)});
+            const std::lock_guard lock(m_mutex);
+            m_accessProblem = texts::Fill(texts::kNoAccessToSimulator, {socketPath, std::strerror(error)});
         }
         ::close(fd);
         return kInvalidHandle;
@@ -226,15 +224,15 @@ DeviceHandle SimDeviceBus::open(const char* path)
     const std::optional<sim_protocol::Answer> answer = AwaitAnswer(fd);
     if (!answer || !answer->accepted) {
         if (answer && answer->held) {
-            const std::lock_guard lock(mutex_);
-            heldByAnotherProgram_ = true;
+            const std::lock_guard lock(m_mutex);
+            m_heldByAnotherProgram = true;
         }
         ::close(fd);
         return kInvalidHandle;
     }
     // On a pipe the answer to a write is awaited for the write stall time: a busy Quarn
     // answers late.
-    if (!endpoint.empty() && !BoundReceives(fd, writeStall_)) {
+    if (!endpoint.empty() && !BoundReceives(fd, m_writeStall)) {
         ::close(fd);
         return kInvalidHandle;
     }
@@ -248,7 +246,7 @@ WriteOutcome SimDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, 
     const int fd = static_cast<int>(handle);
     // A busy Quarn takes its time to answer; only one that has answered nothing for the
     // write stall time has stopped. A closed connection means it is gone.
-    const Clock::time_point deadline = Clock::now() + writeStall_;
+    const Clock::time_point deadline = Clock::now() + m_writeStall;
 
     std::uint8_t tag = sim_protocol::kWrite;
     iovec parts[2] = {{&tag, 1}, {const_cast<std::uint8_t*>(data), length}};
@@ -295,12 +293,12 @@ void SimDeviceBus::sleep(unsigned milliseconds)
 
 std::string SimDeviceBus::accessProblem() const
 {
-    const std::lock_guard lock(mutex_);
-    return accessProblem_;
+    const std::lock_guard lock(m_mutex);
+    return m_accessProblem;
 }
 
 bool SimDeviceBus::heldByAnotherProgram() const
 {
-    const std::lock_guard lock(mutex_);
-    return heldByAnotherProgram_;
+    const std::lock_guard lock(m_mutex);
+    return m_heldByAnotherProgram;
 }

@@ -25,8 +25,7 @@ public:
     // `timeout` bounds each wait on the simulator for connecting, sending an open and its
     // answer. A write is waited for longer: a busy Quarn answers late, and only one that
     // has answered nothing for `writeStall` counts as stopped (WriteStatus::Stalled).
-    explicit SimDeviceBus(std::string folder = DefaultSimDir(),
-                          std::chrono::milliseconds timeout = kDefaultTimeout,
+    explicit SimDeviceBus(std::string folder = DefaultSimDir(), std::chrono::milliseconds timeout = kDefaultTimeout,
                           std::chrono::milliseconds writeStall = kDefaultWriteStall);
     SimDeviceBus(const SimDeviceBus&) = delete;
     SimDeviceBus& operator=(const SimDeviceBus&) = delete;
@@ -45,14 +44,14 @@ public:
     bool heldByAnotherProgram() const override;
 
 private:
-    std::string folder_;
-    std::chrono::milliseconds timeout_;
-    std::chrono::milliseconds writeStall_;
+    std::string m_folder;
+    std::chrono::milliseconds m_timeout;
+    std::chrono::milliseconds m_writeStall;
 
     // The window's thread and the update worker's both reach the bus.
-    mutable std::mutex mutex_;
-    std::map<InterfaceList, std::vector<std::string>> lists_;
-    InterfaceList nextList_ = 0;
-    std::string accessProblem_;
-    bool heldByAnotherProgram_ = false;
+    mutable std::mutex m_mutex;
+    std::map<InterfaceList, std::vector<std::string>> m_lists;
+    InterfaceList m_nextList = 0;
+    std::string m_accessProblem;
+    bool m_heldByAnotherProgram = false;
 };

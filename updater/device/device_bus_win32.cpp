@@ -21,7 +21,10 @@ GUID ToGuid(const InterfaceClassGuid& bytes)
     return guid;
 }
 
-HDEVINFO ToDeviceInfo(InterfaceList list) { return reinterpret_cast<HDEVINFO>(list); }
+HDEVINFO ToDeviceInfo(InterfaceList list)
+{
+    return reinterpret_cast<HDEVINFO>(list);
+}
 
 // Errors of WriteFile after which no retry can succeed: the device or its handle is gone.
 bool MeansDeviceGone(DWORD error)
@@ -33,10 +36,8 @@ bool MeansDeviceGone(DWORD error)
     case ERROR_DEVICE_REMOVED:
     case ERROR_BROKEN_PIPE:
     case ERROR_NO_DATA:
-    case ERROR_PIPE_NOT_CONNECTED:
-        return true;
-    default:
-        return false;
+    case ERROR_PIPE_NOT_CONNECTED: return true;
+    default: return false;
     }
 }
 
@@ -59,12 +60,12 @@ struct SetupApiDeviceBus::ListState {
     std::optional<std::size_t> recordIndex;  // the index the record holds, if any
 };
 
-SetupApiDeviceBus::SetupApiDeviceBus(std::chrono::milliseconds writeStallTime) : watchdog_(writeStallTime) {}
+SetupApiDeviceBus::SetupApiDeviceBus(std::chrono::milliseconds writeStallTime) : m_watchdog(writeStallTime) {}
 
 SetupApiDeviceBus::~SetupApiDeviceBus()
 {
-    for (const auto& [list, state] : lists_) SetupDiDestroyDeviceInfoList(ToDeviceInfo(list));
-    for (const auto& [pipe, lock] : locks_) CloseHandle(lock);
+    for (const auto& [list, state] : m_lists) SetupDiDestroyDeviceInfoList(ToDeviceInfo(list));
+    for (const auto& [pipe, lock] : m_locks) CloseHandle(lock);
 }
 
 InterfaceList SetupApiDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
@@ -75,16 +76,16 @@ InterfaceList SetupApiDeviceBus::listPresentInterfaces(const InterfaceClassGuid&
     const HDEVINFO info = SetupDiGetClassDevsA(&state->guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (info == INVALID_HANDLE_VALUE) return kInvalidList;
     const auto list = reinterpret_cast<InterfaceList>(info);
-    std::lock_guard lock(mutex_);
-    lists_[list] = std::move(state);
+    std::lock_guard lock(m_mutex);
+    m_lists[list] = std::move(state);
     return list;
 }
 
 EnumerateResult SetupApiDeviceBus::enumerateInterface(InterfaceList list, std::size_t index)
 {
-    std::lock_guard lock(mutex_);
-    const auto found = lists_.find(list);
-    if (found == lists_.end() || index > MAXDWORD) return EnumerateResult::NoMoreItems;
+    std::lock_guard lock(m_mutex);
+    const auto found = m_lists.find(list);
+    if (found == m_lists.end() || index > MAXDWORD) return EnumerateResult::NoMoreItems;
     ListState& state = *found->second;
     state.recordIndex.reset();
     if (SetupDiEnumDeviceInterfaces(ToDeviceInfo(list), nullptr, &state.guid, static_cast<DWORD>(index),
@@ -97,9 +98,9 @@ EnumerateResult SetupApiDeviceBus::enumerateInterface(InterfaceList list, std::s
 
 std::optional<std::string> SetupApiDeviceBus::interfacePath(InterfaceList list, std::size_t index)
 {
-    std::lock_guard lock(mutex_);
-    const auto found = lists_.find(list);
-    if (found == lists_.end()) return std::nullopt;
+    std::lock_guard lock(m_mutex);
+    const auto found = m_lists.find(list);
+    if (found == m_lists.end()) return std::nullopt;
     ListState& state = *found->second;
     if (state.recordIndex != index) return std::nullopt;
     const HDEVINFO info = ToDeviceInfo(list);
@@ -115,8 +116,7 @@ std::optional<std::string> SetupApiDeviceBus::interfacePath(InterfaceList list, 
     if (!buffer) return std::nullopt;
     auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(buffer.get());
     detail->cbSize = kFixedPart;
-    if (!SetupDiGetDeviceInterfaceDetailA(info, &state.record, detail, required, nullptr, nullptr))
-        return std::nullopt;
+    if (!SetupDiGetDeviceInterfaceDetailA(info, &state.record, detail, required, nullptr, nullptr)) return std::nullopt;
 
     // The path ends at its NUL, and never past the buffer.
     const char* path = detail->DevicePath;
@@ -127,10 +127,10 @@ std::optional<std::string> SetupApiDeviceBus::interfacePath(InterfaceList list, 
 void SetupApiDeviceBus::destroyList(InterfaceList list)
 {
     {
-        std::lock_guard lock(mutex_);
-        const auto found = lists_.find(list);
-        if (found == lists_.end()) return;
-        lists_.erase(found);
+        std::lock_guard lock(m_mutex);
+        const auto found = m_lists.find(list);
+        if (found == m_lists.end()) return;
+        m_lists.erase(found);
     }
     SetupDiDestroyDeviceInfoList(ToDeviceInfo(list));
 }
@@ -143,19 +143,19 @@ DeviceHandle SetupApiDeviceBus::open(const char* path)
     DeviceLock lock;
     if (device) {
         lock = TakeDeviceLock(*device);
-        heldElsewhere_.store(lock.heldElsewhere);
+        m_heldElsewhere.store(lock.heldElsewhere);
         if (lock.handle == nullptr) return kInvalidHandle;
     }
-    const HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
     if (lock.handle != nullptr) {
         if (handle == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             CloseHandle(lock.handle);
             SetLastError(error);
         } else {
-            std::lock_guard guard(mutex_);
-            locks_[reinterpret_cast<DeviceHandle>(handle)] = lock.handle;
+            std::lock_guard guard(m_mutex);
+            m_locks[reinterpret_cast<DeviceHandle>(handle)] = lock.handle;
         }
     }
     return reinterpret_cast<DeviceHandle>(handle);  // INVALID_HANDLE_VALUE is kInvalidHandle
@@ -164,10 +164,10 @@ DeviceHandle SetupApiDeviceBus::open(const char* path)
 WriteOutcome SetupApiDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length)
 {
     DWORD written = 0;
-    watchdog_.arm();
+    m_watchdog.arm();
     const BOOL ok = WriteFile(reinterpret_cast<HANDLE>(handle), data, length, &written, nullptr);
     const DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-    const bool cancelled = watchdog_.disarm();
+    const bool cancelled = m_watchdog.disarm();
     if (ok) return {WriteStatus::Written, written};
     if (cancelled) return {WriteStatus::Stalled, 0};
     return {MeansDeviceGone(error) ? WriteStatus::Gone : WriteStatus::Failed, 0};
@@ -179,13 +179,16 @@ void SetupApiDeviceBus::close(DeviceHandle handle)
     // The pipe is closed before its lock goes, so that the next writer never overlaps it.
     HANDLE lock = nullptr;
     {
-        std::lock_guard guard(mutex_);
-        const auto found = locks_.find(handle);
-        if (found == locks_.end()) return;
+        std::lock_guard guard(m_mutex);
+        const auto found = m_locks.find(handle);
+        if (found == m_locks.end()) return;
         lock = found->second;
-        locks_.erase(found);
+        m_locks.erase(found);
     }
     CloseHandle(lock);
 }
 
-void SetupApiDeviceBus::sleep(unsigned milliseconds) { Sleep(milliseconds); }
+void SetupApiDeviceBus::sleep(unsigned milliseconds)
+{
+    Sleep(milliseconds);
+}

@@ -35,14 +35,14 @@ public:
     WriteOutcome write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length) override;
     void close(DeviceHandle handle) override;
     void sleep(unsigned milliseconds) override;
-    bool heldByAnotherProgram() const override { return heldElsewhere_.load(); }
+    bool heldByAnotherProgram() const override { return m_heldElsewhere.load(); }
 
 private:
     struct ListState;
     // The window's thread and the update worker's both reach the bus, one at a time.
-    std::mutex mutex_;
-    std::map<InterfaceList, std::unique_ptr<ListState>> lists_;
-    std::map<DeviceHandle, HANDLE> locks_;  // each open pipe's device lock
-    std::atomic<bool> heldElsewhere_{false};
-    WriteWatchdog watchdog_;
+    std::mutex m_mutex;
+    std::map<InterfaceList, std::unique_ptr<ListState>> m_lists;
+    std::map<DeviceHandle, HANDLE> m_locks;  // each open pipe's device lock
+    std::atomic<bool> m_heldElsewhere{false};
+    WriteWatchdog m_watchdog;
 };

@@ -29,9 +29,12 @@ std::wstring DeviceLockName(std::string_view interfacePath)
     std::string key;
     key.reserve(interfacePath.size());
     for (const char c : interfacePath) {
-        if (c >= 'A' && c <= 'Z') key += static_cast<char>(c - 'A' + 'a');
-        else if (c == '\\') key += '/';
-        else key += c;
+        if (c >= 'A' && c <= 'Z')
+            key += static_cast<char>(c - 'A' + 'a');
+        else if (c == '\\')
+            key += '/';
+        else
+            key += c;
     }
 
     const std::size_t room = kMaxNameLength - kPrefixLength;

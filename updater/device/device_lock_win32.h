@@ -14,8 +14,8 @@
 std::wstring DeviceLockName(std::string_view interfacePath);
 
 struct DeviceLock {
-    HANDLE handle = nullptr;      // held while open; nullptr when not taken
-    bool heldElsewhere = false;   // not taken because another program holds it
+    HANDLE handle = nullptr;     // held while open; nullptr when not taken
+    bool heldElsewhere = false;  // not taken because another program holds it
 };
 
 // Takes the lock of the interface, or tells why not.

@@ -13,8 +13,7 @@ constexpr std::size_t kPipeSuffixLength = 1 + (sizeof(kPipeName) - 1);
 
 }  // namespace
 
-DeviceHandle OpenDeviceInterface(DeviceBus& bus, InterfaceList list, std::size_t index,
-                                 char (&path)[kDevicePathSize])
+DeviceHandle OpenDeviceInterface(DeviceBus& bus, InterfaceList list, std::size_t index, char (&path)[kDevicePathSize])
 {
     const std::optional<std::string> interfacePath = bus.interfacePath(list, index);
     if (!interfacePath) return kInvalidHandle;

@@ -6,8 +6,7 @@
 
 // {8E120C45-4968-4188-BA19-9A82361C8FA8}: the Quarn's device interface class.
 inline constexpr InterfaceClassGuid DeviceInterfaceGuid = {
-    0x45, 0x0C, 0x12, 0x8E, 0x68, 0x49, 0x88, 0x41,
-    0xBA, 0x19, 0x9A, 0x82, 0x36, 0x1C, 0x8F, 0xA8,
+    0x45, 0x0C, 0x12, 0x8E, 0x68, 0x49, 0x88, 0x41, 0xBA, 0x19, 0x9A, 0x82, 0x36, 0x1C, 0x8F, 0xA8,
 };
 
 inline constexpr std::size_t kDevicePathSize = 260;  // MAX_PATH, NUL included
@@ -18,8 +17,7 @@ inline constexpr char kPipeName[] = "PIPE00";
 extern char DevicePath[kDevicePathSize];
 
 // Opens the interface at `index` of `list`; copies its path into `path` first.
-DeviceHandle OpenDeviceInterface(DeviceBus& bus, InterfaceList list, std::size_t index,
-                                 char (&path)[kDevicePathSize]);
+DeviceHandle OpenDeviceInterface(DeviceBus& bus, InterfaceList list, std::size_t index, char (&path)[kDevicePathSize]);
 
 // The first present interface of the class that opens, or kInvalidHandle.
 DeviceHandle FindDevice(DeviceBus& bus, const InterfaceClassGuid& cls, char (&path)[kDevicePathSize]);

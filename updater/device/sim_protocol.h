@@ -42,11 +42,11 @@ struct Answer {
 
 inline std::array<std::uint8_t, kAnswerSize> EncodeAnswer(Answer answer)
 {
-    return {answer.accepted ? kAccepted : answer.held ? kHeld : kRefused,
-            static_cast<std::uint8_t>(answer.count),
-            static_cast<std::uint8_t>(answer.count >> 8),
-            static_cast<std::uint8_t>(answer.count >> 16),
-            static_cast<std::uint8_t>(answer.count >> 24)};
+    return {answer.accepted ? kAccepted
+            : answer.held   ? kHeld
+                            : kRefused,
+            static_cast<std::uint8_t>(answer.count), static_cast<std::uint8_t>(answer.count >> 8),
+            static_cast<std::uint8_t>(answer.count >> 16), static_cast<std::uint8_t>(answer.count >> 24)};
 }
 
 // nullopt for anything that is not a well-formed answer.
@@ -54,10 +54,8 @@ inline std::optional<Answer> DecodeAnswer(const std::uint8_t* bytes, std::size_t
 {
     if (length != kAnswerSize) return std::nullopt;
     if (bytes[0] != kAccepted && bytes[0] != kRefused && bytes[0] != kHeld) return std::nullopt;
-    const std::uint32_t count = static_cast<std::uint32_t>(bytes[1]) |
-                                static_cast<std::uint32_t>(bytes[2]) << 8 |
-                                static_cast<std::uint32_t>(bytes[3]) << 16 |
-                                static_cast<std::uint32_t>(bytes[4]) << 24;
+    const std::uint32_t count = static_cast<std::uint32_t>(bytes[1]) | static_cast<std::uint32_t>(bytes[2]) << 8 |
+                                static_cast<std::uint32_t>(bytes[3]) << 16 | static_cast<std::uint32_t>(bytes[4]) << 24;
     return Answer{bytes[0] == kAccepted, count, bytes[0] == kHeld};
 }
 

@@ -32,8 +32,8 @@ UpdateResult PipeOpenFailure(DeviceBus& bus)
 
 // Writes the update into the open pipe. The first block that does not go through whole
 // ends the transfer: what follows it would land in the device at the wrong place.
-UpdateResult WriteUpdate(DeviceBus& bus, Notifier& notifier, DeviceHandle pipe,
-                         const std::uint8_t* update, std::uint32_t size)
+UpdateResult WriteUpdate(DeviceBus& bus, Notifier& notifier, DeviceHandle pipe, const std::uint8_t* update,
+                         std::uint32_t size)
 {
     WriteStatus ending = WriteStatus::Written;
     std::uint32_t written = WriteWithRetry(bus, pipe, update, kFirstWriteLength, &ending);
@@ -56,8 +56,7 @@ UpdateResult WriteUpdate(DeviceBus& bus, Notifier& notifier, DeviceHandle pipe,
         sent += length;
         const int percentage = progress.advance(sent, size);
         if (percentage > 0 && windowPresent) {
-            windowPresent = notifier.send(Notification::UpdateProgress,
-                                          static_cast<std::uint32_t>(percentage));
+            windowPresent = notifier.send(Notification::UpdateProgress, static_cast<std::uint32_t>(percentage));
         }
         position += length;
         remaining -= length;
@@ -67,23 +66,20 @@ UpdateResult WriteUpdate(DeviceBus& bus, Notifier& notifier, DeviceHandle pipe,
 
 }  // namespace
 
-std::uint32_t WriteWithRetry(DeviceBus& bus, DeviceHandle handle, const std::uint8_t* block,
-                             std::uint32_t length, WriteStatus* ending)
+std::uint32_t WriteWithRetry(DeviceBus& bus, DeviceHandle handle, const std::uint8_t* block, std::uint32_t length,
+                             WriteStatus* ending)
 {
     if (ending != nullptr) *ending = WriteStatus::Written;
     for (unsigned attempt = 0; attempt < kWriteAttempts; ++attempt) {
         const WriteOutcome outcome = bus.write(handle, block, length);
         switch (outcome.status) {
-        case WriteStatus::Written:
-            return outcome.count;
+        case WriteStatus::Written: return outcome.count;
         case WriteStatus::Gone:
         case WriteStatus::Stalled:
             // Waiting out the remaining attempts could not bring the device back.
             if (ending != nullptr) *ending = outcome.status;
             return 0;
-        case WriteStatus::Failed:
-            bus.sleep(kRetryPauseMs);
-            break;
+        case WriteStatus::Failed: bus.sleep(kRetryPauseMs); break;
         }
     }
     return 0;

@@ -12,8 +12,8 @@ inline constexpr unsigned kRetryPauseMs = 5;
 // when every attempt failed (or the device is gone, which ends the attempts at once).
 // `ending`, when given, tells the caller why the attempts ended early (Gone or Stalled),
 // and stays Written otherwise.
-std::uint32_t WriteWithRetry(DeviceBus& bus, DeviceHandle handle, const std::uint8_t* block,
-                             std::uint32_t length, WriteStatus* ending = nullptr);
+std::uint32_t WriteWithRetry(DeviceBus& bus, DeviceHandle handle, const std::uint8_t* block, std::uint32_t length,
+                             WriteStatus* ending = nullptr);
 
 // Writes the update held in UpdateBuffer into the device and reports to the window.
 // Always ends by releasing UpdateBuffer, closing the pipe and sending UpdateComplete

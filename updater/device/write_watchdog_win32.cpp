@@ -9,66 +9,65 @@ constexpr std::chrono::milliseconds kCancelRepeat{100};
 }  // namespace
 
 WriteWatchdog::WriteWatchdog(std::chrono::milliseconds stallTime)
-    : stallTime_(stallTime), watcher_([this] { watch(); })
-{
-}
+    : m_stallTime(stallTime), m_watcher([this] { watch(); })
+{}
 
 WriteWatchdog::~WriteWatchdog()
 {
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
     }
-    wake_.notify_all();
-    watcher_.join();
-    if (thread_ != nullptr) CloseHandle(thread_);
+    m_wake.notify_all();
+    m_watcher.join();
+    if (m_thread != nullptr) CloseHandle(m_thread);
 }
 
 void WriteWatchdog::arm()
 {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(m_mutex);
     const DWORD id = GetCurrentThreadId();
-    if (id != threadId_ || thread_ == nullptr) {
-        if (thread_ != nullptr) CloseHandle(thread_);
+    if (id != m_threadId || m_thread == nullptr) {
+        if (m_thread != nullptr) CloseHandle(m_thread);
         // CancelSynchronousIo needs THREAD_TERMINATE on the thread's handle.
-        thread_ = OpenThread(THREAD_TERMINATE, FALSE, id);
-        threadId_ = id;
+        m_thread = OpenThread(THREAD_TERMINATE, FALSE, id);
+        m_threadId = id;
     }
-    if (thread_ == nullptr) return;  // nothing to cancel with: the write goes unwatched
-    armed_ = true;
-    fired_ = false;
-    deadline_ = std::chrono::steady_clock::now() + stallTime_;
+    if (m_thread == nullptr) return;  // nothing to cancel with: the write goes unwatched
+    m_armed = true;
+    m_fired = false;
+    m_deadline = std::chrono::steady_clock::now() + m_stallTime;
     // A watcher that waits for an earlier deadline finds this one when it wakes.
-    if (watcherIdle_) wake_.notify_one();
+    if (m_watcherIdle) m_wake.notify_one();
 }
 
 bool WriteWatchdog::disarm()
 {
     // Under the lock: the watcher cancels only while the write is armed, so no cancel can
     // reach whatever this thread does after the write.
-    std::lock_guard lock(mutex_);
-    const bool fired = armed_ && fired_;
-    armed_ = false;
-    fired_ = false;
+    std::lock_guard lock(m_mutex);
+    const bool fired = m_armed && m_fired;
+    m_armed = false;
+    m_fired = false;
     return fired;
 }
 
 void WriteWatchdog::watch()
 {
-    std::unique_lock lock(mutex_);
-    while (!stopping_) {
-        if (!armed_) {
-            watcherIdle_ = true;
-            wake_.wait(lock);
-            watcherIdle_ = false;
+    std::unique_lock lock(m_mutex);
+    while (!m_stopping) {
+        if (!m_armed) {
+            m_watcherIdle = true;
+            m_wake.wait(lock);
+            m_watcherIdle = false;
             continue;
         }
-        if (!fired_ && std::chrono::steady_clock::now() < deadline_) {
-            wake_.wait_until(lock, deadline_);
+        if (!m_fired && std::chrono::steady_clock::now() < m_deadline) {
+            m_wake.wait_until(lock, m_deadline);
             continue;
         }
-        fired_ = true;
-        CancelSynchronousIo(thread_);
-        wake_.wait_for(lock, kCancelRepeat);
+        m_fired = true;
+        CancelSynchronousIo(m_thread);
+        m_wake.wait_for(lock, kCancelRepeat);
     }
 }

@@ -29,15 +29,15 @@ public:
 private:
     void watch();
 
-    const std::chrono::milliseconds stallTime_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    HANDLE thread_ = nullptr;  // the armed thread, opened for cancelling its I/O
-    DWORD threadId_ = 0;
-    bool armed_ = false;
-    bool fired_ = false;
-    bool watcherIdle_ = false;  // the watcher waits for an arm() and must be woken
-    bool stopping_ = false;
-    std::chrono::steady_clock::time_point deadline_;
-    std::thread watcher_;
+    const std::chrono::milliseconds m_stallTime;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    HANDLE m_thread = nullptr;  // the armed thread, opened for cancelling its I/O
+    DWORD m_threadId = 0;
+    bool m_armed = false;
+    bool m_fired = false;
+    bool m_watcherIdle = false;  // the watcher waits for an arm() and must be woken
+    bool m_stopping = false;
+    std::chrono::steady_clock::time_point m_deadline;
+    std::thread m_watcher;
 };

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "core/ascii_text.h"
-#include "download/base64.h"
 #include "core/text_pattern.h"
 #include "core/texts.h"
+#include "download/base64.h"
 
 namespace {
 
@@ -18,9 +18,18 @@ constexpr std::string_view kAlgorithm = "sha-256";
 // How much of an unreadable header the user is shown.
 constexpr std::size_t kShownValueLength = 80;
 
-bool IsLowerAlpha(char c) { return c >= 'a' && c <= 'z'; }
-bool IsAlpha(char c) { return IsLowerAlpha(c) || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLowerAlpha(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
+bool IsAlpha(char c)
+{
+    return IsLowerAlpha(c) || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 bool IsBase64Char(char c)
 {
     return IsAlpha(c) || IsDigit(c) || c == '+' || c == '/' || c == '=';
@@ -44,7 +53,7 @@ std::optional<Sha256Digest> DigestFromBase64(std::string_view text)
 // Content-Digest), strict: any deviation makes the whole field unreadable.
 class DictionaryReader {
 public:
-    explicit DictionaryReader(std::string_view text) : text_(text) {}
+    explicit DictionaryReader(std::string_view text) : m_text(text) {}
 
     // Calls `member(key, bytes)` for each member, whose value must be a byte sequence.
     template <typename Member>
@@ -67,32 +76,31 @@ public:
     }
 
 private:
-    bool atEnd() const { return position_ >= text_.size(); }
-    char peek() const { return atEnd() ? '\0' : text_[position_]; }
+    bool atEnd() const { return m_position >= m_text.size(); }
+    char peek() const { return atEnd() ? '\0' : m_text[m_position]; }
     bool take(char c)
     {
         if (peek() != c || atEnd()) return false;
-        ++position_;
+        ++m_position;
         return true;
     }
     void skip(std::string_view characters)
     {
-        while (!atEnd() && characters.find(peek()) != std::string_view::npos) ++position_;
+        while (!atEnd() && characters.find(peek()) != std::string_view::npos) ++m_position;
     }
     template <typename Predicate>
     std::string_view takeWhile(Predicate predicate)
     {
-        const std::size_t start = position_;
-        while (!atEnd() && predicate(peek())) ++position_;
-        return text_.substr(start, position_ - start);
+        const std::size_t start = m_position;
+        while (!atEnd() && predicate(peek())) ++m_position;
+        return m_text.substr(start, m_position - start);
     }
 
     std::string_view readKey()
     {
         if (!IsLowerAlpha(peek()) && peek() != '*') return {};
-        return takeWhile([](char c) {
-            return IsLowerAlpha(c) || IsDigit(c) || c == '_' || c == '-' || c == '.' || c == '*';
-        });
+        return takeWhile(
+            [](char c) { return IsLowerAlpha(c) || IsDigit(c) || c == '_' || c == '-' || c == '.' || c == '*'; });
     }
 
     // ":" base64 ":", returning the text between the colons.
@@ -121,13 +129,13 @@ private:
         const char c = peek();
         if (c == ':') return readByteSequence().has_value();
         if (c == '?') {
-            ++position_;
+            ++m_position;
             return take('0') || take('1');
         }
         if (c == '"') {
-            ++position_;
+            ++m_position;
             while (!atEnd()) {
-                const char s = text_[position_++];
+                const char s = m_text[m_position++];
                 if (s == '"') return true;
                 if (s == '\\' && !take('"') && !take('\\')) return false;
                 if (s < 0x20 || s > 0x7e) return false;
@@ -147,8 +155,8 @@ private:
         return false;
     }
 
-    std::string_view text_;
-    std::size_t position_ = 0;
+    std::string_view m_text;
+    std::size_t m_position = 0;
 };
 
 // Repr-Digest / Content-Digest: the SHA-256 member (the last one when repeated), or
@@ -201,8 +209,7 @@ std::optional<Sha256Digest> ReadListField(std::string_view value, bool& readable
 std::string Shown(std::string_view value)
 {
     std::string shown;
-    for (const char c : value.substr(0, kShownValueLength))
-        shown += (c >= 0x20 && c <= 0x7e) ? c : '?';
+    for (const char c : value.substr(0, kShownValueLength)) shown += (c >= 0x20 && c <= 0x7e) ? c : '?';
     if (value.size() > kShownValueLength) shown += "...";
     return shown;
 }
@@ -238,8 +245,8 @@ ClaimedDigests ReadClaimedDigests(const HeaderMap& headers)
     return claimed;
 }
 
-std::string CheckClaimedDigests(const ClaimedDigests& claimed, const Sha256& sha256,
-                                const std::uint8_t* body, std::size_t size)
+std::string CheckClaimedDigests(const ClaimedDigests& claimed, const Sha256& sha256, const std::uint8_t* body,
+                                std::size_t size)
 {
     if (!claimed.unreadable.empty()) return claimed.unreadable;
     if (claimed.sha256.empty()) return {};

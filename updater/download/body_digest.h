@@ -32,5 +32,5 @@ ClaimedDigests ReadClaimedDigests(const HeaderMap& headers);
 
 // The failure text for a body that does not have a claimed digest; empty when every
 // claimed digest matches (or none is claimed). The body is hashed only when needed.
-std::string CheckClaimedDigests(const ClaimedDigests& claimed, const Sha256& sha256,
-                                const std::uint8_t* body, std::size_t size);
+std::string CheckClaimedDigests(const ClaimedDigests& claimed, const Sha256& sha256, const std::uint8_t* body,
+                                std::size_t size);

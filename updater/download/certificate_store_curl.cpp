@@ -6,22 +6,22 @@
 #include <memory>
 #include <utility>
 
-#include "download/server_setting.h"
 #include "core/text_pattern.h"
 #include "core/texts.h"
+#include "download/server_setting.h"
 
 namespace {
 
 // Passes every call on; only connect() looks at the certificate store first.
 class CertificateStoreCheck : public HttpLayer {
 public:
-    explicit CertificateStoreCheck(std::unique_ptr<HttpLayer> layer) : layer_(std::move(layer)) {}
+    explicit CertificateStoreCheck(std::unique_ptr<HttpLayer> layer) : m_layer(std::move(layer)) {}
 
     std::string canonicalizeQueryComponent(const std::string& text) override
     {
-        return layer_->canonicalizeQueryComponent(text);
+        return m_layer->canonicalizeQueryComponent(text);
     }
-    void openSession(const std::string& userAgent) override { layer_->openSession(userAgent); }
+    void openSession(const std::string& userAgent) override { m_layer->openSession(userAgent); }
     void connect(const std::string& server) override
     {
         const auto address = ParseServerSetting(server);
@@ -29,21 +29,24 @@ public:
             if (std::string missing = MissingCertificateStoreText(); !missing.empty())
                 throw HttpError{CURLE_SSL_CACERT_BADFILE, std::move(missing)};
         }
-        layer_->connect(server);
+        m_layer->connect(server);
     }
-    void openRequest(const std::string& verb, const std::string& target) override { layer_->openRequest(verb, target); }
-    void sendRequest() override { layer_->sendRequest(); }
-    std::uint32_t statusCode() override { return layer_->statusCode(); }
-    std::string rawHeaders() override { return layer_->rawHeaders(); }
-    std::optional<std::uint64_t> contentLength() override { return layer_->contentLength(); }
+    void openRequest(const std::string& verb, const std::string& target) override
+    {
+        m_layer->openRequest(verb, target);
+    }
+    void sendRequest() override { m_layer->sendRequest(); }
+    std::uint32_t statusCode() override { return m_layer->statusCode(); }
+    std::string rawHeaders() override { return m_layer->rawHeaders(); }
+    std::optional<std::uint64_t> contentLength() override { return m_layer->contentLength(); }
     std::size_t read(std::uint8_t* destination, std::size_t length) override
     {
-        return layer_->read(destination, length);
+        return m_layer->read(destination, length);
     }
-    void close() noexcept override { layer_->close(); }
+    void close() noexcept override { m_layer->close(); }
 
 private:
-    std::unique_ptr<HttpLayer> layer_;
+    std::unique_ptr<HttpLayer> m_layer;
 };
 
 }  // namespace

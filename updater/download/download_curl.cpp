@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "core/ascii_text.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
 #include "download/redirect_rule.h"
 #include "download/server_setting.h"
 #include "download/socket_arrivals_linux.h"
-#include "core/text_pattern.h"
-#include "core/texts.h"
 
 namespace {
 
@@ -64,7 +64,8 @@ std::optional<std::uint64_t> ContentLengthOf(std::string_view head)
         head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
 
         const auto colon = line.find(':');
-        if (colon == std::string_view::npos || !EqualIgnoringAsciiCase(TrimAscii(line.substr(0, colon)), "Content-Length"))
+        if (colon == std::string_view::npos ||
+            !EqualIgnoringAsciiCase(TrimAscii(line.substr(0, colon)), "Content-Length"))
             continue;
         const std::string_view value = TrimAscii(line.substr(colon + 1));
         if (value.empty()) return std::nullopt;
@@ -100,8 +101,7 @@ std::string StalledText(std::chrono::seconds stallTime)
 bool IsPlainTarget(std::string_view target)
 {
     return !target.empty() && target.front() == '/' &&
-           std::all_of(target.begin(), target.end(),
-                       [](char c) { return c > 0x20 && c < 0x7f && c != '#'; });
+           std::all_of(target.begin(), target.end(), [](char c) { return c > 0x20 && c < 0x7f && c != '#'; });
 }
 
 }  // namespace
@@ -222,14 +222,9 @@ struct CurlHttpLayer::Transfer {
             followTo = ResolveLocation();
             if (followTo.empty()) refusal = RedirectUnreadableText(headLocation);
             return false;
-        case RedirectStep::RefusePlainHttp:
-            refusal = RedirectToPlainHttpText(headLocation);
-            return false;
-        case RedirectStep::RefuseNotHttp:
-            refusal = RedirectNotHttpText(headLocation);
-            return false;
-        case RedirectStep::Final:
-            break;
+        case RedirectStep::RefusePlainHttp: refusal = RedirectToPlainHttpText(headLocation); return false;
+        case RedirectStep::RefuseNotHttp: refusal = RedirectNotHttpText(headLocation); return false;
+        case RedirectStep::Final: break;
         }
         head.push_back('\0');
         headComplete = true;
@@ -290,7 +285,8 @@ struct CurlHttpLayer::Transfer {
             return length;
         }
         std::size_t body = length;
-        if (t.announced) body = static_cast<std::size_t>(std::min<std::uint64_t>(length, *t.announced - t.bodyReceived));
+        if (t.announced)
+            body = static_cast<std::size_t>(std::min<std::uint64_t>(length, *t.announced - t.bodyReceived));
         if (t.placed == t.room) {
             // libcurl keeps this piece and offers it again once the transfer resumes.
             t.paused = true;
@@ -343,12 +339,10 @@ struct CurlHttpLayer::Transfer {
         curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyAnswer);
         if (proxyAnswer >= 300)
             return HttpError{result, texts::Fill(texts::kProxyRefused, {std::to_string(proxyAnswer)})};
-        std::string reason = errorText[0] != '\0' ? std::string(errorText)
-                                                  : std::string(curl_easy_strerror(result));
+        std::string reason = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(result));
         // libcurl's own words ("unable to get local issuer certificate") do not tell the
         // user that the server, not the network, is what was refused.
-        if (result == CURLE_PEER_FAILED_VERIFICATION)
-            reason = texts::Fill(texts::kUntrustedServer, {reason});
+        if (result == CURLE_PEER_FAILED_VERIFICATION) reason = texts::Fill(texts::kUntrustedServer, {reason});
         // Nor does "Received HTTP/0.9 when not allowed" say that the server is not one.
         if (result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_WEIRD_SERVER_REPLY)
             reason = texts::Fill(texts::kNotHttp, {reason});
@@ -414,8 +408,7 @@ struct CurlHttpLayer::Transfer {
                 break;
             }
             if (ready() || done) break;
-            code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(options.pollInterval.count()),
-                                   nullptr);
+            code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(options.pollInterval.count()), nullptr);
             if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
             checkStall(options);
         }
@@ -424,7 +417,7 @@ struct CurlHttpLayer::Transfer {
 
 CurlHttpLayer::CurlHttpLayer() : CurlHttpLayer(Options{}) {}
 
-CurlHttpLayer::CurlHttpLayer(Options options) : options_(options) {}
+CurlHttpLayer::CurlHttpLayer(Options options) : m_options(options) {}
 
 CurlHttpLayer::~CurlHttpLayer() = default;
 
@@ -441,35 +434,34 @@ std::string CurlHttpLayer::canonicalizeQueryComponent(const std::string& text)
 void CurlHttpLayer::openSession(const std::string& userAgent)
 {
     InitialiseCurlOnce();
-    transfer_ = std::make_unique<Transfer>();
-    transfer_->multi = curl_multi_init();
-    if (transfer_->multi == nullptr)
-        throw HttpError{CURLE_OUT_OF_MEMORY, "The network session could not be opened."};
-    transfer_->userAgent = userAgent;
+    m_transfer = std::make_unique<Transfer>();
+    m_transfer->multi = curl_multi_init();
+    if (m_transfer->multi == nullptr) throw HttpError{CURLE_OUT_OF_MEMORY, "The network session could not be opened."};
+    m_transfer->userAgent = userAgent;
 }
 
 void CurlHttpLayer::connect(const std::string& server)
 {
-    if (!transfer_) throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No network session is open."};
-    transfer_->server = ParseServerSetting(server);
-    if (!transfer_->server) throw HttpError{CURLE_URL_MALFORMAT, InvalidServerSettingText(server)};
+    if (!m_transfer) throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No network session is open."};
+    m_transfer->server = ParseServerSetting(server);
+    if (!m_transfer->server) throw HttpError{CURLE_URL_MALFORMAT, InvalidServerSettingText(server)};
 }
 
 void CurlHttpLayer::openRequest(const std::string& verb, const std::string& target)
 {
-    if (!transfer_ || !transfer_->server)
+    if (!m_transfer || !m_transfer->server)
         throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No connection to the update server is open."};
     if (verb != "GET") throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "Only GET requests are made."};
     if (!IsPlainTarget(target))
         throw HttpError{CURLE_URL_MALFORMAT, "The request target \"" + target + "\" is not valid."};
 
-    Transfer& t = *transfer_;
+    Transfer& t = *m_transfer;
     t.easy = curl_easy_init();
     if (t.easy == nullptr) throw HttpError{CURLE_OUT_OF_MEMORY, "The request could not be opened."};
 
     const ServerAddress& server = *t.server;
-    const std::string url = std::string(server.tls ? "https://" : "http://") + server.host + ":" +
-                            std::to_string(server.port) + target;
+    const std::string url =
+        std::string(server.tls ? "https://" : "http://") + server.host + ":" + std::to_string(server.port) + target;
 
     CURL* easy = t.easy;
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorText);
@@ -489,13 +481,12 @@ void CurlHttpLayer::openRequest(const std::string& verb, const std::string& targ
     // defaults or of options can quietly turn verification off.
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!options_.caFile.empty()) {
+    if (!m_options.caFile.empty()) {
         // Only these authorities: the built-in folder of system certificates is left out too.
-        curl_easy_setopt(easy, CURLOPT_CAINFO, options_.caFile.c_str());
+        curl_easy_setopt(easy, CURLOPT_CAINFO, m_options.caFile.c_str());
         curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
     }
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(options_.connectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_options.connectTimeout.count()));
     // No low-speed limit of libcurl's: the stall time is checked here (checkStall), with
     // one rule and one text for a silent server and a stalled body alike.
     // The layer ends the body at the announced length itself (see onBody), so that bytes
@@ -512,15 +503,14 @@ void CurlHttpLayer::openRequest(const std::string& verb, const std::string& targ
 
 void CurlHttpLayer::sendRequest()
 {
-    if (!transfer_ || transfer_->easy == nullptr)
-        throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No request is open."};
-    Transfer& t = *transfer_;
+    if (!m_transfer || m_transfer->easy == nullptr) throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No request is open."};
+    Transfer& t = *m_transfer;
     for (;;) {
         const CURLMcode code = curl_multi_add_handle(t.multi, t.easy);
         if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
         t.added = true;
 
-        t.driveUntil([&t] { return t.headComplete || !t.followTo.empty(); }, options_);
+        t.driveUntil([&t] { return t.headComplete || !t.followTo.empty(); }, m_options);
         if (t.followTo.empty()) break;
         if (++t.redirects > kMaxRedirects) throw HttpError{CURLE_TOO_MANY_REDIRECTS, TooManyRedirectsText()};
         const std::string next = t.followTo;
@@ -533,22 +523,22 @@ void CurlHttpLayer::sendRequest()
 
 std::uint32_t CurlHttpLayer::statusCode()
 {
-    if (!transfer_ || transfer_->easy == nullptr) return 0;
+    if (!m_transfer || m_transfer->easy == nullptr) return 0;
     long status = 0;
-    curl_easy_getinfo(transfer_->easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo(m_transfer->easy, CURLINFO_RESPONSE_CODE, &status);
     return static_cast<std::uint32_t>(status);
 }
 
 std::string CurlHttpLayer::rawHeaders()
 {
-    if (!transfer_ || !transfer_->headComplete) return {};
-    return transfer_->head;
+    if (!m_transfer || !m_transfer->headComplete) return {};
+    return m_transfer->head;
 }
 
 std::optional<std::uint64_t> CurlHttpLayer::contentLength()
 {
-    if (!transfer_ || !transfer_->headComplete) return std::nullopt;
-    return ContentLengthOf(transfer_->head);
+    if (!m_transfer || !m_transfer->headComplete) return std::nullopt;
+    return ContentLengthOf(m_transfer->head);
 }
 
 std::function<std::unique_ptr<HttpLayer>(const std::atomic<bool>&)> CurlHttpLayer::Factory(Options options)
@@ -562,9 +552,8 @@ std::function<std::unique_ptr<HttpLayer>(const std::atomic<bool>&)> CurlHttpLaye
 
 std::size_t CurlHttpLayer::read(std::uint8_t* destination, std::size_t length)
 {
-    if (!transfer_ || !transfer_->added)
-        throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No request has been sent."};
-    Transfer& t = *transfer_;
+    if (!m_transfer || !m_transfer->added) throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No request has been sent."};
+    Transfer& t = *m_transfer;
     if (length == 0) return 0;
     if (!t.spill.empty()) return Transfer::handOut(t.spill, t.spillPosition, destination, length);
     if (t.bodyEnded) {
@@ -595,7 +584,7 @@ std::size_t CurlHttpLayer::read(std::uint8_t* destination, std::size_t length)
     }
     // Once the body has ended nothing more is asked of the network: a connection kept
     // alive would never say so.
-    if (t.placed == 0 && !t.bodyEnded) t.driveUntil([&t] { return t.placed > 0 || t.bodyEnded; }, options_);
+    if (t.placed == 0 && !t.bodyEnded) t.driveUntil([&t] { return t.placed > 0 || t.bodyEnded; }, m_options);
     if (t.placed > 0) return t.placed;
     if (t.bodyEnded) {
         return Transfer::handOut(t.excess, t.excessPosition, destination, length);
@@ -609,5 +598,5 @@ std::size_t CurlHttpLayer::read(std::uint8_t* destination, std::size_t length)
 
 void CurlHttpLayer::close() noexcept
 {
-    transfer_.reset();
+    m_transfer.reset();
 }

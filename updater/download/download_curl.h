@@ -79,6 +79,6 @@ public:
 
 private:
     struct Transfer;
-    Options options_;
-    std::unique_ptr<Transfer> transfer_;
+    Options m_options;
+    std::unique_ptr<Transfer> m_transfer;
 };

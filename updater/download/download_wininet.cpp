@@ -41,9 +41,9 @@ std::string DescribeInternetError(DWORD code)
         }
     }
     wchar_t text[kDescriptionSize] = {};
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        GetModuleHandleW(L"wininet.dll"), code, 0, text, kDescriptionSize, nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       GetModuleHandleW(L"wininet.dll"), code, 0, text, kDescriptionSize, nullptr);
     if (length == 0) return {};
     return Utf8FromWide(TrimTrailingSpace(std::wstring(text, length)));
 }
@@ -74,39 +74,39 @@ std::optional<std::uint64_t> ParseLength(std::wstring_view text)
 
 void WinInetAbort::abortAll()
 {
-    aborted_.store(true);
-    std::lock_guard lock(mutex_);
-    for (WinInetHttpLayer* layer : layers_) layer->closeHandles();
+    m_aborted.store(true);
+    std::lock_guard lock(m_mutex);
+    for (WinInetHttpLayer* layer : m_layers) layer->closeHandles();
 }
 
 void WinInetAbort::attach(WinInetHttpLayer* layer)
 {
-    std::lock_guard lock(mutex_);
-    layers_.push_back(layer);
+    std::lock_guard lock(m_mutex);
+    m_layers.push_back(layer);
 }
 
 void WinInetAbort::detach(WinInetHttpLayer* layer)
 {
-    std::lock_guard lock(mutex_);
-    layers_.erase(std::remove(layers_.begin(), layers_.end(), layer), layers_.end());
+    std::lock_guard lock(m_mutex);
+    m_layers.erase(std::remove(m_layers.begin(), m_layers.end(), layer), m_layers.end());
 }
 
 WinInetHttpLayer::WinInetHttpLayer(WinInetAbort* abort, const std::atomic<bool>* cancel)
-    : abort_(abort), cancel_(cancel)
+    : m_abort(abort), m_cancel(cancel)
 {
-    if (abort_ != nullptr) abort_->attach(this);
+    if (m_abort != nullptr) m_abort->attach(this);
 }
 
 WinInetHttpLayer::~WinInetHttpLayer()
 {
     // Detached first, so that an abort running now has finished with this object.
-    if (abort_ != nullptr) abort_->detach(this);
+    if (m_abort != nullptr) m_abort->detach(this);
     closeHandles();
 }
 
 bool WinInetHttpLayer::cancelled() const
 {
-    return (abort_ != nullptr && abort_->aborted()) || (cancel_ != nullptr && cancel_->load());
+    return (m_abort != nullptr && m_abort->aborted()) || (m_cancel != nullptr && m_cancel->load());
 }
 
 void WinInetHttpLayer::throwIfCancelled() const
@@ -116,7 +116,7 @@ void WinInetHttpLayer::throwIfCancelled() const
 
 void WinInetHttpLayer::adopt(Handle& slot, Handle handle)
 {
-    std::lock_guard lock(handleMutex_);
+    std::lock_guard lock(m_handleMutex);
     if (cancelled()) {
         InternetCloseHandle(handle);
         throw HttpError{static_cast<long>(ERROR_INTERNET_OPERATION_CANCELLED), kCancelledText};
@@ -126,15 +126,15 @@ void WinInetHttpLayer::adopt(Handle& slot, Handle handle)
 
 WinInetHttpLayer::Handle WinInetHttpLayer::current(const Handle& slot)
 {
-    std::lock_guard lock(handleMutex_);
+    std::lock_guard lock(m_handleMutex);
     return slot;
 }
 
 void WinInetHttpLayer::closeHandles() noexcept
 {
-    std::lock_guard lock(handleMutex_);
+    std::lock_guard lock(m_handleMutex);
     // The request, the connection, the session: the reverse of their opening.
-    for (Handle* slot : {&request_, &connection_, &session_}) {
+    for (Handle* slot : {&m_request, &m_connection, &m_session}) {
         if (*slot != nullptr) InternetCloseHandle(*slot);
         *slot = nullptr;
     }
@@ -156,24 +156,23 @@ void WinInetHttpLayer::openSession(const std::string& userAgent)
     const std::wstring agent = WideFromUtf8(userAgent);
     const HINTERNET session = InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (session == nullptr) ThrowInternetError(GetLastError());
-    adopt(session_, session);
+    adopt(m_session, session);
 }
 
 void WinInetHttpLayer::connect(const std::string& server)
 {
     throwIfCancelled();
     const std::optional<ServerAddress> address = ParseServerSetting(server);
-    if (!address)
-        throw HttpError{static_cast<long>(ERROR_INTERNET_INVALID_URL), InvalidServerSettingText(server)};
+    if (!address) throw HttpError{static_cast<long>(ERROR_INTERNET_INVALID_URL), InvalidServerSettingText(server)};
     std::string host = address->host;
     if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);  // an IPv6 address
-    tls_ = address->tls;
+    m_tls = address->tls;
 
     const std::wstring wideHost = WideFromUtf8(host);
-    const HINTERNET connection = InternetConnectW(current(session_), wideHost.c_str(), address->port, nullptr,
-                                                  nullptr, INTERNET_SERVICE_HTTP, 0, kContext);
+    const HINTERNET connection = InternetConnectW(current(m_session), wideHost.c_str(), address->port, nullptr, nullptr,
+                                                  INTERNET_SERVICE_HTTP, 0, kContext);
     if (connection == nullptr) ThrowInternetError(GetLastError());
-    adopt(connection_, connection);
+    adopt(m_connection, connection);
 }
 
 void WinInetHttpLayer::openRequest(const std::string& verb, const std::string& target)
@@ -182,19 +181,19 @@ void WinInetHttpLayer::openRequest(const std::string& verb, const std::string& t
     const std::wstring wideVerb = WideFromUtf8(verb);
     const std::wstring wideTarget = WideFromUtf8(target);
     DWORD flags = INTERNET_FLAG_EXISTING_CONNECT;
-    if (tls_) flags |= INTERNET_FLAG_SECURE;
+    if (m_tls) flags |= INTERNET_FLAG_SECURE;
     // No accept types, no referer; the version is given, so the request line says
     // HTTP/1.0 whatever WinINet's own default is.
-    const HINTERNET request = HttpOpenRequestW(current(connection_), wideVerb.c_str(), wideTarget.c_str(),
-                                               L"HTTP/1.0", nullptr, nullptr, flags, kContext);
+    const HINTERNET request = HttpOpenRequestW(current(m_connection), wideVerb.c_str(), wideTarget.c_str(), L"HTTP/1.0",
+                                               nullptr, nullptr, flags, kContext);
     if (request == nullptr) ThrowInternetError(GetLastError());
-    adopt(request_, request);
+    adopt(m_request, request);
 }
 
 void WinInetHttpLayer::sendRequest()
 {
     throwIfCancelled();
-    if (!HttpSendRequestW(current(request_), nullptr, 0, nullptr, 0)) {
+    if (!HttpSendRequestW(current(m_request), nullptr, 0, nullptr, 0)) {
         const DWORD error = GetLastError();
         throwIfCancelled();  // an abort ends the call with an error of its own
         ThrowInternetError(error);
@@ -205,13 +204,13 @@ std::uint32_t WinInetHttpLayer::statusCode()
 {
     DWORD status = 0;
     DWORD size = sizeof status;
-    HttpQueryInfoW(current(request_), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
+    HttpQueryInfoW(current(m_request), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr);
     return status;
 }
 
 std::string WinInetHttpLayer::rawHeaders()
 {
-    const HINTERNET request = current(request_);
+    const HINTERNET request = current(m_request);
     DWORD bytes = 0;
     HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS, nullptr, &bytes, nullptr);
     if (bytes == 0) return {};
@@ -232,7 +231,7 @@ std::optional<std::uint64_t> WinInetHttpLayer::contentLength()
     // Read as text: a number query would cut a length beyond 32 bits down to a wrong one.
     wchar_t text[64] = {};
     DWORD size = sizeof text - sizeof(wchar_t);
-    if (!HttpQueryInfoW(current(request_), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return std::nullopt;
+    if (!HttpQueryInfoW(current(m_request), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return std::nullopt;
     return ParseLength(std::wstring_view(text, size / sizeof(wchar_t)));
 }
 
@@ -244,7 +243,7 @@ std::size_t WinInetHttpLayer::read(std::uint8_t* destination, std::size_t length
     // at its Content-Length by itself.
     const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(length, kBodyPiece));
     DWORD placed = 0;
-    if (!InternetReadFile(current(request_), destination, asked, &placed)) {
+    if (!InternetReadFile(current(m_request), destination, asked, &placed)) {
         const DWORD error = GetLastError();
         throwIfCancelled();
         ThrowInternetError(error);
@@ -252,4 +251,7 @@ std::size_t WinInetHttpLayer::read(std::uint8_t* destination, std::size_t length
     return placed;  // 0 at the end of the body
 }
 
-void WinInetHttpLayer::close() noexcept { closeHandles(); }
+void WinInetHttpLayer::close() noexcept
+{
+    closeHandles();
+}

@@ -20,16 +20,16 @@ public:
     // Closes the handles of every download running now; every later step of a download
     // fails at once. Any thread.
     void abortAll();
-    bool aborted() const { return aborted_.load(); }
+    bool aborted() const { return m_aborted.load(); }
 
 private:
     friend class WinInetHttpLayer;
     void attach(WinInetHttpLayer* layer);
     void detach(WinInetHttpLayer* layer);
 
-    std::atomic<bool> aborted_{false};
-    std::mutex mutex_;
-    std::vector<WinInetHttpLayer*> layers_;
+    std::atomic<bool> m_aborted{false};
+    std::mutex m_mutex;
+    std::vector<WinInetHttpLayer*> m_layers;
 };
 
 // The HTTP layer on WinINet: one session ("Quarn Updater", the system's proxy
@@ -81,11 +81,11 @@ private:
     Handle current(const Handle& slot);
     void closeHandles() noexcept;
 
-    WinInetAbort* abort_;
-    const std::atomic<bool>* cancel_;
-    bool tls_ = false;
-    std::mutex handleMutex_;
-    Handle session_ = nullptr;
-    Handle connection_ = nullptr;
-    Handle request_ = nullptr;
+    WinInetAbort* m_abort;
+    const std::atomic<bool>* m_cancel;
+    bool m_tls = false;
+    std::mutex m_handleMutex;
+    Handle m_session = nullptr;
+    Handle m_connection = nullptr;
+    Handle m_request = nullptr;
 };

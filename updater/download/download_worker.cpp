@@ -7,13 +7,13 @@
 #include <string>
 
 #include "core/percentage.h"
+#include "core/text_pattern.h"
+#include "core/texts.h"
 #include "core/update_buffer.h"
 #include "download/body_digest.h"
 #include "download/body_framing.h"
 #include "download/header_map.h"
 #include "download/request_target.h"
-#include "core/text_pattern.h"
-#include "core/texts.h"
 
 namespace {
 
@@ -82,21 +82,24 @@ std::string ServerErrorText(const HeaderMap& headers)
 // region that uses them, before any message box is shown.
 class HttpObjectsGuard {
 public:
-    explicit HttpObjectsGuard(HttpLayer& http) : http_(http) {}
-    ~HttpObjectsGuard() { http_.close(); }
+    explicit HttpObjectsGuard(HttpLayer& http) : m_http(http) {}
+    ~HttpObjectsGuard() { m_http.close(); }
     HttpObjectsGuard(const HttpObjectsGuard&) = delete;
     HttpObjectsGuard& operator=(const HttpObjectsGuard&) = delete;
 
 private:
-    HttpLayer& http_;
+    HttpLayer& m_http;
 };
 
-enum class WindowState { Present, Gone };
+enum class WindowState {
+    Present,
+    Gone
+};
 
 // Reads the body of a 200 response into a new block entered in UpdateBuffer. Sets
 // `failure` when the body cannot be taken as the update.
-WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string& rawHeaders,
-                         const HeaderMap& headers, const Sha256& sha256, std::string& failure)
+WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string& rawHeaders, const HeaderMap& headers,
+                         const Sha256& sha256, std::string& failure)
 {
     // A body encoded or framed two ways is refused before any of it is fetched.
     failure = CheckBodyFraming(rawHeaders);
@@ -160,14 +163,12 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
     failure = CheckClaimedDigests(claimed, sha256, block, length);
     if (!failure.empty()) return WindowState::Present;
 
-    return notifier.send(Notification::DownloadComplete, 1) ? WindowState::Present
-                                                             : WindowState::Gone;
+    return notifier.send(Notification::DownloadComplete, 1) ? WindowState::Present : WindowState::Gone;
 }
 
 }  // namespace
 
-void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier,
-                    const Sha256& sha256)
+void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, const Sha256& sha256)
 {
     std::string failure;
     WindowState window = WindowState::Present;
@@ -191,8 +192,7 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
             failure = StatusText(status);
         }
     } catch (const HttpError& error) {
-        failure = error.description.empty() ? LayerErrorWithoutTextText(error.code)
-                                            : error.description;
+        failure = error.description.empty() ? LayerErrorWithoutTextText(error.code) : error.description;
     }
 
     // With the window gone nobody is left to read a message or a completion.

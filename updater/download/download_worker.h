@@ -12,5 +12,4 @@ inline constexpr char kUserAgent[] = "Quarn Updater";
 // failure it shows the failure text through the notifier and then sends
 // DownloadComplete with 0; on success DownloadComplete with 1. When the response claims
 // a SHA-256 digest of the body, `sha256` checks it before the body counts as the update.
-void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier,
-                    const Sha256& sha256);
+void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, const Sha256& sha256);

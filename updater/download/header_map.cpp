@@ -4,21 +4,20 @@
 
 void HeaderMap::store(std::string name, std::string value)
 {
-    entries_.insert_or_assign(std::move(name), std::move(value));
+    m_entries.insert_or_assign(std::move(name), std::move(value));
 }
 
 const std::string& HeaderMap::value(const std::string& name) const
 {
     static const std::string kEmpty;
-    const auto found = entries_.find(name);
-    return found == entries_.end() ? kEmpty : found->second;
+    const auto found = m_entries.find(name);
+    return found == m_entries.end() ? kEmpty : found->second;
 }
 
-std::vector<std::pair<std::string_view, std::string_view>> HeaderMap::entriesIgnoringCase(
-    std::string_view name) const
+std::vector<std::pair<std::string_view, std::string_view>> HeaderMap::entriesIgnoringCase(std::string_view name) const
 {
     std::vector<std::pair<std::string_view, std::string_view>> found;
-    for (const auto& [stored, value] : entries_)
+    for (const auto& [stored, value] : m_entries)
         if (EqualIgnoringAsciiCase(stored, name)) found.emplace_back(stored, value);
     return found;
 }

@@ -16,17 +16,16 @@ public:
     // The value stored under `name`, or the empty text when there is none.
     const std::string& value(const std::string& name) const;
 
-    bool contains(const std::string& name) const { return entries_.count(name) != 0; }
-    std::size_t size() const { return entries_.size(); }
+    bool contains(const std::string& name) const { return m_entries.count(name) != 0; }
+    std::size_t size() const { return m_entries.size(); }
 
     // Every entry whose name equals `name` when ASCII letter case is ignored, as HTTP
     // compares header names, as (name as stored, value) pairs in the order of the names.
     // For headers other than the server's error header, whose exact lookup is kept.
-    std::vector<std::pair<std::string_view, std::string_view>> entriesIgnoringCase(
-        std::string_view name) const;
+    std::vector<std::pair<std::string_view, std::string_view>> entriesIgnoringCase(std::string_view name) const;
 
 private:
-    std::map<std::string, std::string, std::less<>> entries_;
+    std::map<std::string, std::string, std::less<>> m_entries;
 };
 
 // Parses a raw header block (each line followed by one NUL, one more NUL after the last

@@ -10,10 +10,10 @@
 inline constexpr int kMaxRedirects = 10;
 
 enum class RedirectStep {
-    Final,              // the response is the answer
-    Follow,             // ask the Location instead
-    RefusePlainHttp,    // an https download sent to an http address
-    RefuseNotHttp,      // a Location whose scheme is neither http nor https
+    Final,            // the response is the answer
+    Follow,           // ask the Location instead
+    RefusePlainHttp,  // an https download sent to an http address
+    RefuseNotHttp,    // a Location whose scheme is neither http nor https
 };
 
 // `location` is the response's Location value as sent (relative or absolute); `overTls`

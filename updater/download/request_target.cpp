@@ -7,8 +7,7 @@ std::string CanonicalizeQueryComponent(HttpLayer& http, const std::string& text)
     return http.canonicalizeQueryComponent(text);
 }
 
-std::string AppendQueryPair(std::string target, std::string_view format, std::string_view name,
-                            std::string_view value)
+std::string AppendQueryPair(std::string target, std::string_view format, std::string_view name, std::string_view value)
 {
     const std::string_view fields[] = {name, value};
     std::size_t used = 0;

@@ -54,16 +54,14 @@ std::optional<ServerAddress> ParseServerSetting(std::string_view setting)
         const auto close = setting.find(']');
         if (close == std::string_view::npos) return std::nullopt;
         const std::string_view inner = setting.substr(1, close - 1);
-        if (inner.empty() || !std::all_of(inner.begin(), inner.end(), IsIpv6Char))
-            return std::nullopt;
+        if (inner.empty() || !std::all_of(inner.begin(), inner.end(), IsIpv6Char)) return std::nullopt;
         host = setting.substr(0, close + 1);
         rest = setting.substr(close + 1);
     } else {
         const auto colon = setting.find(':');
         host = setting.substr(0, colon);
         rest = colon == std::string_view::npos ? std::string_view{} : setting.substr(colon);
-        if (host.empty() || !std::all_of(host.begin(), host.end(), IsHostNameChar))
-            return std::nullopt;
+        if (host.empty() || !std::all_of(host.begin(), host.end(), IsHostNameChar)) return std::nullopt;
     }
 
     if (!rest.empty()) {

@@ -8,7 +8,10 @@
 
 namespace {
 
-bool Succeeded(NTSTATUS status) { return status >= 0; }
+bool Succeeded(NTSTATUS status)
+{
+    return status >= 0;
+}
 
 // Closes what CNG handed out, whichever way the digest ends.
 struct CngHandles {
@@ -34,8 +37,8 @@ Sha256Digest Win32Sha256::digest(const std::uint8_t* data, std::size_t size) con
         throw std::bad_alloc();
     // BCryptHashData takes at most 4 GiB - 1 at a time.
     while (size > 0) {
-        const ULONG piece = static_cast<ULONG>(
-            size < std::numeric_limits<ULONG>::max() ? size : std::numeric_limits<ULONG>::max());
+        const ULONG piece =
+            static_cast<ULONG>(size < std::numeric_limits<ULONG>::max() ? size : std::numeric_limits<ULONG>::max());
         if (!Succeeded(BCryptHashData(cng.hash, const_cast<PUCHAR>(data), piece, 0))) throw std::bad_alloc();
         data += piece;
         size -= piece;

@@ -34,7 +34,11 @@ bool Refused(const sd_bus_error& error)
            sd_bus_error_has_name(&error, SD_BUS_ERROR_INTERACTIVE_AUTHORIZATION_REQUIRED);
 }
 
-enum class Answer { Granted, Refused, Failed };
+enum class Answer {
+    Granted,
+    Refused,
+    Failed
+};
 
 // One Inhibit call; on Granted, `fd` is a copy of the descriptor that the reply carried.
 Answer Inhibit(sd_bus* bus, const char* what, const char* who, const char* why, const char* mode, int& fd)
@@ -66,21 +70,24 @@ Answer Inhibit(sd_bus* bus, const char* what, const char* who, const char* why, 
 
 LogindSleepInhibitor::LogindSleepInhibitor() = default;
 
-LogindSleepInhibitor::LogindSleepInhibitor(std::string busAddress) : busAddress_(std::move(busAddress)) {}
+LogindSleepInhibitor::LogindSleepInhibitor(std::string busAddress) : m_busAddress(std::move(busAddress)) {}
 
-LogindSleepInhibitor::~LogindSleepInhibitor() { release(); }
+LogindSleepInhibitor::~LogindSleepInhibitor()
+{
+    release();
+}
 
 void LogindSleepInhibitor::hold() noexcept
 {
-    if (fd_ >= 0) return;
-    sd_bus* bus = Connect(busAddress_);
+    if (m_fd >= 0) return;
+    sd_bus* bus = Connect(m_busAddress);
     if (bus == nullptr) return;  // no bus: nobody to ask
 
     // A refusal of one mode is no reason to go without the other; anything else (no
     // logind, no answer) would fail the same way twice.
     for (const char* mode : {kMode, kFallbackMode}) {
-        const Answer answer = Inhibit(bus, kWhat, kWho, kWhy, mode, fd_);
-        if (answer == Answer::Granted) mode_ = mode;
+        const Answer answer = Inhibit(bus, kWhat, kWho, kWhy, mode, m_fd);
+        if (answer == Answer::Granted) m_mode = mode;
         if (answer != Answer::Refused) break;
     }
     // No logind, or a refusal of both: the update goes on without the request.
@@ -89,7 +96,7 @@ void LogindSleepInhibitor::hold() noexcept
 
 void LogindSleepInhibitor::release() noexcept
 {
-    if (fd_ < 0) return;
-    ::close(fd_);
-    fd_ = -1;
+    if (m_fd < 0) return;
+    ::close(m_fd);
+    m_fd = -1;
 }

@@ -34,12 +34,12 @@ public:
     void release() noexcept override;
 
     // Whether logind granted the current hold (for tests and diagnostics).
-    bool holding() const { return fd_ >= 0; }
+    bool holding() const { return m_fd >= 0; }
     // The mode of the current hold: kMode or kFallbackMode; empty when nothing is held.
-    std::string_view heldMode() const { return fd_ >= 0 ? mode_ : std::string_view(); }
+    std::string_view heldMode() const { return m_fd >= 0 ? m_mode : std::string_view(); }
 
 private:
-    std::string busAddress_;  // empty: the system bus
-    int fd_ = -1;
-    const char* mode_ = kMode;
+    std::string m_busAddress;  // empty: the system bus
+    int m_fd = -1;
+    const char* m_mode = kMode;
 };

@@ -24,89 +24,89 @@ bool StartedIgnored(int signal)
 
 TerminationSignals::TerminationSignals()
 {
-    sigemptyset(&watched_);
+    sigemptyset(&m_watched);
     for (const int signal : kTerminationSignals)
-        if (!StartedIgnored(signal)) sigaddset(&watched_, signal);
-    pthread_sigmask(SIG_BLOCK, &watched_, nullptr);
-    signalFd_ = signalfd(-1, &watched_, SFD_CLOEXEC);
-    stopFd_ = eventfd(0, EFD_CLOEXEC);
-    if (signalFd_ < 0 || stopFd_ < 0) {
+        if (!StartedIgnored(signal)) sigaddset(&m_watched, signal);
+    pthread_sigmask(SIG_BLOCK, &m_watched, nullptr);
+    m_signalFd = signalfd(-1, &m_watched, SFD_CLOEXEC);
+    m_stopFd = eventfd(0, EFD_CLOEXEC);
+    if (m_signalFd < 0 || m_stopFd < 0) {
         // Without a way to read them the signals keep their default action: the program
         // can still be ended, only without the hold.
-        pthread_sigmask(SIG_UNBLOCK, &watched_, nullptr);
+        pthread_sigmask(SIG_UNBLOCK, &m_watched, nullptr);
         return;
     }
-    watcher_ = std::thread([this] { watch(); });
+    m_watcher = std::thread([this] { watch(); });
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    if (watcher_.joinable()) {
+    if (m_watcher.joinable()) {
         const std::uint64_t one = 1;
-        (void)!write(stopFd_, &one, sizeof one);
-        watcher_.join();
+        (void)!write(m_stopFd, &one, sizeof one);
+        m_watcher.join();
     }
-    if (signalFd_ >= 0) close(signalFd_);
-    if (stopFd_ >= 0) close(stopFd_);
+    if (m_signalFd >= 0) close(m_signalFd);
+    if (m_stopFd >= 0) close(m_stopFd);
     // A signal that arrived after the watcher stopped takes its default action now.
-    pthread_sigmask(SIG_UNBLOCK, &watched_, nullptr);
+    pthread_sigmask(SIG_UNBLOCK, &m_watched, nullptr);
 }
 
 void TerminationSignals::setOnDeferred(std::function<void(int)> onDeferred)
 {
-    std::lock_guard lock(mutex_);
-    onDeferred_ = std::move(onDeferred);
+    std::lock_guard lock(m_mutex);
+    m_onDeferred = std::move(onDeferred);
 }
 
 void TerminationSignals::setOnDue(std::function<void(int)> onDue)
 {
-    std::lock_guard lock(mutex_);
-    onDue_ = std::move(onDue);
+    std::lock_guard lock(m_mutex);
+    m_onDue = std::move(onDue);
 }
 
 void TerminationSignals::hold()
 {
-    std::lock_guard lock(mutex_);
-    holding_ = true;
-    deferred_ = 0;
+    std::lock_guard lock(m_mutex);
+    m_holding = true;
+    m_deferred = 0;
 }
 
 void TerminationSignals::release()
 {
     // The callbacks run under the lock, so that once a setter has returned the callback
     // it replaced runs no more.
-    std::lock_guard lock(mutex_);
-    holding_ = false;
-    if (deferred_ == 0) return;
-    due_ = deferred_;
-    deferred_ = 0;
-    if (onDue_) onDue_(due_);
+    std::lock_guard lock(m_mutex);
+    m_holding = false;
+    if (m_deferred == 0) return;
+    m_due = m_deferred;
+    m_deferred = 0;
+    if (m_onDue) m_onDue(m_due);
 }
 
 int TerminationSignals::dueSignal() const
 {
-    std::lock_guard lock(mutex_);
-    return due_;
+    std::lock_guard lock(m_mutex);
+    return m_due;
 }
 
 void TerminationSignals::watch()
 {
     for (;;) {
-        pollfd watched[] = {{signalFd_, POLLIN, 0}, {stopFd_, POLLIN, 0}};
+        pollfd watched[] = {{m_signalFd, POLLIN, 0}, {m_stopFd, POLLIN, 0}};
         if (poll(watched, 2, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
         if (watched[1].revents != 0) return;
         signalfd_siginfo info{};
-        if (read(signalFd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
+        if (read(m_signalFd, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
         const int signal = static_cast<int>(info.ssi_signo);
 
-        std::lock_guard lock(mutex_);
-        if (!holding_) endNow(signal);
-        if (deferred_ != 0) continue;  // told once; a second signal changes nothing
-        deferred_ = signal;
-        if (onDeferred_) onDeferred_(signal);
+        std::lock_guard lock(m_mutex);
+        if (!m_holding) endNow(signal);
+        if (m_deferred != 0) continue;  // told once; a second signal changes nothing
+        m_deferred = signal;
+        if (m_onDeferred) m_onDeferred(signal);
     }
 }
 

@@ -44,14 +44,14 @@ private:
     // With the lock held: ends the program as `signal`'s default action does.
     [[noreturn]] void endNow(int signal);
 
-    sigset_t watched_;
-    int signalFd_ = -1;
-    int stopFd_ = -1;
-    mutable std::mutex mutex_;
-    bool holding_ = false;
-    int deferred_ = 0;
-    int due_ = 0;
-    std::function<void(int)> onDeferred_;
-    std::function<void(int)> onDue_;
-    std::thread watcher_;
+    sigset_t m_watched;
+    int m_signalFd = -1;
+    int m_stopFd = -1;
+    mutable std::mutex m_mutex;
+    bool m_holding = false;
+    int m_deferred = 0;
+    int m_due = 0;
+    std::function<void(int)> m_onDeferred;
+    std::function<void(int)> m_onDue;
+    std::thread m_watcher;
 };

@@ -22,9 +22,9 @@ LinuxUpdaterWiring WireLinuxUpdater(const UpdaterSettings& settings, UiChannel::
     LinuxUpdaterWiring wiring;
     wiring.bus = MakeDeviceBus(settings);
     wiring.channel = std::make_unique<UiChannel>(std::move(wake));
-    wiring.workers = std::make_unique<UpdaterWorkers>(*wiring.bus, LinuxHttpLayers(settings), settings.updateServer,
-                                                      *wiring.channel, std::make_unique<OpenSslSha256>(),
-                                                      std::make_unique<LogindSleepInhibitor>());
+    wiring.workers =
+        std::make_unique<UpdaterWorkers>(*wiring.bus, LinuxHttpLayers(settings), settings.updateServer, *wiring.channel,
+                                         std::make_unique<OpenSslSha256>(), std::make_unique<LogindSleepInhibitor>());
     if (deferral != nullptr) wiring.workers->setTerminationDeferral(deferral);
     return wiring;
 }

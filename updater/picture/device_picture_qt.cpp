@@ -2,12 +2,14 @@
 
 #include "resources/resources_qt.h"
 
-QImage LoadDevicePicture() {
+QImage LoadDevicePicture()
+{
     quarn::resources::EnsureLoaded();
     return QImage(QString::fromLatin1(quarn::resources::kDevicePicturePath));
 }
 
-QImage LoadSharpDevicePicture() {
+QImage LoadSharpDevicePicture()
+{
     quarn::resources::EnsureLoaded();
     QImage picture(QString::fromLatin1(quarn::resources::kSharpDevicePicturePath));
     picture.setDevicePixelRatio(2.0);

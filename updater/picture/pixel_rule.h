@@ -10,7 +10,10 @@ namespace quarn::picture {
 // picture, so a picture whose corner happens to be another colour still works.
 inline constexpr Pixel kKeyColour = kWhite;
 
-inline constexpr bool IsKeyColour(Pixel c) { return (c & 0x00FFFFFF) == kKeyColour; }
+inline constexpr bool IsKeyColour(Pixel c)
+{
+    return (c & 0x00FFFFFF) == kKeyColour;
+}
 
 // What the control's working copy holds at (x, y): the picture, laid top-left on the
 // client area and unscaled, where it reaches; white beyond it.

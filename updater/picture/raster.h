@@ -11,13 +11,23 @@ using Pixel = std::uint32_t;
 inline constexpr Pixel kWhite = 0x00FFFFFF;
 inline constexpr Pixel kBlack = 0x00000000;
 
-inline constexpr Pixel MakePixel(int red, int green, int blue) {
+inline constexpr Pixel MakePixel(int red, int green, int blue)
+{
     return (static_cast<Pixel>(red & 0xFF) << 16) | (static_cast<Pixel>(green & 0xFF) << 8) |
            static_cast<Pixel>(blue & 0xFF);
 }
-inline constexpr int RedOf(Pixel p) { return static_cast<int>((p >> 16) & 0xFF); }
-inline constexpr int GreenOf(Pixel p) { return static_cast<int>((p >> 8) & 0xFF); }
-inline constexpr int BlueOf(Pixel p) { return static_cast<int>(p & 0xFF); }
+inline constexpr int RedOf(Pixel p)
+{
+    return static_cast<int>((p >> 16) & 0xFF);
+}
+inline constexpr int GreenOf(Pixel p)
+{
+    return static_cast<int>((p >> 8) & 0xFF);
+}
+inline constexpr int BlueOf(Pixel p)
+{
+    return static_cast<int>(p & 0xFF);
+}
 
 // A colour bitmap, row by row from the top, `width` pixels to a row.
 struct Raster {
@@ -35,7 +45,8 @@ struct Raster {
     friend bool operator==(const Raster&, const Raster&) = default;
 
 private:
-    std::size_t Index(int x, int y) const {
+    std::size_t Index(int x, int y) const
+    {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
     }
 };
@@ -56,7 +67,8 @@ struct MonoRaster {
     friend bool operator==(const MonoRaster&, const MonoRaster&) = default;
 
 private:
-    std::size_t Index(int x, int y) const {
+    std::size_t Index(int x, int y) const
+    {
         return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
     }
 };

@@ -16,6 +16,9 @@ inline constexpr std::uint32_t kSrcPaint = 0x00EE0086;      // S | D
 // SRCCOPY), bits 16..23 where it is 1 (here the destination, left as it is).
 inline constexpr std::uint32_t kMaskedCopy = 0xCCAA0020;
 
-inline constexpr std::uint8_t Rop3Of(std::uint32_t rop) { return static_cast<std::uint8_t>(rop >> 16); }
+inline constexpr std::uint8_t Rop3Of(std::uint32_t rop)
+{
+    return static_cast<std::uint8_t>(rop >> 16);
+}
 
 }  // namespace quarn::picture

@@ -2,7 +2,8 @@
 
 namespace quarn::picture {
 
-Raster RasterFromImage(const QImage& image) {
+Raster RasterFromImage(const QImage& image)
+{
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     Raster raster(rgb.width(), rgb.height());
     for (int y = 0; y < rgb.height(); ++y) {

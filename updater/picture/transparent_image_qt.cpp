@@ -9,7 +9,8 @@
 #include "picture/pixel_rule.h"
 #include "picture/raster_qt.h"
 
-TransparentImageQt::TransparentImageQt(QWidget* parent) : QLabel(parent) {
+TransparentImageQt::TransparentImageQt(QWidget* parent) : QLabel(parent)
+{
     // What shows through the picture's white is the parent's painting: the control must
     // never lay a background of its own under the picture.
     setAutoFillBackground(false);
@@ -19,7 +20,8 @@ TransparentImageQt::TransparentImageQt(QWidget* parent) : QLabel(parent) {
 
 TransparentImageQt::~TransparentImageQt() = default;
 
-void TransparentImageQt::setPicture(const QImage& picture) {
+void TransparentImageQt::setPicture(const QImage& picture)
+{
     if (picture.isNull()) {
         setPixmap(QPixmap());
         return;
@@ -28,17 +30,20 @@ void TransparentImageQt::setPicture(const QImage& picture) {
     setPixmap(QPixmap::fromImage(picture));
 }
 
-void TransparentImageQt::setSharpPicture(const QImage& picture) {
+void TransparentImageQt::setSharpPicture(const QImage& picture)
+{
     m_sharpPicture = picture;
     if (!m_sharpPicture.isNull()) m_sharpPicture.setDevicePixelRatio(2.0);
     update();
 }
 
-QImage TransparentImageQt::sharpPicture() const {
+QImage TransparentImageQt::sharpPicture() const
+{
     return m_sharpPicture;
 }
 
-void TransparentImageQt::paintEvent(QPaintEvent* event) {
+void TransparentImageQt::paintEvent(QPaintEvent* event)
+{
     const QPixmap held = pixmap();
     if (held.isNull()) {
         QLabel::paintEvent(event);

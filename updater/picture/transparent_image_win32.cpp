@@ -17,15 +17,14 @@ bool CTransparentImage::SubclassDlgItem(int id, HWND dialog)
 {
     const HWND control = GetDlgItem(dialog, id);
     if (control == nullptr) return false;
-    if (!SetWindowSubclass(control, &CTransparentImage::SubclassProc, kSubclassId,
-                           reinterpret_cast<DWORD_PTR>(this)))
+    if (!SetWindowSubclass(control, &CTransparentImage::SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
         return false;
     m_hWnd = control;
     return true;
 }
 
-LRESULT CALLBACK CTransparentImage::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                                 UINT_PTR, DWORD_PTR data)
+LRESULT CALLBACK CTransparentImage::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                 DWORD_PTR data)
 {
     auto* self = reinterpret_cast<CTransparentImage*>(data);
     switch (message) {
@@ -36,16 +35,14 @@ LRESULT CALLBACK CTransparentImage::SubclassProc(HWND window, UINT message, WPAR
         RemoveWindowSubclass(window, &CTransparentImage::SubclassProc, kSubclassId);
         self->m_hWnd = nullptr;
         break;
-    default:
-        break;
+    default: break;
     }
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
 bool CTransparentImage::OnPaint()
 {
-    const auto picture =
-        reinterpret_cast<HBITMAP>(SendMessageW(m_hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    const auto picture = reinterpret_cast<HBITMAP>(SendMessageW(m_hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0));
     if (picture == nullptr) return false;
 
     PAINTSTRUCT paint;

@@ -19,8 +19,8 @@ public:
     HWND GetSafeHwnd() const { return m_hWnd; }
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                         UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                         DWORD_PTR self);
     // False when the control has no picture, so that it paints itself as usual.
     bool OnPaint();
 

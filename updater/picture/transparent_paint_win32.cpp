@@ -17,30 +17,30 @@ constexpr COLORREF kKeyColorRef = ToColorRef(quarn::picture::kKeyColour);
 class Surface {
 public:
     Surface(HDC compatibleWith, HBITMAP bitmap, bool ownsBitmap)
-        : dc_(CreateCompatibleDC(compatibleWith)), bitmap_(bitmap), ownsBitmap_(ownsBitmap)
+        : m_dc(CreateCompatibleDC(compatibleWith)), m_bitmap(bitmap), m_ownsBitmap(ownsBitmap)
     {
-        if (dc_ != nullptr && bitmap_ != nullptr) previous_ = SelectObject(dc_, bitmap_);
+        if (m_dc != nullptr && m_bitmap != nullptr) m_previous = SelectObject(m_dc, m_bitmap);
     }
     ~Surface()
     {
-        if (dc_ != nullptr) {
-            if (previous_ != nullptr) SelectObject(dc_, previous_);
-            DeleteDC(dc_);
+        if (m_dc != nullptr) {
+            if (m_previous != nullptr) SelectObject(m_dc, m_previous);
+            DeleteDC(m_dc);
         }
-        if (ownsBitmap_ && bitmap_ != nullptr) DeleteObject(bitmap_);
+        if (m_ownsBitmap && m_bitmap != nullptr) DeleteObject(m_bitmap);
     }
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
-    bool ready() const { return dc_ != nullptr && bitmap_ != nullptr && previous_ != nullptr; }
-    HDC dc() const { return dc_; }
-    HBITMAP bitmap() const { return bitmap_; }
+    bool ready() const { return m_dc != nullptr && m_bitmap != nullptr && m_previous != nullptr; }
+    HDC dc() const { return m_dc; }
+    HBITMAP bitmap() const { return m_bitmap; }
 
 private:
-    HDC dc_;
-    HBITMAP bitmap_;
-    bool ownsBitmap_;
-    HGDIOBJ previous_ = nullptr;
+    HDC m_dc;
+    HBITMAP m_bitmap;
+    bool m_ownsBitmap;
+    HGDIOBJ m_previous = nullptr;
 };
 
 }  // namespace
@@ -69,8 +69,7 @@ CompositionPath PaintWithWhiteTransparent(HDC target, HBITMAP picture, int w, in
     BitBlt(mask.dc(), 0, 0, w, h, composite.dc(), 0, 0, kSrcCopy);
     SetBkColor(composite.dc(), background);
 
-    if (maskedCopyAllowed &&
-        MaskBlt(target, 0, 0, w, h, composite.dc(), 0, 0, mask.bitmap(), 0, 0, kMaskedCopy))
+    if (maskedCopyAllowed && MaskBlt(target, 0, 0, w, h, composite.dc(), 0, 0, mask.bitmap(), 0, 0, kMaskedCopy))
         return CompositionPath::MaskedCopy;
 
     // The same pixels with plain copies. The monochrome mask stands for white at its 1

@@ -13,5 +13,4 @@ enum class CompositionPath {
 // is left as it is too. Every graphics object it makes is released before it returns.
 // With `maskedCopyAllowed` false the plain copies are used from the start (what a
 // platform without MaskBlt gets).
-CompositionPath PaintWithWhiteTransparent(HDC target, HBITMAP picture, int w, int h,
-                                          bool maskedCopyAllowed = true);
+CompositionPath PaintWithWhiteTransparent(HDC target, HBITMAP picture, int w, int h, bool maskedCopyAllowed = true);

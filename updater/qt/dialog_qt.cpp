@@ -8,10 +8,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "qt/picture_control_qt.h"
-#include "resources/resources_qt.h"
 #include "core/texts.h"
+#include "qt/picture_control_qt.h"
 #include "qt/translation_qt.h"
+#include "resources/resources_qt.h"
 
 namespace {
 
@@ -25,7 +25,10 @@ int MulDiv(int value, int numerator, int denominator)
 }
 
 // Every text reaches the screen in the user's language.
-QString ToQString(std::string_view text) { return quarn::translation::Translated(text); }
+QString ToQString(std::string_view text)
+{
+    return quarn::translation::Translated(text);
+}
 
 QLabel* CentredLine(QWidget* parent)
 {
@@ -53,14 +56,9 @@ QRect QuarnUpdaterWindow::DialogUnitsToPixels(int x, int y, int width, int heigh
 }
 
 QuarnUpdaterWindow::QuarnUpdaterWindow(UpdaterServices& services, QWidget* parent)
-    : QDialog(parent),
-      m_statusText(CentredLine(this)),
-      m_picture(MakePictureControl(this)),
-      m_updateButton(new QPushButton(ToQString(texts::kUpdateButton), this)),
-      m_downloadProgress(Bar(this)),
-      m_updateProgress(Bar(this)),
-      m_downloadText(CentredLine(this)),
-      m_updateText(CentredLine(this)),
+    : QDialog(parent), m_statusText(CentredLine(this)), m_picture(MakePictureControl(this)),
+      m_updateButton(new QPushButton(ToQString(texts::kUpdateButton), this)), m_downloadProgress(Bar(this)),
+      m_updateProgress(Bar(this)), m_downloadText(CentredLine(this)), m_updateText(CentredLine(this)),
       m_logic(*this, services)
 {
     setWindowTitle(ToQString(texts::kWindowTitle));
@@ -140,7 +138,10 @@ void QuarnUpdaterWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void QuarnUpdaterWindow::accept() { m_logic.OnOK(); }
+void QuarnUpdaterWindow::accept()
+{
+    m_logic.OnOK();
+}
 
 void QuarnUpdaterWindow::reject()
 {
@@ -192,7 +193,10 @@ void QuarnUpdaterWindow::startTimer(int /*id*/, unsigned intervalMs)
     m_timer.start(static_cast<int>(intervalMs));
 }
 
-void QuarnUpdaterWindow::endDialog() { QDialog::accept(); }
+void QuarnUpdaterWindow::endDialog()
+{
+    QDialog::accept();
+}
 
 void QuarnUpdaterWindow::showNotice(std::string_view text)
 {

@@ -57,8 +57,7 @@ std::vector<std::string> CheckUpdaterSettings()
         if (place.key == nullptr) continue;
         const QVariant value = stored.value(QString::fromLatin1(place.key));
         if (!value.isValid()) continue;
-        const std::string name =
-            std::string(place.key) + " (in " + stored.fileName().toStdString() + ")";
+        const std::string name = std::string(place.key) + " (in " + stored.fileName().toStdString() + ")";
         if (value.typeId() == QMetaType::QStringList) {
             found.push_back({place.kind, name, value.toStringList().join(QStringLiteral(", ")).toStdString(), true});
         } else if (const QString text = value.toString(); !text.isEmpty()) {

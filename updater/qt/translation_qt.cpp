@@ -23,7 +23,10 @@ QTranslator& Catalogue()
     return translator;
 }
 
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString FromUtf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // The translation of a catalogue text, or nothing when the text is not one (or has no
 // translation in the installed language).
@@ -114,7 +117,10 @@ QString Translated(std::string_view english)
     return text;
 }
 
-std::string TranslatedUtf8(std::string_view english) { return Translated(english).toStdString(); }
+std::string TranslatedUtf8(std::string_view english)
+{
+    return Translated(english).toStdString();
+}
 
 QString OkButton()
 {

@@ -5,15 +5,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "core/update_buffer.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
 #include "qt/dialog_qt.h"
 #include "qt/settings_check_qt.h"
-#include "window/settings_problem_services.h"
-#include "window/ui_channel.h"
 #include "qt/translation_qt.h"
 #include "qt/ui_waker_qt.h"
-#include "core/update_buffer.h"
+#include "window/settings_problem_services.h"
+#include "window/ui_channel.h"
 #include "window/updater_workers.h"
 
 namespace {
@@ -44,8 +44,8 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, Terminat
     });
     m_channel->setMessageBox([window](std::string_view text) {
         // The program's own texts in the user's language, the server's words as it sent them.
-        QMessageBox box(QMessageBox::Warning, ApplicationName(), quarn::translation::Translated(text),
-                        QMessageBox::Ok, window);
+        QMessageBox box(QMessageBox::Warning, ApplicationName(), quarn::translation::Translated(text), QMessageBox::Ok,
+                        window);
         box.setTextFormat(Qt::PlainText);  // a server's words are never markup
         box.button(QMessageBox::Ok)->setText(quarn::translation::OkButton());
         box.exec();
@@ -54,7 +54,8 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, Terminat
     if (m_termination != nullptr) {
         // Both come from other threads; the window is only touched on its own.
         m_termination->setOnDeferred([window](int) {
-            QMetaObject::invokeMethod(window, [window] { window->logic().OnEndDeferred(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                window, [window] { window->logic().OnEndDeferred(); }, Qt::QueuedConnection);
         });
         m_termination->setOnDue([this, window](int signal) {
             QMetaObject::invokeMethod(
@@ -80,7 +81,10 @@ UpdaterApplication::~UpdaterApplication()
     ReleaseUpdateBuffer();
 }
 
-void UpdaterApplication::run() { m_window->exec(); }
+void UpdaterApplication::run()
+{
+    m_window->exec();
+}
 
 bool CQuarnUpdaterApp::InitInstance()
 {

@@ -32,10 +32,7 @@ public:
     // Called on the user-interface thread after the window has handled each notification,
     // with the time the window's handler took.
     using NotificationObserver = std::function<void(Notification, std::uint32_t, std::chrono::nanoseconds)>;
-    void setNotificationObserver(NotificationObserver observer)
-    {
-        m_observer = std::move(observer);
-    }
+    void setNotificationObserver(NotificationObserver observer) { m_observer = std::move(observer); }
     // Runs the window modally; returns when it closes.
     void run();
     // The program's exit status once run() has returned.

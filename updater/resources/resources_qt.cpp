@@ -3,13 +3,15 @@
 #include <QtCore/qglobal.h>
 
 // Q_INIT_RESOURCE must name the resource file from the global namespace.
-static void RegisterQuarnResources() {
+static void RegisterQuarnResources()
+{
     Q_INIT_RESOURCE(resources);
 }
 
 namespace quarn::resources {
 
-void EnsureLoaded() {
+void EnsureLoaded()
+{
     static const bool registered = (RegisterQuarnResources(), true);
     (void)registered;
 }

@@ -16,7 +16,10 @@ Win32Application::~Win32Application()
     if (theApplication == this) theApplication = nullptr;
 }
 
-Win32Application* Win32Application::Instance() { return theApplication; }
+Win32Application* Win32Application::Instance()
+{
+    return theApplication;
+}
 
 const AppCommandMap& Win32Application::GetMessageMap() const
 {
@@ -38,7 +41,10 @@ bool Win32Application::RouteCommand(UINT command)
 
 void Win32Application::OnHelp() {}
 
-void Win32Application::SetRegistryKey(const wchar_t* key) { m_registryKey = key; }
+void Win32Application::SetRegistryKey(const wchar_t* key)
+{
+    m_registryKey = key;
+}
 
 std::optional<std::wstring> Win32Application::GetProfileText(const wchar_t* entry) const
 {
@@ -65,8 +71,7 @@ std::optional<DWORD> Win32Application::GetProfileNumber(const wchar_t* entry) co
     const std::wstring path = L"Software\\" + m_registryKey + L"\\" + m_profileName;
     DWORD value = 0;
     DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), entry, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
-        ERROR_SUCCESS)
+    if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), entry, RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
         return std::nullopt;
     return value;
 }

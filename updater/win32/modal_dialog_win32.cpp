@@ -20,11 +20,20 @@ INT_PTR ModalDialog::DoModal()
                            reinterpret_cast<LPARAM>(this));
 }
 
-BOOL ModalDialog::OnInitDialog() { return TRUE; }
+BOOL ModalDialog::OnInitDialog()
+{
+    return TRUE;
+}
 
-void ModalDialog::OnOK() { EndDialog(m_hWnd, IDOK); }
+void ModalDialog::OnOK()
+{
+    EndDialog(m_hWnd, IDOK);
+}
 
-void ModalDialog::OnCancel() { EndDialog(m_hWnd, IDCANCEL); }
+void ModalDialog::OnCancel()
+{
+    EndDialog(m_hWnd, IDCANCEL);
+}
 
 INT_PTR ModalDialog::Handled(LRESULT result)
 {
@@ -63,12 +72,8 @@ INT_PTR ModalDialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (message == WM_COMMAND) {
         switch (LOWORD(wParam)) {
-        case IDOK:
-            OnOK();
-            return TRUE;
-        case IDCANCEL:
-            OnCancel();
-            return TRUE;
+        case IDOK: OnOK(); return TRUE;
+        case IDCANCEL: OnCancel(); return TRUE;
         default:
             if (Win32Application* app = Win32Application::Instance()) return app->RouteCommand(LOWORD(wParam));
             return FALSE;

@@ -18,41 +18,41 @@ BOOL CALLBACK AnswerOk(HWND window, LPARAM)
 
 }  // namespace
 
-WindowNotifier::WindowNotifier(std::wstring caption) : caption_(std::move(caption)) {}
+WindowNotifier::WindowNotifier(std::wstring caption) : m_caption(std::move(caption)) {}
 
 bool WindowNotifier::send(Notification notification, std::uint32_t value)
 {
-    if (closed_.load()) return false;
-    SendMessageW(window_.load(), UpdaterMessage(notification), static_cast<WPARAM>(value), 0);
+    if (m_closed.load()) return false;
+    SendMessageW(m_window.load(), UpdaterMessage(notification), static_cast<WPARAM>(value), 0);
     // A send that the closing window released without running its handler counts as failed.
-    return !closed_.load();
+    return !m_closed.load();
 }
 
 void WindowNotifier::showMessage(std::string_view text)
 {
     {
-        std::lock_guard lock(mutex_);
-        if (closed_.load()) return;
-        boxThreads_.push_back(GetCurrentThreadId());
+        std::lock_guard lock(m_mutex);
+        if (m_closed.load()) return;
+        m_boxThreads.push_back(GetCurrentThreadId());
     }
     const std::wstring wide = WideFromUtf8(text);  // shown as plain text: MessageBoxW has no markup
-    MessageBoxW(window_.load(), wide.c_str(), caption_.c_str(), MB_OK | MB_ICONEXCLAMATION);
-    std::lock_guard lock(mutex_);
-    boxThreads_.erase(std::find(boxThreads_.begin(), boxThreads_.end(), GetCurrentThreadId()));
+    MessageBoxW(m_window.load(), wide.c_str(), m_caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    std::lock_guard lock(m_mutex);
+    m_boxThreads.erase(std::find(m_boxThreads.begin(), m_boxThreads.end(), GetCurrentThreadId()));
 }
 
 void WindowNotifier::close()
 {
-    std::lock_guard lock(mutex_);
-    closed_.store(true);
+    std::lock_guard lock(m_mutex);
+    m_closed.store(true);
 }
 
 void WindowNotifier::dismissMessageBoxes()
 {
     std::vector<DWORD> threads;
     {
-        std::lock_guard lock(mutex_);
-        threads = boxThreads_;
+        std::lock_guard lock(m_mutex);
+        threads = m_boxThreads;
     }
     for (const DWORD thread : threads) EnumThreadWindows(thread, &AnswerOk, 0);
 }

@@ -24,22 +24,22 @@ public:
     explicit WindowNotifier(std::wstring caption);
 
     // User-interface thread, before any worker starts.
-    void attach(HWND window) { window_.store(window); }
+    void attach(HWND window) { m_window.store(window); }
 
     bool send(Notification notification, std::uint32_t value) override;
     void showMessage(std::string_view text) override;
 
     // User-interface thread: from now on sends fail and no message box opens.
     void close();
-    bool closed() const { return closed_.load(); }
+    bool closed() const { return m_closed.load(); }
     // User-interface thread, after close(): answers OK to any failure message box that
     // is still open, so that its worker can end.
     void dismissMessageBoxes();
 
 private:
-    std::atomic<HWND> window_{nullptr};
-    std::atomic<bool> closed_{false};
-    std::wstring caption_;
-    std::mutex mutex_;
-    std::vector<DWORD> boxThreads_;  // threads showing a failure message box now
+    std::atomic<HWND> m_window{nullptr};
+    std::atomic<bool> m_closed{false};
+    std::wstring m_caption;
+    std::mutex m_mutex;
+    std::vector<DWORD> m_boxThreads;  // threads showing a failure message box now
 };

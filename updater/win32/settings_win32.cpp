@@ -57,8 +57,7 @@ UpdaterSettings ReadUpdaterSettings()
         }
     }
     UpdaterSettings settings;
-    settings.updateServer =
-        Environment(L"QUARN_UPDATE_SERVER").value_or(storedServer.value_or(kDefaultUpdateServer));
+    settings.updateServer = Environment(L"QUARN_UPDATE_SERVER").value_or(storedServer.value_or(kDefaultUpdateServer));
     settings.writeStallSeconds = StallSecondsFromText(Environment(L"QUARN_WRITE_STALL_SECONDS"))
                                      .value_or(storedWriteStall.value_or(settings.writeStallSeconds));
     return settings;

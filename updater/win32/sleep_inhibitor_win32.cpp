@@ -2,18 +2,21 @@
 
 #include <windows.h>
 
-Win32SleepInhibitor::~Win32SleepInhibitor() { release(); }
+Win32SleepInhibitor::~Win32SleepInhibitor()
+{
+    release();
+}
 
 void Win32SleepInhibitor::hold() noexcept
 {
-    if (held_) return;
+    if (m_held) return;
     // A result of 0 means the call failed; the update goes on without the request.
-    held_ = SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED) != 0;
+    m_held = SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED) != 0;
 }
 
 void Win32SleepInhibitor::release() noexcept
 {
-    if (!held_) return;
+    if (!m_held) return;
     SetThreadExecutionState(ES_CONTINUOUS);
-    held_ = false;
+    m_held = false;
 }

@@ -13,5 +13,5 @@ public:
     void release() noexcept override;
 
 private:
-    bool held_ = false;
+    bool m_held = false;
 };

@@ -94,7 +94,7 @@ const AppCommandMap& CQuarnUpdaterApp::GetMessageMap() const
 BOOL CQuarnUpdaterApp::InitInstance()
 {
     INITCOMMONCONTROLSEX controls;
-    controls.dwSize = 8;  // the size of this record
+    controls.dwSize = 8;    // the size of this record
     controls.dwICC = 0xFF;  // ICC_WIN95_CLASSES, the progress bar among them
     InitCommonControlsEx(&controls);
     SetRegistryKey(kProfileKey);

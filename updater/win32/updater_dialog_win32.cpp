@@ -50,11 +50,9 @@ void WidenTextLine(HWND dialog, HWND line)
 
 UpdaterDialogWin32::UpdaterDialogWin32(UpdaterServices& services, WindowNotifier& notifier, HWND parent)
     : ModalDialog(IDD_QUARNUPDATER_DIALOG, parent),
-      m_icon(LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
-      m_logic(*this, services),
+      m_icon(LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))), m_logic(*this, services),
       m_notifier(notifier)
-{
-}
+{}
 
 UpdaterDialogWin32::~UpdaterDialogWin32() = default;
 
@@ -95,7 +93,10 @@ BOOL UpdaterDialogWin32::OnInitDialog()
     return TRUE;  // the dialog sets the default focus
 }
 
-void UpdaterDialogWin32::OnOK() { m_logic.OnOK(); }
+void UpdaterDialogWin32::OnOK()
+{
+    m_logic.OnOK();
+}
 
 void UpdaterDialogWin32::OnCancel()
 {
@@ -118,7 +119,10 @@ INT_PTR UpdaterDialogWin32::OnPaint(WPARAM, LPARAM)
     return TRUE;
 }
 
-INT_PTR UpdaterDialogWin32::OnQueryDragIcon(WPARAM, LPARAM) { return reinterpret_cast<INT_PTR>(m_icon); }
+INT_PTR UpdaterDialogWin32::OnQueryDragIcon(WPARAM, LPARAM)
+{
+    return reinterpret_cast<INT_PTR>(m_icon);
+}
 
 INT_PTR UpdaterDialogWin32::OnTimer(WPARAM timerId, LPARAM)
 {
@@ -223,7 +227,10 @@ void UpdaterDialogWin32::startTimer(int id, unsigned intervalMs)
     SetTimer(m_hWnd, static_cast<UINT_PTR>(id), intervalMs, nullptr);
 }
 
-void UpdaterDialogWin32::endDialog() { EndDialog(m_hWnd, IDOK); }
+void UpdaterDialogWin32::endDialog()
+{
+    EndDialog(m_hWnd, IDOK);
+}
 
 void UpdaterDialogWin32::showNotice(std::string_view text)
 {

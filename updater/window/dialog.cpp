@@ -7,8 +7,7 @@
 
 CQuarnUpdaterDlg::CQuarnUpdaterDlg(DialogControls& controls, UpdaterServices& services)
     : m_controls(controls), m_services(services)
-{
-}
+{}
 
 void CQuarnUpdaterDlg::SetState(std::int32_t s)
 {
@@ -50,8 +49,7 @@ void CQuarnUpdaterDlg::SetState(std::int32_t s)
         m_controls.setText(Control::UpdateButton, texts::kDoneButton);
         m_controls.show(Control::UpdateButton, true);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -110,8 +108,7 @@ void CQuarnUpdaterDlg::OnTimer(int id)
     case Downloading:
         if (!m_services.isDevicePresent()) SetState(AwaitingDevice);
         break;
-    default:
-        break;  // no device check while the device is written, nor after success
+    default: break;  // no device check while the device is written, nor after success
     }
 }
 

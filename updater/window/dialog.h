@@ -45,7 +45,11 @@ public:
     bool workerRunning() const { return m_worker != Worker::None; }
 
 private:
-    enum class Worker { None, Download, Update };
+    enum class Worker {
+        None,
+        Download,
+        Update
+    };
 
     std::int32_t PresenceState();
     void ReturnToPresence(std::string_view statusText);

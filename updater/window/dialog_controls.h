@@ -15,9 +15,8 @@ enum class Control {
 };
 
 inline constexpr Control kAllControls[] = {
-    Control::StatusText,       Control::Picture,        Control::UpdateButton,
-    Control::DownloadProgress, Control::UpdateProgress, Control::DownloadText,
-    Control::UpdateText,
+    Control::StatusText,     Control::Picture,      Control::UpdateButton, Control::DownloadProgress,
+    Control::UpdateProgress, Control::DownloadText, Control::UpdateText,
 };
 
 inline constexpr int kPollTimerId = 1;

@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "device/usb_ids.h"
-#include "download/server_setting.h"
 #include "core/text_pattern.h"
 #include "core/texts.h"
+#include "device/usb_ids.h"
+#include "download/server_setting.h"
 
 namespace {
 

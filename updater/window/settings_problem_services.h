@@ -10,13 +10,13 @@
 // for a Quarn that cannot be opened.
 class SettingsProblemServices : public UpdaterServices {
 public:
-    explicit SettingsProblemServices(std::string problem) : problem_(std::move(problem)) {}
+    explicit SettingsProblemServices(std::string problem) : m_problem(std::move(problem)) {}
 
     bool isDevicePresent() override { return false; }
-    std::string deviceAccessProblem() override { return problem_; }
+    std::string deviceAccessProblem() override { return m_problem; }
     bool startDownloadWorker() override { return false; }
     bool startUpdateWorker() override { return false; }
 
 private:
-    std::string problem_;
+    std::string m_problem;
 };

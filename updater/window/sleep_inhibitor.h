@@ -16,11 +16,11 @@ public:
 // Holds the inhibitor for as long as it lives, so that every way out of a scope releases it.
 class SleepInhibition {
 public:
-    explicit SleepInhibition(SleepInhibitor& inhibitor) : inhibitor_(inhibitor) { inhibitor_.hold(); }
-    ~SleepInhibition() { inhibitor_.release(); }
+    explicit SleepInhibition(SleepInhibitor& inhibitor) : m_inhibitor(inhibitor) { m_inhibitor.hold(); }
+    ~SleepInhibition() { m_inhibitor.release(); }
     SleepInhibition(const SleepInhibition&) = delete;
     SleepInhibition& operator=(const SleepInhibition&) = delete;
 
 private:
-    SleepInhibitor& inhibitor_;
+    SleepInhibitor& m_inhibitor;
 };

@@ -18,17 +18,17 @@ public:
 // Holds for as long as it lives.
 class TerminationHold {
 public:
-    explicit TerminationHold(TerminationDeferral* deferral) : deferral_(deferral)
+    explicit TerminationHold(TerminationDeferral* deferral) : m_deferral(deferral)
     {
-        if (deferral_ != nullptr) deferral_->hold();
+        if (m_deferral != nullptr) m_deferral->hold();
     }
     ~TerminationHold()
     {
-        if (deferral_ != nullptr) deferral_->release();
+        if (m_deferral != nullptr) m_deferral->release();
     }
     TerminationHold(const TerminationHold&) = delete;
     TerminationHold& operator=(const TerminationHold&) = delete;
 
 private:
-    TerminationDeferral* deferral_;
+    TerminationDeferral* m_deferral;
 };

@@ -2,32 +2,32 @@
 
 #include <algorithm>
 
-UiChannel::UiChannel(Wake wake) : wake_(std::move(wake)) {}
+UiChannel::UiChannel(Wake wake) : m_wake(std::move(wake)) {}
 
 bool UiChannel::send(Notification notification, std::uint32_t value)
 {
-    return call([this, notification, value] { handler_(notification, value); });
+    return call([this, notification, value] { m_handler(notification, value); });
 }
 
 void UiChannel::showMessage(std::string_view text)
 {
-    call([this, text] { messageBox_(text); });
+    call([this, text] { m_messageBox(text); });
 }
 
 bool UiChannel::call(std::function<void()> run)
 {
     Call request{std::move(run)};
     {
-        std::lock_guard lock(mutex_);
-        if (closed_) return false;
-        pending_.push_back(&request);
+        std::lock_guard lock(m_mutex);
+        if (m_closed) return false;
+        m_pending.push_back(&request);
     }
-    wake_();
-    std::unique_lock lock(mutex_);
+    m_wake();
+    std::unique_lock lock(m_mutex);
     // A call already running finishes even when the channel closes meanwhile (a message
     // box's own event loop can see the window close): its frame must outlive the run.
-    changed_.wait(lock, [&] { return request.done || (closed_ && !request.running); });
-    if (!request.done) pending_.erase(std::remove(pending_.begin(), pending_.end(), &request), pending_.end());
+    m_changed.wait(lock, [&] { return request.done || (m_closed && !request.running); });
+    if (!request.done) m_pending.erase(std::remove(m_pending.begin(), m_pending.end(), &request), m_pending.end());
     return request.done;
 }
 
@@ -36,27 +36,27 @@ void UiChannel::runPending()
     for (;;) {
         Call* request = nullptr;
         {
-            std::lock_guard lock(mutex_);
-            if (closed_ || pending_.empty()) return;
-            request = pending_.front();
-            pending_.pop_front();
+            std::lock_guard lock(m_mutex);
+            if (m_closed || m_pending.empty()) return;
+            request = m_pending.front();
+            m_pending.pop_front();
             request->running = true;
         }
         request->run();
         {
-            std::lock_guard lock(mutex_);
+            std::lock_guard lock(m_mutex);
             request->running = false;
             request->done = true;
         }
-        changed_.notify_all();
+        m_changed.notify_all();
     }
 }
 
 void UiChannel::close()
 {
     {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
     }
-    changed_.notify_all();
+    m_changed.notify_all();
 }

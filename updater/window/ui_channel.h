@@ -24,8 +24,8 @@ public:
     explicit UiChannel(Wake wake);
 
     // Set on the user-interface thread before any worker starts.
-    void setHandler(Handler handler) { handler_ = std::move(handler); }
-    void setMessageBox(MessageBox messageBox) { messageBox_ = std::move(messageBox); }
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    void setMessageBox(MessageBox messageBox) { m_messageBox = std::move(messageBox); }
 
     bool send(Notification notification, std::uint32_t value) override;
     void showMessage(std::string_view text) override;
@@ -43,11 +43,11 @@ private:
     };
     bool call(std::function<void()> run);
 
-    Wake wake_;
-    Handler handler_;
-    MessageBox messageBox_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Call*> pending_;
-    bool closed_ = false;
+    Wake m_wake;
+    Handler m_handler;
+    MessageBox m_messageBox;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Call*> m_pending;
+    bool m_closed = false;
 };

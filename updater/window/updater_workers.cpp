@@ -6,25 +6,32 @@
 #include "device/update_worker.h"
 #include "download/download_worker.h"
 
-UpdaterWorkers::UpdaterWorkers(DeviceBus& bus, HttpLayerFactory makeHttpLayer, std::string server,
-                               Notifier& notifier, std::unique_ptr<const Sha256> sha256,
-                               std::unique_ptr<SleepInhibitor> sleepInhibitor)
-    : bus_(bus), makeHttpLayer_(std::move(makeHttpLayer)), server_(std::move(server)), notifier_(notifier),
-      sha256_(std::move(sha256)), sleepInhibitor_(std::move(sleepInhibitor))
+UpdaterWorkers::UpdaterWorkers(DeviceBus& bus, HttpLayerFactory makeHttpLayer, std::string server, Notifier& notifier,
+                               std::unique_ptr<const Sha256> sha256, std::unique_ptr<SleepInhibitor> sleepInhibitor)
+    : m_bus(bus), m_makeHttpLayer(std::move(makeHttpLayer)), m_server(std::move(server)), m_notifier(notifier),
+      m_sha256(std::move(sha256)), m_sleepInhibitor(std::move(sleepInhibitor))
+{}
+
+UpdaterWorkers::~UpdaterWorkers()
 {
+    stop();
 }
 
-UpdaterWorkers::~UpdaterWorkers() { stop(); }
+bool UpdaterWorkers::isDevicePresent()
+{
+    return IsDevicePresent(m_bus);
+}
 
-bool UpdaterWorkers::isDevicePresent() { return IsDevicePresent(bus_); }
-
-std::string UpdaterWorkers::deviceAccessProblem() { return bus_.accessProblem(); }
+std::string UpdaterWorkers::deviceAccessProblem()
+{
+    return m_bus.accessProblem();
+}
 
 bool UpdaterWorkers::startDownloadWorker()
 {
-    return threads_.start([this] {
-        std::unique_ptr<HttpLayer> http = makeHttpLayer_(cancel_);
-        DownloadWorker(*http, server_, notifier_, *sha256_);
+    return m_threads.start([this] {
+        std::unique_ptr<HttpLayer> http = m_makeHttpLayer(m_cancel);
+        DownloadWorker(*http, m_server, m_notifier, *m_sha256);
     });
 }
 
@@ -32,12 +39,12 @@ bool UpdaterWorkers::startUpdateWorker()
 {
     // Held here, before the thread exists, and handed to it: the worker cannot open the
     // device before the hold is in force, and releases it only once it has ended.
-    auto hold = std::make_shared<TerminationHold>(deferral_);
-    return threads_.start([this, hold]() mutable {
+    auto hold = std::make_shared<TerminationHold>(m_deferral);
+    return m_threads.start([this, hold]() mutable {
         {
             // From before the first notification until the worker has ended, on every path.
-            SleepInhibition awake(*sleepInhibitor_);
-            UpdateWorker(bus_, notifier_);
+            SleepInhibition awake(*m_sleepInhibitor);
+            UpdateWorker(m_bus, m_notifier);
         }
         hold.reset();
     });
@@ -45,6 +52,6 @@ bool UpdaterWorkers::startUpdateWorker()
 
 void UpdaterWorkers::stop()
 {
-    cancel_.store(true);
-    threads_.joinAll();
+    m_cancel.store(true);
+    m_threads.joinAll();
 }

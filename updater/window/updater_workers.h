@@ -33,20 +33,20 @@ public:
 
     // What holds the program's end back while the device is written; none by default.
     // Set before the first update worker starts.
-    void setTerminationDeferral(TerminationDeferral* deferral) { deferral_ = deferral; }
+    void setTerminationDeferral(TerminationDeferral* deferral) { m_deferral = deferral; }
 
     // Asks a running download to stop and waits for every worker to end. Call after the
     // notifier no longer delivers, so that no worker waits for the window.
     void stop();
 
 private:
-    DeviceBus& bus_;
-    HttpLayerFactory makeHttpLayer_;
-    std::string server_;
-    Notifier& notifier_;
-    std::unique_ptr<const Sha256> sha256_;
-    std::unique_ptr<SleepInhibitor> sleepInhibitor_;
-    TerminationDeferral* deferral_ = nullptr;
-    std::atomic<bool> cancel_{false};
-    WorkerThreads threads_;
+    DeviceBus& m_bus;
+    HttpLayerFactory m_makeHttpLayer;
+    std::string m_server;
+    Notifier& m_notifier;
+    std::unique_ptr<const Sha256> m_sha256;
+    std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
+    TerminationDeferral* m_deferral = nullptr;
+    std::atomic<bool> m_cancel{false};
+    WorkerThreads m_threads;
 };

@@ -11,7 +11,7 @@ bool WorkerThreads::start(std::function<void()> body)
             body();
             ended->store(true);
         });
-        workers_.push_back({std::move(thread), std::move(ended)});
+        m_workers.push_back({std::move(thread), std::move(ended)});
     } catch (const std::system_error&) {
         return false;
     }
@@ -20,10 +20,10 @@ bool WorkerThreads::start(std::function<void()> body)
 
 void WorkerThreads::joinEnded()
 {
-    for (auto it = workers_.begin(); it != workers_.end();) {
+    for (auto it = m_workers.begin(); it != m_workers.end();) {
         if (it->ended->load()) {
             it->thread.join();
-            it = workers_.erase(it);
+            it = m_workers.erase(it);
         } else {
             ++it;
         }
@@ -32,6 +32,6 @@ void WorkerThreads::joinEnded()
 
 void WorkerThreads::joinAll()
 {
-    for (Worker& worker : workers_) worker.thread.join();
-    workers_.clear();
+    for (Worker& worker : m_workers) worker.thread.join();
+    m_workers.clear();
 }

@@ -27,5 +27,5 @@ private:
     };
     void joinEnded();
 
-    std::vector<Worker> workers_;
+    std::vector<Worker> m_workers;
 };

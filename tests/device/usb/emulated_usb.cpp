@@ -23,7 +23,8 @@ namespace {
 // libusb, so that a device behind them gets its whole port path.
 std::string HubDescriptors(const char* vendorProduct)
 {
-    return std::string("12010002090001406b1d") + vendorProduct + "00010302010109021900010100e0000904000001090000000705810304000c";
+    return std::string("12010002090001406b1d") + vendorProduct +
+           "00010302010109021900010100e0000904000001090000000705810304000c";
 }
 
 // The Quarn's descriptors as a device of vendor class: interface 0 carries only an
@@ -35,8 +36,11 @@ std::string DeviceDescriptors(std::uint16_t vendor, std::uint16_t product)
     char ids[9];
     std::snprintf(ids, sizeof ids, "%02x%02x%02x%02x", vendor & 0xFF, vendor >> 8, product & 0xFF, product >> 8);
     return std::string("1201000200000040") + ids + "000101020301" +
-           "09023000020100803209040000" "01ff0000000705830340000a" +
-           "0904010002ff000000" "07058102000200" "07050202000200";
+           "09023000020100803209040000"
+           "01ff0000000705830340000a" +
+           "0904010002ff000000"
+           "07058102000200"
+           "07050202000200";
 }
 
 std::string Record(const std::string& syspath, int devnum, const std::string& descriptors)
@@ -45,8 +49,8 @@ std::string Record(const std::string& syspath, int devnum, const std::string& de
     std::snprintf(node, sizeof node, "bus/usb/001/%03d", devnum);
     return "P: " + syspath + "\n" + "N: " + node + "\n" + "E: SUBSYSTEM=usb\n" + "E: DEVTYPE=usb_device\n" +
            "E: DEVNAME=/dev/" + node + "\n" + "E: BUSNUM=001\n" + "E: DEVNUM=" + std::string(node + 12) + "\n" +
-           "A: busnum=1\\n\n" + "A: devnum=" + std::to_string(devnum) + "\\n\n" +
-           "A: bConfigurationValue=1\\n\n" + "A: speed=480\\n\n" + "H: descriptors=" + descriptors + "\n";
+           "A: busnum=1\\n\n" + "A: devnum=" + std::to_string(devnum) + "\\n\n" + "A: bConfigurationValue=1\\n\n" +
+           "A: speed=480\\n\n" + "H: descriptors=" + descriptors + "\n";
 }
 
 void AddRecord(UMockdevTestbed* testbed, const std::string& record)
@@ -69,7 +73,8 @@ T* Resolved(UMockdevIoctlData* data)
 // pointer to an unsigned int (claim, release, clear halt).
 unsigned PointedUnsigned(UMockdevIoctlClient* client)
 {
-    UMockdevIoctlData* value = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(unsigned), nullptr);
+    UMockdevIoctlData* value =
+        umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(unsigned), nullptr);
     if (value == nullptr) return ~0u;
     const unsigned result = *Resolved<unsigned>(value);
     g_object_unref(value);
@@ -84,71 +89,77 @@ bool UnderUmockdev()
     return preload != nullptr && std::strstr(preload, "umockdev-preload") != nullptr;
 }
 
-UsbTestbed::UsbTestbed() : testbed_(umockdev_testbed_new())
+UsbTestbed::UsbTestbed() : m_testbed(umockdev_testbed_new())
 {
-    AddRecord(testbed_, Record("/devices/usb1", 1, HubDescriptors("0200")));
-    AddRecord(testbed_, Record("/devices/usb1/1-1", 2, HubDescriptors("0300")));
+    AddRecord(m_testbed, Record("/devices/usb1", 1, HubDescriptors("0200")));
+    AddRecord(m_testbed, Record("/devices/usb1/1-1", 2, HubDescriptors("0300")));
 }
 
-UsbTestbed::~UsbTestbed() { g_object_unref(testbed_); }
+UsbTestbed::~UsbTestbed()
+{
+    g_object_unref(m_testbed);
+}
 
 std::string UsbTestbed::nodeFile(const std::string& devnode) const
 {
-    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    gchar* root = umockdev_testbed_get_root_dir(m_testbed);
     std::string path = std::string(root) + devnode;
     g_free(root);
     return path;
 }
 
 EmulatedUsbDevice::EmulatedUsbDevice(UsbTestbed& testbed, const Description& description)
-    : testbed_(testbed), description_(description), handler_(umockdev_ioctl_base_new())
+    : m_testbed(testbed), m_description(description), m_handler(umockdev_ioctl_base_new())
 {
-    g_signal_connect(handler_, "client-connected", G_CALLBACK(&EmulatedUsbDevice::OnConnected), this);
-    g_signal_connect(handler_, "client-vanished", G_CALLBACK(&EmulatedUsbDevice::OnVanished), this);
-    g_signal_connect(handler_, "handle-ioctl", G_CALLBACK(&EmulatedUsbDevice::OnIoctl), this);
+    g_signal_connect(m_handler, "client-connected", G_CALLBACK(&EmulatedUsbDevice::OnConnected), this);
+    g_signal_connect(m_handler, "client-vanished", G_CALLBACK(&EmulatedUsbDevice::OnVanished), this);
+    g_signal_connect(m_handler, "handle-ioctl", G_CALLBACK(&EmulatedUsbDevice::OnIoctl), this);
     GError* error = nullptr;
-    if (!umockdev_testbed_attach_ioctl(testbed_.get(), devnode().c_str(), handler_, &error)) {
+    if (!umockdev_testbed_attach_ioctl(m_testbed.get(), devnode().c_str(), m_handler, &error)) {
         const std::string message = error != nullptr ? error->message : "unknown error";
         g_clear_error(&error);
-        g_object_unref(handler_);
+        g_object_unref(m_handler);
         throw std::runtime_error("umockdev could not serve " + devnode() + ": " + message);
     }
-    AddRecord(testbed_.get(), Record("/devices/usb1/1-1/" + portPath(), description_.devnum,
-                                     DeviceDescriptors(description_.vendor, description_.product)));
+    AddRecord(m_testbed.get(), Record("/devices/usb1/1-1/" + portPath(), m_description.devnum,
+                                      DeviceDescriptors(m_description.vendor, m_description.product)));
 }
 
 EmulatedUsbDevice::~EmulatedUsbDevice()
 {
-    umockdev_testbed_detach_ioctl(testbed_.get(), devnode().c_str(), nullptr);
+    umockdev_testbed_detach_ioctl(m_testbed.get(), devnode().c_str(), nullptr);
     // Signals may still be on their way on umockdev's thread; they must not reach a
     // destroyed object.
-    g_signal_handlers_disconnect_by_data(handler_, this);
-    g_object_unref(handler_);
-    const std::lock_guard lock(mutex_);
-    for (UMockdevIoctlData* urb : completed_) g_object_unref(urb);
-    for (const HeldUrb& held : held_) g_object_unref(held.urb);
-    for (UMockdevIoctlClient* client : clients_) g_object_unref(client);
+    g_signal_handlers_disconnect_by_data(m_handler, this);
+    g_object_unref(m_handler);
+    const std::lock_guard lock(m_mutex);
+    for (UMockdevIoctlData* urb : m_completed) g_object_unref(urb);
+    for (const HeldUrb& held : m_held) g_object_unref(held.urb);
+    for (UMockdevIoctlClient* client : m_clients) g_object_unref(client);
 }
 
 std::string EmulatedUsbDevice::devnode() const
 {
     char node[32];
-    std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03d", description_.devnum);
+    std::snprintf(node, sizeof node, "/dev/bus/usb/001/%03d", m_description.devnum);
     return node;
 }
 
-std::string EmulatedUsbDevice::portPath() const { return "1-1." + std::to_string(description_.port); }
+std::string EmulatedUsbDevice::portPath() const
+{
+    return "1-1." + std::to_string(m_description.port);
+}
 
 void EmulatedUsbDevice::setScript(Script script)
 {
-    const std::lock_guard lock(mutex_);
-    script_ = std::move(script);
+    const std::lock_guard lock(m_mutex);
+    m_script = std::move(script);
 }
 
 std::size_t EmulatedUsbDevice::opens() const
 {
-    const std::lock_guard lock(mutex_);
-    return opens_;
+    const std::lock_guard lock(m_mutex);
+    return m_opens;
 }
 
 std::size_t EmulatedUsbDevice::stillOpen(std::chrono::milliseconds patience) const
@@ -157,8 +168,8 @@ std::size_t EmulatedUsbDevice::stillOpen(std::chrono::milliseconds patience) con
     for (;;) {
         std::size_t open = 0;
         {
-            const std::lock_guard lock(mutex_);
-            for (UMockdevIoctlClient* client : clients_) open += umockdev_ioctl_client_get_connected(client) ? 1 : 0;
+            const std::lock_guard lock(m_mutex);
+            for (UMockdevIoctlClient* client : m_clients) open += umockdev_ioctl_client_get_connected(client) ? 1 : 0;
         }
         if (open == 0 || std::chrono::steady_clock::now() >= deadline) return open;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -167,32 +178,32 @@ std::size_t EmulatedUsbDevice::stillOpen(std::chrono::milliseconds patience) con
 
 std::vector<unsigned> EmulatedUsbDevice::claims() const
 {
-    const std::lock_guard lock(mutex_);
-    return claims_;
+    const std::lock_guard lock(m_mutex);
+    return m_claims;
 }
 
 std::vector<unsigned> EmulatedUsbDevice::releases() const
 {
-    const std::lock_guard lock(mutex_);
-    return releases_;
+    const std::lock_guard lock(m_mutex);
+    return m_releases;
 }
 
 std::size_t EmulatedUsbDevice::refusedClaims() const
 {
-    const std::lock_guard lock(mutex_);
-    return refusedClaims_;
+    const std::lock_guard lock(m_mutex);
+    return m_refusedClaims;
 }
 
 std::vector<unsigned> EmulatedUsbDevice::clearedHalts() const
 {
-    const std::lock_guard lock(mutex_);
-    return clearedHalts_;
+    const std::lock_guard lock(m_mutex);
+    return m_clearedHalts;
 }
 
 std::vector<EmulatedUsbDevice::Transfer> EmulatedUsbDevice::transfers() const
 {
-    const std::lock_guard lock(mutex_);
-    return transfers_;
+    const std::lock_guard lock(m_mutex);
+    return m_transfers;
 }
 
 std::vector<Bytes> EmulatedUsbDevice::received() const
@@ -208,20 +219,20 @@ std::vector<Bytes> EmulatedUsbDevice::received() const
 void EmulatedUsbDevice::OnConnected(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
 {
     auto* device = static_cast<EmulatedUsbDevice*>(self);
-    const std::lock_guard lock(device->mutex_);
-    ++device->opens_;
-    device->clients_.push_back(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
+    const std::lock_guard lock(device->m_mutex);
+    ++device->m_opens;
+    device->m_clients.push_back(static_cast<UMockdevIoctlClient*>(g_object_ref(client)));
 }
 
 // The node closed (the program ended it, or ended): the kernel releases what it held.
 void EmulatedUsbDevice::OnVanished(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
 {
     auto* device = static_cast<EmulatedUsbDevice*>(self);
-    const std::lock_guard lock(device->mutex_);
-    for (auto held = device->holders_.begin(); held != device->holders_.end();) {
+    const std::lock_guard lock(device->m_mutex);
+    for (auto held = device->m_holders.begin(); held != device->m_holders.end();) {
         if (held->second == client) {
-            device->releases_.push_back(held->first);
-            held = device->holders_.erase(held);
+            device->m_releases.push_back(held->first);
+            held = device->m_holders.erase(held);
         } else {
             ++held;
         }
@@ -242,8 +253,8 @@ bool EmulatedUsbDevice::handle(UMockdevIoctlClient* client)
     case USBDEVFS_CLEAR_HALT: {
         const unsigned value = PointedUnsigned(client);
         {
-            const std::lock_guard lock(mutex_);
-            clearedHalts_.push_back(value);
+            const std::lock_guard lock(m_mutex);
+            m_clearedHalts.push_back(value);
         }
         umockdev_ioctl_client_complete(client, 0, 0);
         return true;
@@ -252,8 +263,7 @@ bool EmulatedUsbDevice::handle(UMockdevIoctlClient* client)
     case USBDEVFS_REAPURB:
     case USBDEVFS_REAPURBNDELAY: return reap(client);
     case USBDEVFS_DISCARDURB: return discard(client);
-    default:
-        return false;  // umockdev answers ENOTTY, which libusb copes with
+    default: return false;  // umockdev answers ENOTTY, which libusb copes with
     }
 }
 
@@ -261,20 +271,20 @@ bool EmulatedUsbDevice::claimOrRelease(UMockdevIoctlClient* client)
 {
     const unsigned iface = PointedUnsigned(client);
     const bool claim = umockdev_ioctl_client_get_request(client) == USBDEVFS_CLAIMINTERFACE;
-    std::unique_lock lock(mutex_);
-    const auto holder = holders_.find(iface);
+    std::unique_lock lock(m_mutex);
+    const auto holder = m_holders.find(iface);
     if (claim) {
-        if (!description_.kernelDriver.empty() || (holder != holders_.end() && holder->second != client)) {
-            ++refusedClaims_;
+        if (!m_description.kernelDriver.empty() || (holder != m_holders.end() && holder->second != client)) {
+            ++m_refusedClaims;
             lock.unlock();
             umockdev_ioctl_client_complete(client, -1, EBUSY);
             return true;
         }
-        if (holder == holders_.end()) holders_.emplace(iface, client);
-        claims_.push_back(iface);
+        if (holder == m_holders.end()) m_holders.emplace(iface, client);
+        m_claims.push_back(iface);
     } else {
-        if (holder != holders_.end() && holder->second == client) holders_.erase(holder);
-        releases_.push_back(iface);
+        if (holder != m_holders.end() && holder->second == client) m_holders.erase(holder);
+        m_releases.push_back(iface);
     }
     lock.unlock();
     umockdev_ioctl_client_complete(client, 0, 0);
@@ -285,15 +295,17 @@ bool EmulatedUsbDevice::claimOrRelease(UMockdevIoctlClient* client)
 // none (ENODATA).
 bool EmulatedUsbDevice::driverName(UMockdevIoctlClient* client)
 {
-    UMockdevIoctlData* data = umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0,
-                                                          sizeof(usbdevfs_getdriver), nullptr);
+    UMockdevIoctlData* data =
+        umockdev_ioctl_data_resolve(umockdev_ioctl_client_get_arg(client), 0, sizeof(usbdevfs_getdriver), nullptr);
     if (data == nullptr) return false;
     auto* request = Resolved<usbdevfs_getdriver>(data);
     std::string driver;
     {
-        const std::lock_guard lock(mutex_);
-        if (!description_.kernelDriver.empty()) driver = description_.kernelDriver;
-        else if (holders_.count(request->interface) != 0) driver = "usbfs";
+        const std::lock_guard lock(m_mutex);
+        if (!m_description.kernelDriver.empty())
+            driver = m_description.kernelDriver;
+        else if (m_holders.count(request->interface) != 0)
+            driver = "usbfs";
     }
     if (driver.empty()) {
         g_object_unref(data);
@@ -328,38 +340,38 @@ bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
         return true;
     }
 
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(m_mutex);
     Transfer transfer;
     transfer.endpoint = urb->endpoint;
     transfer.offered.assign(buffer->data, buffer->data + length);
     g_object_unref(buffer);
-    const UsbAnswer answer = script_ ? script_(transfers_.size(), length) : UsbAnswer::Take();
+    const UsbAnswer answer = m_script ? m_script(m_transfers.size(), length) : UsbAnswer::Take();
     transfer.answer = answer.kind;
 
     switch (answer.kind) {
     case UsbAnswer::Kind::SubmitFails:
-        transfers_.push_back(std::move(transfer));
+        m_transfers.push_back(std::move(transfer));
         lock.unlock();
         g_object_unref(urbData);
         umockdev_ioctl_client_complete(client, -1, answer.error);
         return true;
     case UsbAnswer::Kind::NoAnswer:
-        held_.push_back({urbData, transfers_.size(), std::min(answer.count, length)});
-        transfers_.push_back(std::move(transfer));
+        m_held.push_back({urbData, m_transfers.size(), std::min(answer.count, length)});
+        m_transfers.push_back(std::move(transfer));
         break;
     case UsbAnswer::Kind::Take:
         transfer.taken = std::min(answer.count, length);
         urb->actual_length = static_cast<int>(transfer.taken);
         urb->status = 0;
-        transfers_.push_back(std::move(transfer));
-        completed_.push_back(urbData);
+        m_transfers.push_back(std::move(transfer));
+        m_completed.push_back(urbData);
         break;
     case UsbAnswer::Kind::Stall:
     case UsbAnswer::Kind::Status:
         urb->actual_length = 0;
         urb->status = answer.kind == UsbAnswer::Kind::Stall ? -EPIPE : -answer.error;
-        transfers_.push_back(std::move(transfer));
-        completed_.push_back(urbData);
+        m_transfers.push_back(std::move(transfer));
+        m_completed.push_back(urbData);
         break;
     }
     lock.unlock();
@@ -371,10 +383,10 @@ bool EmulatedUsbDevice::reap(UMockdevIoctlClient* client)
 {
     UMockdevIoctlData* urbData = nullptr;
     {
-        const std::lock_guard lock(mutex_);
-        if (!completed_.empty()) {
-            urbData = completed_.front();
-            completed_.erase(completed_.begin());
+        const std::lock_guard lock(m_mutex);
+        if (!m_completed.empty()) {
+            urbData = m_completed.front();
+            m_completed.erase(m_completed.begin());
         }
     }
     if (urbData == nullptr) {
@@ -398,10 +410,10 @@ bool EmulatedUsbDevice::reap(UMockdevIoctlClient* client)
 bool EmulatedUsbDevice::discard(UMockdevIoctlClient* client)
 {
     const auto address = *Resolved<gulong>(umockdev_ioctl_client_get_arg(client));
-    const std::lock_guard lock(mutex_);
-    const auto found = std::find_if(held_.begin(), held_.end(),
+    const std::lock_guard lock(m_mutex);
+    const auto found = std::find_if(m_held.begin(), m_held.end(),
                                     [address](const HeldUrb& held) { return held.urb->client_addr == address; });
-    if (found == held_.end()) {
+    if (found == m_held.end()) {
         umockdev_ioctl_client_complete(client, -1, EINVAL);
         return true;
     }
@@ -409,9 +421,9 @@ bool EmulatedUsbDevice::discard(UMockdevIoctlClient* client)
     // device took of it before the cancel.
     Resolved<usbdevfs_urb>(found->urb)->status = -ENOENT;
     Resolved<usbdevfs_urb>(found->urb)->actual_length = static_cast<int>(found->takenBeforeCancel);
-    transfers_[found->transfer].taken = found->takenBeforeCancel;
-    completed_.push_back(found->urb);
-    held_.erase(found);
+    m_transfers[found->transfer].taken = found->takenBeforeCancel;
+    m_completed.push_back(found->urb);
+    m_held.erase(found);
     umockdev_ioctl_client_complete(client, 0, 0);
     return true;
 }
@@ -421,19 +433,18 @@ WithoutFilePermissionOverride::WithoutFilePermissionOverride()
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2]{};
     if (syscall(SYS_capget, &header, data) != 0) return;
-    savedEffective_ = data[0].effective;
+    m_savedEffective = data[0].effective;
     data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
     // capset without a thread id changes the calling thread only.
-    changed_ = syscall(SYS_capset, &header, data) == 0;
+    m_changed = syscall(SYS_capset, &header, data) == 0;
 }
 
 WithoutFilePermissionOverride::~WithoutFilePermissionOverride()
 {
-    if (!changed_) return;
+    if (!m_changed) return;
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[2]{};
     if (syscall(SYS_capget, &header, data) != 0) return;
-    data[0].effective = savedEffective_;
+    data[0].effective = m_savedEffective;
     syscall(SYS_capset, &header, data);
 }
-

@@ -30,23 +30,23 @@ public:
     UsbTestbed(const UsbTestbed&) = delete;
     UsbTestbed& operator=(const UsbTestbed&) = delete;
 
-    UMockdevTestbed* get() const { return testbed_; }
+    UMockdevTestbed* get() const { return m_testbed; }
     // The file that stands for a device node, e.g. "/dev/bus/usb/001/005", in the testbed.
     std::string nodeFile(const std::string& devnode) const;
 
 private:
-    UMockdevTestbed* testbed_;
+    UMockdevTestbed* m_testbed;
 };
 
 // What a device answers to one bulk OUT transfer.
 struct UsbAnswer {
     enum class Kind {
-        Take,          // takes `count` bytes (all of them when count is kAll)
-        Stall,         // halts the endpoint: the transfer ends with status -EPIPE
-        SubmitFails,   // the kernel refuses the transfer with errno `error` (ENODEV: unplugged)
-        Status,        // the transfer ends with status -`error` and nothing taken (ESHUTDOWN: unplugged)
-        NoAnswer,      // never completes; only a cancel ends it, and then `count` bytes
-                       // (0 unless given) are found taken, as after a partial transfer
+        Take,         // takes `count` bytes (all of them when count is kAll)
+        Stall,        // halts the endpoint: the transfer ends with status -EPIPE
+        SubmitFails,  // the kernel refuses the transfer with errno `error` (ENODEV: unplugged)
+        Status,       // the transfer ends with status -`error` and nothing taken (ESHUTDOWN: unplugged)
+        NoAnswer,     // never completes; only a cancel ends it, and then `count` bytes
+                      // (0 unless given) are found taken, as after a partial transfer
     };
     static constexpr std::uint32_t kAll = 0xFFFFFFFF;
 
@@ -81,7 +81,7 @@ public:
     };
     struct Transfer {
         std::uint8_t endpoint = 0;
-        Bytes offered;          // what the host sent
+        Bytes offered;            // what the host sent
         std::uint32_t taken = 0;  // what the device took of it
         UsbAnswer::Kind answer = UsbAnswer::Kind::Take;
     };
@@ -128,23 +128,23 @@ private:
     // A transfer left unanswered until it is cancelled.
     struct HeldUrb {
         UMockdevIoctlData* urb;
-        std::size_t transfer;           // its index in transfers_
+        std::size_t transfer;  // its index in m_transfers
         std::uint32_t takenBeforeCancel;
     };
-    UsbTestbed& testbed_;
-    Description description_;
-    UMockdevIoctlBase* handler_;
+    UsbTestbed& m_testbed;
+    Description m_description;
+    UMockdevIoctlBase* m_handler;
 
-    mutable std::mutex mutex_;
-    Script script_;
-    std::size_t opens_ = 0;
-    std::vector<UMockdevIoctlClient*> clients_;  // one per open, each holding a reference
-    std::vector<unsigned> claims_, releases_, clearedHalts_;
-    std::size_t refusedClaims_ = 0;
-    std::map<unsigned, UMockdevIoctlClient*> holders_;  // interface -> the open that claimed it
-    std::vector<Transfer> transfers_;
-    std::vector<UMockdevIoctlData*> completed_;  // ready to be reaped, in order
-    std::vector<HeldUrb> held_;                  // never answered until cancelled
+    mutable std::mutex m_mutex;
+    Script m_script;
+    std::size_t m_opens = 0;
+    std::vector<UMockdevIoctlClient*> m_clients;  // one per open, each holding a reference
+    std::vector<unsigned> m_claims, m_releases, m_clearedHalts;
+    std::size_t m_refusedClaims = 0;
+    std::map<unsigned, UMockdevIoctlClient*> m_holders;  // interface -> the open that claimed it
+    std::vector<Transfer> m_transfers;
+    std::vector<UMockdevIoctlData*> m_completed;  // ready to be reaped, in order
+    std::vector<HeldUrb> m_held;                  // never answered until cancelled
 };
 
 // For the calling thread only, gives up the right to open files regardless of their
@@ -158,6 +158,6 @@ public:
     WithoutFilePermissionOverride& operator=(const WithoutFilePermissionOverride&) = delete;
 
 private:
-    std::uint32_t savedEffective_ = 0;
-    bool changed_ = false;
+    std::uint32_t m_savedEffective = 0;
+    bool m_changed = false;
 };

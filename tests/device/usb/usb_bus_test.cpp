@@ -86,37 +86,37 @@ public:
         char program[] = "/proc/self/exe";
         char option[] = "--hold-quarn-pipe";
         char* argv[] = {program, option, nullptr};
-        if (posix_spawn(&pid_, program, &actions, nullptr, argv, environ) != 0) pid_ = -1;
+        if (posix_spawn(&m_pid, program, &actions, nullptr, argv, environ) != 0) m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         close(toChild[0]);
         close(fromChild[1]);
-        input_ = toChild[1];
+        m_input = toChild[1];
         char c;
-        while (pid_ > 0 && read(fromChild[0], &c, 1) == 1 && c != '\n') said_ += c;
+        while (m_pid > 0 && read(fromChild[0], &c, 1) == 1 && c != '\n') m_said += c;
         close(fromChild[0]);
     }
     ~PipeHolder() { end(false); }
     PipeHolder(const PipeHolder&) = delete;
     PipeHolder& operator=(const PipeHolder&) = delete;
 
-    const std::string& said() const { return said_; }
+    const std::string& said() const { return m_said; }
 
     // Ends it: its input closed, so that it closes the pipe as a program does when its
     // update is done, or killed, so that only the closing of its files releases it.
     void end(bool kill)
     {
-        if (input_ >= 0) close(input_);
-        input_ = -1;
-        if (pid_ <= 0) return;
-        if (kill) ::kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
+        if (m_input >= 0) close(m_input);
+        m_input = -1;
+        if (m_pid <= 0) return;
+        if (kill) ::kill(m_pid, SIGKILL);
+        waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
     }
 
 private:
-    pid_t pid_ = -1;
-    int input_ = -1;
-    std::string said_;
+    pid_t m_pid = -1;
+    int m_input = -1;
+    std::string m_said;
 };
 
 template <typename Predicate>
@@ -142,13 +142,13 @@ protected:
         EXPECT_EQ(device.stillOpen(), 0u) << "the device was left open";
     }
 
-    UsbTestbed testbed_;
+    UsbTestbed m_testbed;
 };
 
 TEST_F(UsbBusTest, FindsTheQuarnByItsIdentifiersAtItsPortPathAndLeavesNothingOpen)
 {
-    EmulatedUsbDevice other(testbed_, OtherAt3());
-    EmulatedUsbDevice quarn(testbed_, QuarnAt4());
+    EmulatedUsbDevice other(m_testbed, OtherAt3());
+    EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
 
     EXPECT_TRUE(IsDevicePresent(bus));
@@ -183,7 +183,7 @@ TEST_F(UsbBusTest, FindsTheQuarnByItsIdentifiersAtItsPortPathAndLeavesNothingOpe
 
 TEST_F(UsbBusTest, ADeviceOfAnotherIdentifierIsNeverListedOpenedOrWritten)
 {
-    EmulatedUsbDevice other(testbed_, OtherAt3());
+    EmulatedUsbDevice other(m_testbed, OtherAt3());
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
 
     EXPECT_FALSE(IsDevicePresent(bus));
@@ -198,15 +198,15 @@ TEST_F(UsbBusTest, ADeviceOfAnotherIdentifierIsNeverListedOpenedOrWritten)
 
 TEST_F(UsbBusTest, TheUsbIdsSettingDecidesWhatIsAQuarn)
 {
-    EmulatedUsbDevice other(testbed_, OtherAt3());
-    EmulatedUsbDevice quarn(testbed_, QuarnAt4());
+    EmulatedUsbDevice other(m_testbed, OtherAt3());
+    EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     struct Case {
         const char* setting;
         const char* found;  // nullptr: nothing
     };
-    for (const Case& c : {Case{"1209:0002", "usb:1-1.3"}, Case{"1209:0002,1209:0001", "usb:1-1.3"},
-                          Case{"1209:0001", "usb:1-1.4"}, Case{"1209:0003", nullptr},
-                          Case{"12O9:0001", nullptr}, Case{"*", nullptr}, Case{"1209:0001,", nullptr}}) {
+    for (const Case& c :
+         {Case{"1209:0002", "usb:1-1.3"}, Case{"1209:0002,1209:0001", "usb:1-1.3"}, Case{"1209:0001", "usb:1-1.4"},
+          Case{"1209:0003", nullptr}, Case{"12O9:0001", nullptr}, Case{"*", nullptr}, Case{"1209:0001,", nullptr}}) {
         SCOPED_TRACE(c.setting);
         const UsbIdTable table = ParseUsbIds(c.setting);
         const std::string tableError = table.error;
@@ -227,7 +227,7 @@ TEST_F(UsbBusTest, TheUsbIdsSettingDecidesWhatIsAQuarn)
 
 TEST_F(UsbBusTest, APresenceCheckEnumeratesTheBusOnce)
 {
-    EmulatedUsbDevice quarn(testbed_, QuarnAt4());
+    EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     static std::atomic<int> enumerations{0};
     // libusb names the function in each debug line it logs.
     libusb_set_log_cb(
@@ -254,7 +254,7 @@ TEST_F(UsbBusTest, AQuarnPluggedInLaterIsFoundAtALaterCheck)
 {
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
     EXPECT_FALSE(IsDevicePresent(bus));
-    EmulatedUsbDevice quarn(testbed_, QuarnAt4());
+    EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     // libusb learns of the new device from the hotplug event, on a thread of its own.
     const auto deadline = Clock::now() + 3s;
     bool present = false;
@@ -265,7 +265,7 @@ TEST_F(UsbBusTest, AQuarnPluggedInLaterIsFoundAtALaterCheck)
 
 TEST_F(UsbBusTest, TheWholeUpdateReachesTheDeviceWriteForWrite)
 {
-    EmulatedUsbDevice quarn(testbed_, QuarnAt4());
+    EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
     EXPECT_TRUE(IsDevicePresent(bus));
 
@@ -291,7 +291,7 @@ struct FaultCase {
     std::size_t pauses;             // 5 ms pauses between attempts
     std::size_t clearedHalts;
     std::chrono::milliseconds least = 0ms;  // time-outs that must have run their course
-    bool timed = false;             // the attempts depend on how the time-outs fell
+    bool timed = false;                     // the attempts depend on how the time-outs fell
 };
 
 // Answers: the first `before` transfers whole, then `answer` from transfer `before` on
@@ -313,7 +313,7 @@ class UsbFaultTest : public UsbBusTest, public testing::WithParamInterface<Fault
 TEST_P(UsbFaultTest, EndsTheTransferAsTheDeviceAnswered)
 {
     const FaultCase& c = GetParam();
-    EmulatedUsbDevice quarn(testbed_, QuarnAt4());
+    EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     quarn.setScript(c.script);
     UsbBusWithoutPauses bus(ParseUsbIds(kDefaultUsbIds), kWriteStall, kTransferTimeout);
     EXPECT_TRUE(IsDevicePresent(bus));
@@ -357,18 +357,18 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"StallForEver", From(1, UsbAnswer::Stall()), UpdateResult::WriteFailed, 1 + kWriteAttempts, 1, 0,
                   kWriteAttempts, kWriteAttempts},
         FaultCase{"ShortWrite", From(3, UsbAnswer::Take(1000), 1), UpdateResult::ShortWrite, 4, 3, 1000, 0, 0},
-        FaultCase{"UnpluggedBeforeSubmit", From(3, UsbAnswer::SubmitFails(ENODEV)), UpdateResult::DeviceGone, 4, 3,
+        FaultCase{"UnpluggedBeforeSubmit", From(3, UsbAnswer::SubmitFails(ENODEV)), UpdateResult::DeviceGone, 4, 3, 0,
+                  0, 0},
+        FaultCase{"UnpluggedDuringTransfer", From(3, UsbAnswer::Status(ESHUTDOWN)), UpdateResult::DeviceGone, 4, 3, 0,
+                  0, 0},
+        FaultCase{"UnpluggedAtTheFirstWrite", From(0, UsbAnswer::SubmitFails(ENODEV)), UpdateResult::DeviceGone, 1, 0,
                   0, 0, 0},
-        FaultCase{"UnpluggedDuringTransfer", From(3, UsbAnswer::Status(ESHUTDOWN)), UpdateResult::DeviceGone, 4, 3,
-                  0, 0, 0},
-        FaultCase{"UnpluggedAtTheFirstWrite", From(0, UsbAnswer::SubmitFails(ENODEV)), UpdateResult::DeviceGone, 1,
-                  0, 0, 0, 0},
         // Busy: two transfers time out having moved nothing; the same block goes again,
         // with no pause, and the third is taken.
-        FaultCase{"BusyForTwoTimeoutsThenTakes", From(2, UsbAnswer::NoAnswer(), 2), UpdateResult::Success, 8, 6, 0,
-                  0, 0, 2 * kTransferTimeout},
-        FaultCase{"TimeoutAfterPartOfTheWrite", From(2, UsbAnswer::NoAnswer(1000), 1), UpdateResult::ShortWrite, 3,
-                  2, 1000, 0, 0, kTransferTimeout},
+        FaultCase{"BusyForTwoTimeoutsThenTakes", From(2, UsbAnswer::NoAnswer(), 2), UpdateResult::Success, 8, 6, 0, 0,
+                  0, 2 * kTransferTimeout},
+        FaultCase{"TimeoutAfterPartOfTheWrite", From(2, UsbAnswer::NoAnswer(1000), 1), UpdateResult::ShortWrite, 3, 2,
+                  1000, 0, 0, kTransferTimeout},
         FaultCase{"TakesNothingForTheWriteStallTime", From(2, UsbAnswer::NoAnswer()), UpdateResult::StoppedAnswering,
                   2 + kWriteStall / kTransferTimeout, 2, 0, 0, 0, kWriteStall, true},
         FaultCase{"TransientErrorThenTake", From(1, UsbAnswer::Status(EPROTO), 1), UpdateResult::Success, 7, 6, 0, 1,
@@ -377,9 +377,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(UsbBusTest, AQuarnThisUserMayNotOpenIsReportedAsSuchNotAsAbsent)
 {
-    EmulatedUsbDevice quarn(testbed_, QuarnAt4());
+    EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
-    const std::string node = testbed_.nodeFile(quarn.devnode());
+    const std::string node = m_testbed.nodeFile(quarn.devnode());
     ASSERT_EQ(chmod(node.c_str(), 0), 0) << node;
     {
         const WithoutFilePermissionOverride asAnOrdinaryUser;
@@ -412,7 +412,7 @@ class AnotherProgramTest : public UsbBusTest, public testing::WithParamInterface
 TEST_P(AnotherProgramTest, AQuarnAnotherProgramIsWritingIsLeftToItUntilItLetsGo)
 {
     const bool killed = GetParam();
-    EmulatedUsbDevice quarn(testbed_, QuarnAt4());
+    EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
     PipeHolder other;
     ASSERT_EQ(other.said(), "held");
@@ -452,7 +452,7 @@ TEST_F(UsbBusTest, AnInterfaceAKernelDriverHoldsIsNoOtherUpdater)
 {
     EmulatedUsbDevice::Description description = QuarnAt4();
     description.kernelDriver = "quarn_serial";
-    EmulatedUsbDevice quarn(testbed_, description);
+    EmulatedUsbDevice quarn(m_testbed, description);
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
     EXPECT_TRUE(IsDevicePresent(bus));
     EXPECT_EQ(RunUpdateWorker(bus, MakeUpdate(4096)), UpdateResult::PipeNotOpened);
@@ -463,7 +463,7 @@ TEST_F(UsbBusTest, AnInterfaceAKernelDriverHoldsIsNoOtherUpdater)
 
 TEST_F(UsbBusTest, HandlesThatAreNotAnOpenPipeTakeNoWrites)
 {
-    EmulatedUsbDevice quarn(testbed_, QuarnAt4());
+    EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
     EXPECT_TRUE(IsDevicePresent(bus));
     const std::string path = DevicePath;

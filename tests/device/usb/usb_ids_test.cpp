@@ -34,21 +34,12 @@ TEST_P(UsbIdsTest, ReadsPairsOrRefusesTheWholeSetting)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, UsbIdsTest,
-    testing::Values(IdsCase{kDefaultUsbIds, {{0x1209, 0x0001}}},
-                    IdsCase{"abcd:EF01", {{0xABCD, 0xEF01}}},
+    testing::Values(IdsCase{kDefaultUsbIds, {{0x1209, 0x0001}}}, IdsCase{"abcd:EF01", {{0xABCD, 0xEF01}}},
                     IdsCase{"1:2", {{0x0001, 0x0002}}},
-                    IdsCase{"1209:0001, 1209:000a ,1209:0001", {{0x1209, 0x0001}, {0x1209, 0x000A}}},
-                    IdsCase{"", {}},
-                    IdsCase{"1209", {}},
-                    IdsCase{"1209:", {}},
-                    IdsCase{":0001", {}},
-                    IdsCase{"12345:0001", {}},
-                    IdsCase{"1209:0001:0002", {}},
-                    IdsCase{"12g9:0001", {}},
-                    IdsCase{"0x1209:0x0001", {}},
-                    IdsCase{"-1209:0001", {}},
-                    IdsCase{"1209:0001,", {}},
-                    IdsCase{"1209:0001;1209:000a", {}},
+                    IdsCase{"1209:0001, 1209:000a ,1209:0001", {{0x1209, 0x0001}, {0x1209, 0x000A}}}, IdsCase{"", {}},
+                    IdsCase{"1209", {}}, IdsCase{"1209:", {}}, IdsCase{":0001", {}}, IdsCase{"12345:0001", {}},
+                    IdsCase{"1209:0001:0002", {}}, IdsCase{"12g9:0001", {}}, IdsCase{"0x1209:0x0001", {}},
+                    IdsCase{"-1209:0001", {}}, IdsCase{"1209:0001,", {}}, IdsCase{"1209:0001;1209:000a", {}},
                     IdsCase{"*:*", {}}));
 
 TEST(UsbIdsTable, MatchesBothIdentifiersOfAPair)

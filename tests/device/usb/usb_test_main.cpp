@@ -23,8 +23,7 @@ int HoldQuarnPipe()
     std::puts(pipe != kInvalidHandle ? "held" : bus.heldByAnotherProgram() ? "held by another program" : "not opened");
     std::fflush(stdout);
     char byte;
-    while (read(STDIN_FILENO, &byte, 1) > 0) {
-    }
+    while (read(STDIN_FILENO, &byte, 1) > 0) {}
     if (pipe != kInvalidHandle) bus.close(pipe);
     return 0;
 }

@@ -7,7 +7,8 @@
 #include <cstring>
 #include <string>
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand)
+{
     char path[MAX_PATH] = {};
     if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0) return 2;
     const char* slash = std::strrchr(path, '\\');

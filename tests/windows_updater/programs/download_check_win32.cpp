@@ -28,9 +28,12 @@ int main(int argc, char** argv)
     long abortAfterMs = -1;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
-        if (name == "--server") server = argv[i + 1];
-        else if (name == "--abort-after-ms") abortAfterMs = std::atol(argv[i + 1]);
-        else return 2;
+        if (name == "--server")
+            server = argv[i + 1];
+        else if (name == "--abort-after-ms")
+            abortAfterMs = std::atol(argv[i + 1]);
+        else
+            return 2;
     }
     if (server.empty()) return 2;
 
@@ -53,7 +56,8 @@ int main(int argc, char** argv)
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     if (aborter.joinable()) aborter.join();
 
-    const std::string digest = UpdateBuffer.data != nullptr ? Hex(sha256.digest(UpdateBuffer.data, UpdateBuffer.size)) : "";
+    const std::string digest =
+        UpdateBuffer.data != nullptr ? Hex(sha256.digest(UpdateBuffer.data, UpdateBuffer.size)) : "";
     std::printf("{\"event\": \"end\", \"buffer_size\": %u, \"buffer_sha256\": \"%s\", \"elapsed_ms\": %lld}\n",
                 UpdateBuffer.size, digest.c_str(), static_cast<long long>(elapsed));
     ReleaseUpdateBuffer();

@@ -24,7 +24,7 @@ namespace {
 // A 32-bit top-down DIB section in a memory context: a surface whose pixels can be read.
 class DibSurface {
 public:
-    DibSurface(int w, int h) : width_(w), height_(h), dc_(CreateCompatibleDC(nullptr))
+    DibSurface(int w, int h) : m_width(w), m_height(h), m_dc(CreateCompatibleDC(nullptr))
     {
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof info.bmiHeader;
@@ -33,40 +33,40 @@ public:
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
-        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits_), nullptr, 0);
-        previous_ = SelectObject(dc_, bitmap_);
+        m_bitmap = CreateDIBSection(m_dc, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&m_bits), nullptr, 0);
+        m_previous = SelectObject(m_dc, m_bitmap);
     }
     ~DibSurface()
     {
-        SelectObject(dc_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
+        SelectObject(m_dc, m_previous);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
     }
     DibSurface(const DibSurface&) = delete;
     DibSurface& operator=(const DibSurface&) = delete;
 
-    HDC dc() const { return dc_; }
+    HDC dc() const { return m_dc; }
     void fill(const Raster& raster)
     {
         GdiFlush();
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) bits_[y * width_ + x] = raster.At(x, y);  // 0x00RRGGBB is BGRA
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x) m_bits[y * m_width + x] = raster.At(x, y);  // 0x00RRGGBB is BGRA
     }
     Raster read() const
     {
         GdiFlush();
-        Raster raster(width_, height_);
-        for (int y = 0; y < height_; ++y)
-            for (int x = 0; x < width_; ++x) raster.Set(x, y, bits_[y * width_ + x] & 0x00FFFFFF);
+        Raster raster(m_width, m_height);
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x) raster.Set(x, y, m_bits[y * m_width + x] & 0x00FFFFFF);
         return raster;
     }
 
 private:
-    int width_, height_;
-    HDC dc_;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
-    std::uint32_t* bits_ = nullptr;
+    int m_width, m_height;
+    HDC m_dc;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_previous = nullptr;
+    std::uint32_t* m_bits = nullptr;
 };
 
 // The picture as the static control holds it: a bitmap handle, 24 bits per pixel.
@@ -80,7 +80,8 @@ HBITMAP MakePicture(const Raster& picture)
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     std::uint8_t* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    const HBITMAP bitmap =
+        CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
     const int stride = (picture.width * 3 + 3) & ~3;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
@@ -106,8 +107,14 @@ Raster Backdrop(int w, int h)
 // Colours around the key colour: white, its nearest neighbours and the panel grey.
 Raster NearWhitePicture()
 {
-    const Pixel colours[] = {kWhite, MakePixel(254, 255, 255), MakePixel(255, 254, 255), MakePixel(255, 255, 254),
-                             MakePixel(247, 247, 247), kBlack, MakePixel(255, 0, 0), kWhite};
+    const Pixel colours[] = {kWhite,
+                             MakePixel(254, 255, 255),
+                             MakePixel(255, 254, 255),
+                             MakePixel(255, 255, 254),
+                             MakePixel(247, 247, 247),
+                             kBlack,
+                             MakePixel(255, 0, 0),
+                             kWhite};
     Raster picture(40, 24);
     for (int y = 0; y < picture.height; ++y)
         for (int x = 0; x < picture.width; ++x) picture.Set(x, y, colours[(x / 5 + y / 6) % 8]);
@@ -208,7 +215,8 @@ int main(int argc, char** argv)
     bool allOk = true;
     for (const Case& c : cases) {
         allOk &= Report(c.name + " / masked copy", PaintOnce(c.picture, c.w, c.h, true), CompositionPath::MaskedCopy);
-        allOk &= Report(c.name + " / plain copies", PaintOnce(c.picture, c.w, c.h, false), CompositionPath::PlainCopies);
+        allOk &=
+            Report(c.name + " / plain copies", PaintOnce(c.picture, c.w, c.h, false), CompositionPath::PlainCopies);
     }
 
     const RECT part{50, 10, 120, 40};

@@ -56,7 +56,10 @@ struct Options {
     long stopReadingAfter = -1;
 };
 
-std::string InstanceId(const Options& options) { return "ROOT\\QUARN\\" + options.instance; }
+std::string InstanceId(const Options& options)
+{
+    return "ROOT\\QUARN\\" + options.instance;
+}
 
 std::wstring InterfaceLink(const Options& options)
 {
@@ -67,10 +70,14 @@ std::wstring InterfaceLink(const Options& options)
 std::string ControlKey(const Options& options)
 {
     return "SYSTEM\\CurrentControlSet\\Control\\DeviceClasses\\{8E120C45-4968-4188-BA19-9A82361C8FA8}\\"
-           "##?#root#quarn#" + options.instance + kInterfaceSuffix + "\\#\\Control";
+           "##?#root#quarn#" +
+           options.instance + kInterfaceSuffix + "\\#\\Control";
 }
 
-std::string InDir(const Options& options, const char* name) { return options.dir + "\\" + name; }
+std::string InDir(const Options& options, const char* name)
+{
+    return options.dir + "\\" + name;
+}
 
 bool Touch(const std::string& path, const char* text = "")
 {
@@ -103,8 +110,8 @@ bool RegisterInterface(const Options& options)
 bool SetLinked(const Options& options, DWORD linked)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, ControlKey(options).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, ControlKey(options).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
         return false;
     const bool ok = RegSetValueExA(key, "Linked", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&linked),
                                    sizeof linked) == ERROR_SUCCESS;
@@ -145,32 +152,31 @@ HANDLE CreateInterfaceLink(const Options& options)
 class Recorder {
 public:
     explicit Recorder(const Options& options)
-        : lengths_(std::fopen(InDir(options, "writes.txt").c_str(), "wb")),
-          bytes_(std::fopen(InDir(options, "written.bin").c_str(), "wb"))
-    {
-    }
+        : m_lengths(std::fopen(InDir(options, "writes.txt").c_str(), "wb")),
+          m_bytes(std::fopen(InDir(options, "written.bin").c_str(), "wb"))
+    {}
     ~Recorder()
     {
-        if (lengths_ != nullptr) std::fclose(lengths_);
-        if (bytes_ != nullptr) std::fclose(bytes_);
+        if (m_lengths != nullptr) std::fclose(m_lengths);
+        if (m_bytes != nullptr) std::fclose(m_bytes);
     }
-    bool ok() const { return lengths_ != nullptr && bytes_ != nullptr; }
+    bool ok() const { return m_lengths != nullptr && m_bytes != nullptr; }
     // Returns how many writes have been recorded.
     long record(const std::uint8_t* data, DWORD length)
     {
-        std::lock_guard lock(mutex_);
-        std::fwrite(data, 1, length, bytes_);
-        std::fflush(bytes_);
-        std::fprintf(lengths_, "%lu\n", static_cast<unsigned long>(length));
-        std::fflush(lengths_);
-        return ++count_;
+        std::lock_guard lock(m_mutex);
+        std::fwrite(data, 1, length, m_bytes);
+        std::fflush(m_bytes);
+        std::fprintf(m_lengths, "%lu\n", static_cast<unsigned long>(length));
+        std::fflush(m_lengths);
+        return ++m_count;
     }
 
 private:
-    std::mutex mutex_;
-    FILE* lengths_;
-    FILE* bytes_;
-    long count_ = 0;
+    std::mutex m_mutex;
+    FILE* m_lengths;
+    FILE* m_bytes;
+    long m_count = 0;
 };
 
 std::atomic<bool> vanished{false};
@@ -192,9 +198,9 @@ void ServePipe(const Options& options, Recorder& recorder)
 {
     std::vector<std::uint8_t> message(kMaxMessage);
     while (!vanished.load()) {
-        const HANDLE pipe = CreateNamedPipeW(kPipe, PIPE_ACCESS_DUPLEX,
-                                             PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
-                                             PIPE_UNLIMITED_INSTANCES, 0, kInboundQuota, 0, nullptr);
+        const HANDLE pipe =
+            CreateNamedPipeW(kPipe, PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT,
+                             PIPE_UNLIMITED_INSTANCES, 0, kInboundQuota, 0, nullptr);
         if (pipe == INVALID_HANDLE_VALUE) return;
         if (ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED) {
             for (;;) {
@@ -228,12 +234,18 @@ bool ParseOptions(int argc, char** argv, Options& options)
         }
         if (i + 1 == argc) return false;
         const char* value = argv[++i];
-        if (name == "--dir") options.dir = value;
-        else if (name == "--instance") options.instance = value;
-        else if (name == "--read-delay-ms") options.readDelayMs = static_cast<DWORD>(std::atol(value));
-        else if (name == "--vanish-after") options.vanishAfter = std::atol(value);
-        else if (name == "--stop-reading-after") options.stopReadingAfter = std::atol(value);
-        else return false;
+        if (name == "--dir")
+            options.dir = value;
+        else if (name == "--instance")
+            options.instance = value;
+        else if (name == "--read-delay-ms")
+            options.readDelayMs = static_cast<DWORD>(std::atol(value));
+        else if (name == "--vanish-after")
+            options.vanishAfter = std::atol(value);
+        else if (name == "--stop-reading-after")
+            options.stopReadingAfter = std::atol(value);
+        else
+            return false;
     }
     return !options.dir.empty() && options.instance.size() == 4;
 }

@@ -38,11 +38,10 @@ constexpr int kControlIds[] = {1000, 1, 1002, 1003, 1004, 1005, 1006};
 std::string Utf8(const std::wstring& text)
 {
     if (text.empty()) return {};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
+    const int size =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size, nullptr, nullptr);
     return out;
 }
 
@@ -71,7 +70,8 @@ BOOL CALLBACK FindMain(HWND window, LPARAM data)
     // The window's notices carry its title too; only the window has the status line.
     wchar_t title[64] = {};
     GetWindowTextW(window, title, 64);
-    if (ClassOf(window) == L"#32770" && std::wstring(title) == L"Quarn Updater" && GetDlgItem(window, 1006) != nullptr) {
+    if (ClassOf(window) == L"#32770" && std::wstring(title) == L"Quarn Updater" &&
+        GetDlgItem(window, 1006) != nullptr) {
         *reinterpret_cast<HWND*>(data) = window;
         return FALSE;
     }
@@ -157,8 +157,9 @@ int State(HWND main)
 {
     RECT client;
     GetClientRect(main, &client);
-    std::string json = "{\"window\": " + HandleText(main) + ", \"title\": " + JsonString(Utf8(TextOf(main))) + ", \"client\": [" +
-                       std::to_string(client.right) + ", " + std::to_string(client.bottom) + "], \"controls\": {";
+    std::string json = "{\"window\": " + HandleText(main) + ", \"title\": " + JsonString(Utf8(TextOf(main))) +
+                       ", \"client\": [" + std::to_string(client.right) + ", " + std::to_string(client.bottom) +
+                       "], \"controls\": {";
     bool first = true;
     for (const int id : kControlIds) {
         const HWND control = GetDlgItem(main, id);
@@ -239,7 +240,8 @@ bool SaveBmp(const char* path, int width, int height, const std::vector<std::uin
     if (out == nullptr) return false;
     std::fwrite(&file, sizeof file, 1, out);
     std::fwrite(&info, sizeof info, 1, out);
-    for (int y = height - 1; y >= 0; --y) std::fwrite(topDownBgr.data() + static_cast<std::size_t>(y) * stride, 1, stride, out);
+    for (int y = height - 1; y >= 0; --y)
+        std::fwrite(topDownBgr.data() + static_cast<std::size_t>(y) * stride, 1, stride, out);
     std::fclose(out);
     return true;
 }
@@ -266,7 +268,8 @@ int Capture(HWND main, const char* path)
     GdiFlush();
     const int stride = (width * 3 + 3) & ~3;
     std::vector<std::uint8_t> pixels(static_cast<const std::uint8_t*>(bits),
-                                     static_cast<const std::uint8_t*>(bits) + static_cast<std::size_t>(stride) * height);
+                                     static_cast<const std::uint8_t*>(bits) +
+                                         static_cast<std::size_t>(stride) * height);
     SelectObject(memory, previous);
     DeleteObject(dib);
     DeleteDC(memory);
@@ -306,8 +309,10 @@ bool BlockReasonsKept()
 int EndSession(HWND main, const std::string& kind)
 {
     LPARAM flags = 0;
-    if (kind == "logoff") flags = ENDSESSION_LOGOFF;
-    else if (kind != "shutdown") return 2;
+    if (kind == "logoff")
+        flags = ENDSESSION_LOGOFF;
+    else if (kind != "shutdown")
+        return 2;
     DWORD_PTR answer = 0;
     if (!SendMessageTimeoutW(main, WM_QUERYENDSESSION, 0, flags, SMTO_NORMAL, 5000, &answer)) return 2;
     std::string reason = "null";
@@ -323,7 +328,8 @@ int EndSession(HWND main, const std::string& kind)
 int Interfaces()
 {
     static const GUID kQuarnInterface = {0x8E120C45, 0x4968, 0x4188, {0xBA, 0x19, 0x9A, 0x82, 0x36, 0x1C, 0x8F, 0xA8}};
-    const HDEVINFO list = SetupDiGetClassDevsA(&kQuarnInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    const HDEVINFO list =
+        SetupDiGetClassDevsA(&kQuarnInterface, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (list == INVALID_HANDLE_VALUE) return 2;
     std::string json = "[";
     for (DWORD index = 0;; ++index) {
