@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/text_pattern.h"
 #include "core/texts.h"
 
 namespace {
@@ -64,22 +65,6 @@ std::optional<std::vector<QString>> PartsOf(std::string_view pattern, const QStr
     return parts;
 }
 
-// `pattern` with its %n replaced by the parts, in one pass: a part may hold a '%' itself.
-QString FillIn(const QString& pattern, const std::vector<QString>& parts)
-{
-    QString text;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar next = i + 1 < pattern.size() ? pattern[i + 1] : QChar();
-        if (pattern[i] == u'%' && next >= u'1' && next <= u'9') {
-            text += parts[static_cast<std::size_t>(next.unicode() - u'1')];
-            ++i;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
-}
-
 }  // namespace
 
 namespace quarn::translation {
@@ -111,8 +96,10 @@ QString Translated(std::string_view english)
         if (!translated) return text;
         // A part may be a catalogue text or pattern of its own (what a setting must hold);
         // it is shorter than the text, so this ends.
-        for (QString& part : *parts) part = Translated(part.toStdString());
-        return FillIn(*translated, *parts);
+        std::vector<std::string> filled;
+        for (const QString& part : *parts) filled.push_back(Translated(part.toStdString()).toStdString());
+        const std::vector<std::string_view> views(filled.begin(), filled.end());
+        return FromUtf8(texts::Fill(translated->toStdString(), views));
     }
     return text;
 }
