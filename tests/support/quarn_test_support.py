@@ -105,6 +105,16 @@ class Wine:
         has done whatever it was going to do."""
         subprocess.run([self.wineserver, "-w"], env=self.env, timeout=timeout)
 
+    def keep_server_running(self):
+        """Restarts the prefix's Wine server so that it stays up until stop(). A server
+        still lingering after the last program refuses "-p" (exit status 2) and ends a few
+        seconds after going idle, killing a program that starts just then (exit status 1)."""
+        self.stop()
+        subprocess.run([self.wineserver, "-w"], env=self.env, timeout=30)
+        started = subprocess.run([self.wineserver, "-p"], env=self.env, timeout=60)
+        if started.returncode != 0:
+            raise RuntimeError(f"the Wine server would not stay up (exit status {started.returncode})")
+
     def stop(self):
         subprocess.run([self.wineserver, "-k"], env=self.env, timeout=30)
 

@@ -95,6 +95,7 @@ class UpdateServer:
     def close(self):
         self.process.terminate()
         self.process.wait(timeout=10)
+        self.process.stdout.close()
 
 
 def closed_port():
@@ -743,7 +744,7 @@ class AdaptersUnderWine(WineAndServer):
         # Wine refreshes its root store from the host's when its server starts again (it ends
         # a few seconds after the last program): kept running, and the authority added again
         # right before each row that needs it, the trust holds on a slow machine too.
-        subprocess.run([WINESERVER, "-p"], env=self.wine.env, timeout=60)
+        self.wine.keep_server_running()
         trust()
         server = UpdateServer("--tls-cert", str(certificates / "server.pem"),
                               "--tls-key", str(certificates / "server.key"))
