@@ -6,16 +6,16 @@
 // The one application object, constructed before WinMain.
 CInstallerApp theApp;
 
-CInstallerApp::CInstallerApp() = default;
+CInstallerApp::CInstallerApp() : Win32Application(L"setup") {}
 
 CInstallerApp::~CInstallerApp() = default;
 
-const CommandMap& CInstallerApp::GetMessageMap() const
+const AppCommandMap& CInstallerApp::GetMessageMap() const
 {
-    static const CommandEntry entries[] = {
-        {kHelpCommand, &Application::OnHelp},
+    static const AppCommandEntry entries[] = {
+        {kHelpCommand, &Win32Application::OnHelp},
     };
-    static const CommandMap map{entries, sizeof entries / sizeof entries[0]};
+    static const AppCommandMap map{entries, sizeof entries / sizeof entries[0]};
     return map;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "application_win32.h"
+#include "framework/application_win32.h"
 
 // The installer's application object: runs the installer dialog once and ends.
-class CInstallerApp : public Application {
+class CInstallerApp : public Win32Application {
 public:
     CInstallerApp();
     ~CInstallerApp() override;
 
-    const CommandMap& GetMessageMap() const override;
+    const AppCommandMap& GetMessageMap() const override;
     BOOL InitInstance() override;
 };

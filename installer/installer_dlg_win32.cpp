@@ -1,7 +1,7 @@
 #include "installer_dlg_win32.h"
 
-#include "application_win32.h"
 #include "driver_setup_table.h"
+#include "framework/application_win32.h"
 #include "resources/resource_ids.h"
 #include "windows_release.h"
 
@@ -13,33 +13,33 @@ constexpr UINT_PTR kDecisionTimer = 1;
 
 HINSTANCE ProgramInstance()
 {
-    const Application* app = Application::Instance();
+    const Win32Application* app = Win32Application::Instance();
     return app != nullptr ? app->instanceHandle() : GetModuleHandleA(nullptr);
 }
 
 }  // namespace
 
 CInstallerDlg::CInstallerDlg(VersionQuery& versions, HWND parent)
-    : Dialog(IDD_INSTALLER_DIALOG, parent), m_hIcon(LoadIconA(ProgramInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
+    : ModalDialog(IDD_INSTALLER_DIALOG, parent), m_hIcon(LoadIconA(ProgramInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
       m_versions(versions)
 {}
 
 CInstallerDlg::~CInstallerDlg() = default;
 
-const MessageMap& CInstallerDlg::GetMessageMap() const
+const DialogMessageMap& CInstallerDlg::GetMessageMap() const
 {
-    static const MessageEntry entries[] = {
-        {WM_PAINT, MessageHandlerOf(&CInstallerDlg::OnPaint)},
-        {WM_QUERYDRAGICON, MessageHandlerOf(&CInstallerDlg::OnQueryDragIcon)},
-        {WM_TIMER, MessageHandlerOf(&CInstallerDlg::OnTimer)},
+    static const DialogMessageEntry entries[] = {
+        {WM_PAINT, nullptr, DialogHandler(&CInstallerDlg::OnPaint)},
+        {WM_QUERYDRAGICON, nullptr, DialogHandler(&CInstallerDlg::OnQueryDragIcon)},
+        {WM_TIMER, nullptr, DialogHandler(&CInstallerDlg::OnTimer)},
     };
-    static const MessageMap map{entries, sizeof entries / sizeof entries[0]};
+    static const DialogMessageMap map{entries, sizeof entries / sizeof entries[0]};
     return map;
 }
 
 BOOL CInstallerDlg::OnInitDialog()
 {
-    Dialog::OnInitDialog();
+    ModalDialog::OnInitDialog();
 
     SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
@@ -54,23 +54,12 @@ BOOL CInstallerDlg::OnInitDialog()
 void CInstallerDlg::OnOK()
 {
     // The dialog's controls carry nothing to read.
-    Dialog::OnOK();
+    ModalDialog::OnOK();
 }
 
 INT_PTR CInstallerDlg::OnPaint(WPARAM, LPARAM)
 {
-    if (!IsIconic(m_hWnd)) return FALSE;
-
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(m_hWnd, &paint);
-    SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    RECT client;
-    GetClientRect(m_hWnd, &client);
-    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    DrawIcon(dc, x, y, m_hIcon);
-    EndPaint(m_hWnd, &paint);
-    return TRUE;
+    return PaintIconWhenMinimized(m_hIcon);
 }
 
 INT_PTR CInstallerDlg::OnQueryDragIcon(WPARAM, LPARAM)

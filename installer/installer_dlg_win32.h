@@ -1,16 +1,16 @@
 #pragma once
 
-#include "dialog_win32.h"
+#include "framework/modal_dialog_win32.h"
 #include "version_query.h"
 
 // The installer's only window: shrunk to nothing as it opens, it makes the decision on
 // its first timer tick, starts the chosen driver setup program and closes.
-class CInstallerDlg : public Dialog {
+class CInstallerDlg : public ModalDialog {
 public:
     explicit CInstallerDlg(VersionQuery& versions, HWND parent = nullptr);
     ~CInstallerDlg() override;
 
-    const MessageMap& GetMessageMap() const override;
+    const DialogMessageMap& GetMessageMap() const override;
 
 protected:
     BOOL OnInitDialog() override;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/wide_text_win32.h"
-#include "win32/application_win32.h"
+#include "framework/application_win32.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "win32/application_win32.h"
+#include "framework/application_win32.h"
 
 // The updater's application object: runs the main window modally and ends with it.
 class CQuarnUpdaterApp : public Win32Application {

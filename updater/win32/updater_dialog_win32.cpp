@@ -4,8 +4,8 @@
 
 #include "core/texts.h"
 #include "core/wide_text_win32.h"
+#include "framework/application_win32.h"
 #include "resources/resource_ids.h"
-#include "win32/application_win32.h"
 #include "win32/notifier_win32.h"
 #include "win32/registered_messages_win32.h"
 
@@ -105,18 +105,7 @@ void UpdaterDialogWin32::OnCancel()
 
 INT_PTR UpdaterDialogWin32::OnPaint(WPARAM, LPARAM)
 {
-    if (!IsIconic(m_hWnd)) return FALSE;  // the dialog paints itself
-
-    PAINTSTRUCT paint;
-    const HDC dc = BeginPaint(m_hWnd, &paint);
-    SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    RECT client;
-    GetClientRect(m_hWnd, &client);
-    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
-    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
-    DrawIcon(dc, x, y, m_icon);
-    EndPaint(m_hWnd, &paint);
-    return TRUE;
+    return PaintIconWhenMinimized(m_icon);
 }
 
 INT_PTR UpdaterDialogWin32::OnQueryDragIcon(WPARAM, LPARAM)

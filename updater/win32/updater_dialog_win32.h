@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "framework/modal_dialog_win32.h"
 #include "picture/transparent_image_win32.h"
-#include "win32/modal_dialog_win32.h"
 #include "window/dialog.h"
 #include "window/dialog_controls.h"
 

@@ -1,6 +1,6 @@
-#include "win32/modal_dialog_win32.h"
+#include "framework/modal_dialog_win32.h"
 
-#include "win32/application_win32.h"
+#include "framework/application_win32.h"
 
 ModalDialog::ModalDialog(UINT templateId, HWND parent) : m_templateId(templateId), m_parent(parent) {}
 
@@ -38,6 +38,22 @@ void ModalDialog::OnCancel()
 INT_PTR ModalDialog::Handled(LRESULT result)
 {
     SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
+    return TRUE;
+}
+
+INT_PTR ModalDialog::PaintIconWhenMinimized(HICON icon)
+{
+    if (!IsIconic(m_hWnd)) return FALSE;
+
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(m_hWnd, &paint);
+    SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, icon);
+    EndPaint(m_hWnd, &paint);
     return TRUE;
 }
 

@@ -50,6 +50,10 @@ protected:
     // What a handler returns for a message it has handled whose sender reads `result`.
     INT_PTR Handled(LRESULT result);
 
+    // A WM_PAINT handler's work while the window is minimized: `icon` centred on the
+    // erased background. FALSE (the dialog paints itself) when it is not minimized.
+    INT_PTR PaintIconWhenMinimized(HICON icon);
+
     HWND m_hWnd = nullptr;
 
 private:

@@ -1,4 +1,4 @@
-#include "win32/application_win32.h"
+#include "framework/application_win32.h"
 
 #include <vector>
 
