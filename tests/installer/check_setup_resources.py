@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Reads the resources out of built setup.exe files and checks them against what the
 installer's window and file properties must be: dialog template 102, icon 128, the
-version resource and the empty manifest. Usage: check_setup_resources.py setup.exe...
+version resource and the empty manifest; and what it imports. Usage: check_setup_resources.py setup.exe...
 """
 
 import struct
@@ -45,26 +45,59 @@ class Reader:
         return self.wide_string()
 
 
-def resources(image):
-    """{(type, name): bytes} of a PE file's resource section (first language of each)."""
-    pe = struct.unpack_from("<I", image, 0x3C)[0]
-    if image[pe:pe + 4] != b"PE\0\0":
-        raise ValueError("not a PE file")
-    sections, optional_size = struct.unpack_from("<2xH12xH", image, pe + 4)
-    optional = pe + 24
-    magic = struct.unpack_from("<H", image, optional)[0]
-    directories = optional + (96 if magic == 0x10B else 112)
-    resource_rva = struct.unpack_from("<I", image, directories + 2 * 8)[0]
+class PortableExecutable:
+    """The headers of a PE file: where its data directories point, in the file."""
 
-    section_table = [struct.unpack_from("<8xIIII", image, optional + optional_size + 40 * i)
-                     for i in range(sections)]
+    def __init__(self, image):
+        self.image = image
+        pe = struct.unpack_from("<I", image, 0x3C)[0]
+        if image[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("not a PE file")
+        sections, optional_size = struct.unpack_from("<2xH12xH", image, pe + 4)
+        optional = pe + 24
+        self.pe32_plus = struct.unpack_from("<H", image, optional)[0] != 0x10B
+        self.directories = optional + (112 if self.pe32_plus else 96)
+        self.sections = [struct.unpack_from("<8xIIII", image, optional + optional_size + 40 * i)
+                         for i in range(sections)]
 
-    def file_offset(rva):
-        for virtual_size, virtual_address, raw_size, raw_offset in section_table:
+    def directory(self, index):
+        return struct.unpack_from("<I", self.image, self.directories + 8 * index)[0]
+
+    def file_offset(self, rva):
+        for virtual_size, virtual_address, raw_size, raw_offset in self.sections:
             if virtual_address <= rva < virtual_address + max(virtual_size, raw_size):
                 return rva - virtual_address + raw_offset
         raise ValueError(f"RVA {rva:#x} outside every section")
 
+    def text(self, rva):
+        start = self.file_offset(rva)
+        return self.image[start:self.image.index(b"\0", start)].decode("ascii")
+
+
+def imports(image):
+    """{DLL name in upper case: set of function names} that a PE file imports by name."""
+    pe = PortableExecutable(image)
+    thunk_format, ordinal_flag = ("<Q", 1 << 63) if pe.pe32_plus else ("<I", 1 << 31)
+    found = {}
+    descriptor = pe.file_offset(pe.directory(1))
+    while True:
+        lookup, _, _, name, first_thunk = struct.unpack_from("<IIIII", image, descriptor)
+        if name == 0:
+            return found
+        functions = found.setdefault(pe.text(name).upper(), set())
+        thunk = pe.file_offset(lookup or first_thunk)
+        while (entry := struct.unpack_from(thunk_format, image, thunk)[0]) != 0:
+            if not entry & ordinal_flag:
+                functions.add(pe.text(entry + 2))  # after the two-byte hint
+            thunk += struct.calcsize(thunk_format)
+        descriptor += 20
+
+
+def resources(image):
+    """{(type, name): bytes} of a PE file's resource section (first language of each)."""
+    pe = PortableExecutable(image)
+    file_offset = pe.file_offset
+    resource_rva = pe.directory(2)
     base = file_offset(resource_rva)
 
     def entries(directory):
@@ -189,6 +222,19 @@ class SetupResources(unittest.TestCase):
             self.assertEqual((file_version, product_version), ("1.0.0.2", "1.0.0.2"))
             self.assertEqual(strings.get("FileVersion"), "1.0.0.2")
             self.assertEqual(strings.get("ProductVersion"), "1.0.0.2")
+
+    def test_only_the_ansi_calls_of_the_oldest_releases_it_serves(self):
+        # setup decides for Windows 98 to 7 and speaks to the shell and the window manager
+        # in their ANSI forms only; its Unicode-free framework build and the absence of
+        # any registry use are what keep it so.
+        for path in PROGRAMS:
+            with self.subTest(program=path), open(path, "rb") as file:
+                found = imports(file.read())
+                self.assertLessEqual(set(found), {"KERNEL32.DLL", "USER32.DLL", "SHELL32.DLL", "MSVCRT.DLL"})
+                self.assertLessEqual({"GetVersion", "GetVersionExA"}, found["KERNEL32.DLL"])
+                self.assertEqual(found["SHELL32.DLL"], {"ShellExecuteA"})
+                self.assertIn("DialogBoxParamA", found["USER32.DLL"])
+                self.assertEqual({f for f in found["USER32.DLL"] if f.endswith("W")}, set())
 
     def test_manifest_is_an_empty_assembly(self):
         for found in self.for_each_program():

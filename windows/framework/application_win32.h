@@ -27,7 +27,9 @@ inline constexpr UINT kHelpCommand = 0xE146;
 // a global, so that the object exists before WinMain runs.
 class Win32Application {
 public:
-    // `profileName` names the program's key under the registry key of SetRegistryKey.
+    // `profileName` names the program's key under the registry key of SetRegistryKey; like
+    // that key, a string literal (it is kept, not copied, so that a program without a
+    // profile carries no string code for it).
     explicit Win32Application(const wchar_t* profileName);
     virtual ~Win32Application();
     Win32Application(const Win32Application&) = delete;
@@ -46,6 +48,7 @@ public:
     // The standard Help command. No help is supplied, so there is nothing to open.
     void OnHelp();
 
+    // The profile: only in the Unicode build of the framework (see windows/CMakeLists.txt).
     // Keeps the program's profile under HKEY_CURRENT_USER\Software\<key>\<profile name>.
     void SetRegistryKey(const wchar_t* key);
     // A text value of the profile; nullopt when it is absent, empty or not text, or
@@ -63,8 +66,8 @@ public:
 private:
     friend int RunApplication(HINSTANCE instance);
     HINSTANCE m_hInstance = nullptr;
-    std::wstring m_profileName;
-    std::wstring m_registryKey;
+    const wchar_t* m_profileName;
+    const wchar_t* m_registryKey = nullptr;
 };
 
 // Runs the application object: start-up, then a message loop if start-up asks for one.

@@ -15,9 +15,9 @@ const DialogMessageMap& ModalDialog::GetMessageMap() const
 INT_PTR ModalDialog::DoModal()
 {
     const Win32Application* app = Win32Application::Instance();
-    const HINSTANCE instance = app != nullptr ? app->instanceHandle() : GetModuleHandleW(nullptr);
-    return DialogBoxParamW(instance, MAKEINTRESOURCEW(m_templateId), m_parent, &ModalDialog::DialogProc,
-                           reinterpret_cast<LPARAM>(this));
+    const HINSTANCE instance = app != nullptr ? app->instanceHandle() : GetModuleHandle(nullptr);
+    return DialogBoxParam(instance, MAKEINTRESOURCE(m_templateId), m_parent, &ModalDialog::DialogProc,
+                          reinterpret_cast<LPARAM>(this));
 }
 
 BOOL ModalDialog::OnInitDialog()
@@ -37,7 +37,7 @@ void ModalDialog::OnCancel()
 
 INT_PTR ModalDialog::Handled(LRESULT result)
 {
-    SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
+    SetWindowLongPtr(m_hWnd, DWLP_MSGRESULT, result);
     return TRUE;
 }
 
@@ -47,7 +47,7 @@ INT_PTR ModalDialog::PaintIconWhenMinimized(HICON icon)
 
     PAINTSTRUCT paint;
     const HDC dc = BeginPaint(m_hWnd, &paint);
-    SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    SendMessage(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     RECT client;
     GetClientRect(m_hWnd, &client);
     const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
@@ -61,16 +61,16 @@ INT_PTR CALLBACK ModalDialog::DialogProc(HWND window, UINT message, WPARAM wPara
 {
     if (message == WM_INITDIALOG) {
         auto* self = reinterpret_cast<ModalDialog*>(lParam);
-        SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
+        SetWindowLongPtr(window, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
         self->m_hWnd = window;
         return self->OnInitDialog();
     }
     // Messages before WM_INITDIALOG (such as WM_SETFONT) find no object yet.
-    auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtrW(window, DWLP_USER));
+    auto* self = reinterpret_cast<ModalDialog*>(GetWindowLongPtr(window, DWLP_USER));
     if (self == nullptr) return FALSE;
     const INT_PTR result = self->Dispatch(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, DWLP_USER, 0);
+        SetWindowLongPtr(window, DWLP_USER, 0);
         self->m_hWnd = nullptr;
     }
     return result;
