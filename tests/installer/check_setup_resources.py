@@ -225,8 +225,8 @@ class SetupResources(unittest.TestCase):
 
     def test_only_the_ansi_calls_of_the_oldest_releases_it_serves(self):
         # setup decides for Windows 98 to 7 and speaks to the shell and the window manager
-        # in their ANSI forms only; its Unicode-free framework build and the absence of
-        # any registry use are what keep it so.
+        # in their ANSI forms only; its Unicode-free framework build, the absence of any
+        # registry use and the win32-thread runtime are what keep it so.
         for path in PROGRAMS:
             with self.subTest(program=path), open(path, "rb") as file:
                 found = imports(file.read())
@@ -235,6 +235,9 @@ class SetupResources(unittest.TestCase):
                 self.assertEqual(found["SHELL32.DLL"], {"ShellExecuteA"})
                 self.assertIn("DialogBoxParamA", found["USER32.DLL"])
                 self.assertEqual({f for f in found["USER32.DLL"] if f.endswith("W")}, set())
+                # The posix-thread runtime asks for it, and the loader of Windows XP and
+                # older refuses a program that imports a function their KERNEL32 lacks.
+                self.assertNotIn("GetTickCount64", found["KERNEL32.DLL"])
 
     def test_manifest_is_an_empty_assembly(self):
         for found in self.for_each_program():

@@ -38,6 +38,11 @@ with tempfile.TemporaryDirectory() as out:
             machine = struct.unpack_from("<H", data, pe + 4)[0]
             if data[:2] != b"MZ" or data[pe:pe + 4] != b"PE\0\0" or machine != 0x14C:
                 fail(f"{program} is not a 32-bit (i386) Windows program (machine {machine:#x})")
+            # setup.exe comes from a build of its own: the zip must carry that one, the
+            # program the other tests looked at.
+            with open(os.path.join(build, program), "rb") as built:
+                if data != built.read():
+                    fail(f"the zip's {program} is not the one in {build}")
         for driver in DRIVERS:
             text = archive.read(f"{top}/{driver}/README.txt").decode("ascii")
             if f"kvusb-{driver}-setup.exe" not in text or "\r\n" not in text:
