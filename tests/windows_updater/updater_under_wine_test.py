@@ -160,7 +160,10 @@ class Updater:
         env = dict(wine.env)
         if server is not None:
             env["QUARN_UPDATE_SERVER"] = server
+        # Wine's own errors go to the log, which a failure shows if the program ends early.
+        env["WINEDEBUG"] = "fixme-all"
         env.update(environment or {})
+        self.log = log
         self.output = open(log, "w")
         self.process = wine.start([str(UPDATER)], self.output, env=env)
 
@@ -186,7 +189,9 @@ class Updater:
         state = None
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
-                raise AssertionError(f"QuarnUpdater ended ({self.process.returncode}) while waiting for {what}")
+                self.output.flush()
+                raise AssertionError(f"QuarnUpdater ended ({self.process.returncode}) while waiting for {what}; "
+                                     f"its output:\n{self.log.read_text(errors='replace')[-4000:]}")
             state = self.state()
             if state is not None and test(state):
                 return state
