@@ -16,8 +16,8 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs"
 ctest --preset default --label-exclude wine
 # The Windows programs under Wine, where a test that fails is run once more: Wine now and
-# then ends a program of a prefix whose server is starting or stopping (README, "The
-# Windows programs"). A fault of the programs fails both runs.
+# then ends a program of the prefix on its own (README, "The Windows programs"). A fault
+# of the programs fails both runs.
 ctest --preset wine
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"

@@ -48,7 +48,8 @@ public:
     // The standard Help command. No help is supplied, so there is nothing to open.
     void OnHelp();
 
-    // The profile: only in the Unicode build of the framework (see windows/CMakeLists.txt).
+    // Only in the Unicode build of the framework (windows/framework/CMakeLists.txt): the
+    // profile, and the program's name.
     // Keeps the program's profile under HKEY_CURRENT_USER\Software\<key>\<profile name>.
     void SetRegistryKey(const wchar_t* key);
     // A text value of the profile; nullopt when it is absent, empty or not text, or
