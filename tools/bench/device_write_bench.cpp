@@ -1,7 +1,10 @@
-// device-write-bench: how much the update worker and the simulator's bus cost over the
-// bare transport. Writes a 64 MiB update through UpdateWorker + SimDeviceBus into a
-// quarn-sim, then the same transfers (20 bytes, then 2048-byte blocks) with a plain
-// send-and-await-answer loop on the same kind of connection, and prints both rates.
+// device-write-bench: how much the device write as the programs run it costs over the bare
+// transport. Writes a 64 MiB update into a quarn-sim the way the window and quarn-update do
+// (handed to the writer process, which writes it through UpdateWorker's transfer and the
+// simulator's bus, reporting back over its pipe, and records it in the history), timed from
+// the hand-over to the outcome; then the same transfers (20 bytes, then 2048-byte blocks)
+// with a plain send-and-await-answer loop on the same kind of connection, in this process.
+// Prints both rates.
 //
 // Usage: device-write-bench [path of quarn-sim]
 #include <poll.h>
@@ -24,7 +27,7 @@
 #include "core/update_buffer.h"
 #include "device/device_bus_sim.h"
 #include "device/sim_protocol.h"
-#include "device/update_worker.h"
+#include "linux/writer_process_linux.h"
 
 extern char** environ;
 
@@ -98,18 +101,20 @@ double TransferredMiB()
     return (20.0 + (kUpdateSize - 1024)) / (1024.0 * 1024.0);
 }
 
-double ThroughWorker(const std::string& dir, const std::vector<std::uint8_t>& update)
+double ThroughWriter(const std::string& dir, const std::vector<std::uint8_t>& update)
 {
     auto* block = AllocateUpdateBlock(static_cast<std::uint32_t>(update.size()));
     std::memcpy(block, update.data(), update.size());
     StoreUpdateBuffer(block, kUpdateSize);
-    SimDeviceBus bus(dir);
+    UpdaterSettings settings;
+    settings.simulatorDir = dir;
+    WriterProcessWrite write(settings, QUARN_WRITER_PATH);
     CountingNotifier notifier;
     const auto started = Clock::now();
-    UpdateWorker(bus, notifier);
+    write.run(notifier);
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     if (notifier.result != 0) {
-        std::fprintf(stderr, "the worker's run failed with result %u\n", notifier.result);
+        std::fprintf(stderr, "the writer's run failed with result %u\n", notifier.result);
         return 0;
     }
     return TransferredMiB() / seconds;
@@ -167,6 +172,8 @@ int main(int argc, char** argv)
         return 1;
     }
     const std::string dir = dirName;
+    // The writer records each run in the update history: the benchmark's runs go into its own.
+    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
 
     pid_t pid = -1;
     const std::string interfacePath = StartSimulator(simulator, dir, pid);
@@ -183,13 +190,13 @@ int main(int argc, char** argv)
     double bestWorker = 0;
     double bestPlain = 0;
     for (int round = 1; round <= kRounds; ++round) {
-        const double worker = ThroughWorker(dir, update);
+        const double worker = ThroughWriter(dir, update);
         const double plain = ThroughPlainSocket(interfacePath, update);
         std::printf("round %d: worker %.1f MiB/s, plain %.1f MiB/s\n", round, worker, plain);
         bestWorker = std::max(bestWorker, worker);
         bestPlain = std::max(bestPlain, plain);
     }
-    std::printf("best: UpdateWorker + SimDeviceBus %.1f MiB/s, plain writer %.1f MiB/s, ratio %.2f\n", bestWorker,
+    std::printf("best: writer process + SimDeviceBus %.1f MiB/s, plain writer %.1f MiB/s, ratio %.2f\n", bestWorker,
                 bestPlain, bestPlain > 0 ? bestWorker / bestPlain : 0.0);
 
     kill(pid, SIGTERM);

@@ -181,10 +181,10 @@ def main():
 
         # 3. Device write against a plain writer into the same transport.
         out = run([os.path.join(tools, "bench", "device-write-bench"), quarn_sim])
-        worker = number(r"UpdateWorker \+ SimDeviceBus ([\d.]+) MiB/s", out)
+        worker = number(r"writer process \+ SimDeviceBus ([\d.]+) MiB/s", out)
         plain = number(r"plain writer ([\d.]+) MiB/s", out)
-        rows.append(("device write 64 MiB (MiB/s)", worker, "plain writer", plain, worker / plain, ">= 0.8",
-                     worker / plain >= 0.8))
+        rows.append(("device write 64 MiB (MiB/s)", worker, "plain writer", plain, worker / plain, ">= 0.95",
+                     worker / plain >= 0.95))
 
         # 4. Processor time while waiting 60 s, against an idle dialog; both at once.
         empty = dict(env, QUARN_SIM_DIR=os.path.join(work, "no-quarn"))

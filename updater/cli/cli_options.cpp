@@ -54,6 +54,8 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
             options.help = true;
         } else if (arg == "--json") {
             options.json = true;
+        } else if (arg == "--history") {
+            options.history = true;
         } else if (arg == "--wait") {
             if (value == nullptr || !ParseWait(value, options.waitSeconds))
                 return fail(std::string(texts::kWaitNeedsSeconds));
@@ -70,6 +72,8 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
             return fail(texts::Fill(texts::kUnexpectedArgument, {arg}));
         }
     }
+    if (options.history && (options.file || options.save || options.sha256))
+        return fail(std::string(texts::kHistoryWithOthers));
     if (options.file && options.save) return fail(std::string(texts::kFileWithSave));
     if (options.sha256 && !options.file && !options.save) return fail(std::string(texts::kSha256WithoutFile));
     return parse;

@@ -12,6 +12,7 @@ struct CliOptions {
     std::optional<std::string> save;     // --save: download into this file and write no Quarn
     std::optional<Sha256Digest> sha256;  // --sha256: the update must have this digest
     bool json = false;                   // --json: one JSON object per line on standard output
+    bool history = false;                // --history: print the update history and end
     bool help = false;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
+#include "history_command.h"
 #include "download/sha256_openssl.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
@@ -40,6 +42,10 @@ constexpr int kExitConfiguration = 78;
 
 int main(int argc, char* argv[])
 {
+    // A reader that goes away (| head, | tee ended by Ctrl+C, a dropped ssh) must not end
+    // the program: printing then fails with EPIPE and the run goes on to its outcome and
+    // exit status. The Quarn is written by the writer process in any case.
+    std::signal(SIGPIPE, SIG_IGN);
     // Before any other thread starts: every thread must leave these signals to it.
     TerminationSignals termination;
     // What a person reads is in the user's language; the JSON lines stay English.
@@ -61,6 +67,7 @@ int main(int argc, char* argv[])
     }
     const long waitSeconds = cli.waitSeconds;
     CliReport report(cli.json, stdout, isatty(STDOUT_FILENO) != 0);
+    if (cli.history) return PrintUpdateHistory(report, cli.json, stdout);
 
     QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsHome));
     QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
@@ -85,6 +92,11 @@ int main(int argc, char* argv[])
     std::unique_ptr<UpdateSession> session;
     const LinuxUpdaterWiring wiring = WireLinuxUpdater(
         settings, [&session] { session->wake()(); }, &termination);
+    if (cli.file) wiring.write->setSourceFile(*cli.file);
+    wiring.write->setHistoryProblemHandler([](std::string_view path, std::string_view reason) {
+        const std::string text = quarn::translation::TranslatedUtf8(texts::Fill(texts::kHistoryNotWritten, {path, reason}));
+        std::fprintf(stderr, "quarn-update: %s\n", TerminalSafe(text).c_str());
+    });
     UiChannel& channel = *wiring.channel;
     UpdaterWorkers& workers = *wiring.workers;
     // With --file the update is read from the file in place of the download.

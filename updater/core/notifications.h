@@ -38,6 +38,8 @@ enum class UpdateResult : std::uint32_t {
     AccessDenied = 6,      // the device is there but this user may not open it
     AnotherUpdater = 7,    // another program holds the device's pipe: nothing was written
     StoppedAnswering = 8,  // the device took nothing for the write stall time in a row
+    WriterNotStarted = 9,  // the process that writes the device could not be started: nothing was written
+    WriterEnded = 10,      // the process that writes the device ended without saying how the write ended
 };
 
 // The worker side of the channel to the window.

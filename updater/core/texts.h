@@ -181,9 +181,25 @@ inline constexpr Text kDownloadedTooShort =
                "it was not saved.");
 inline constexpr Text kSaved = QUARN_TEXT("The update was saved as %1 (%2 bytes).");
 
+// The update history (quarn-update --history). %1 is the history file's path; a system's
+// reason is English.
+inline constexpr Text kHistoryNotWritten = QUARN_TEXT("The update history %1 could not be written: %2.");
+inline constexpr Text kHistoryEmpty = QUARN_TEXT("No update has been written yet: there is no history in %1.");
+inline constexpr Text kHistoryUnreadable = QUARN_TEXT("The update history %1 cannot be read: %2.");
+inline constexpr Text kHistoryLineUnreadable =
+    QUARN_TEXT("Line %1 of the update history %2 cannot be read, so it was left out.");
+// One write: its time, the window's text for it, which Quarn, the update's size and
+// SHA-256, and where the update came from (one of the kHistoryFrom texts).
+inline constexpr Text kHistoryEntry = QUARN_TEXT("%1  %2  (Quarn %3; %4 bytes, SHA-256 %5; from %6)");
+inline constexpr Text kHistoryFromServer = QUARN_TEXT("the update server %1");
+inline constexpr Text kHistoryFromFile = QUARN_TEXT("the file %1");
+inline constexpr Text kHistoryFinishedAlone =
+    QUARN_TEXT("The write went on to its end after the window or terminal that started it had gone.");
+
 // quarn-update's command line: its --help text, and what is wrong with a command line.
 inline constexpr Text kCliUsage =
     QUARN_TEXT("Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]\n"
+               "       quarn-update --history [--json]\n"
                "\n"
                "Downloads the latest update from the update server and writes it into the\n"
                "attached Quarn (in D/L mode), showing the progress of both steps.\n"
@@ -194,6 +210,7 @@ inline constexpr Text kCliUsage =
                "                  no Quarn is looked for or written\n"
                "  --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);\n"
                "                  checked before anything is written or saved\n"
+               "  --history       print the update history: every write into a Quarn, newest last\n"
                "  --json          print one JSON object per line for every event, for scripts\n"
                "  --help          show this text\n"
                "\n"
@@ -212,6 +229,8 @@ inline constexpr Text kSha256NeedsDigest =
 inline constexpr Text kUnexpectedArgument = QUARN_TEXT("unexpected argument '%1'");
 inline constexpr Text kFileWithSave =
     QUARN_TEXT("--file and --save cannot be used together: --file writes a saved update into a Quarn");
+inline constexpr Text kHistoryWithOthers =
+    QUARN_TEXT("--history goes alone (or with --json): it prints the history and writes nothing");
 inline constexpr Text kSha256WithoutFile =
     QUARN_TEXT("--sha256 goes with --file or --save: a download is checked against the digests its server gives");
 
@@ -261,6 +280,14 @@ inline constexpr Text kPatterns[] = {
     kSaved,
     kNeedsFileName,
     kUnexpectedArgument,
+    kHistoryNotWritten,
+    kHistoryEmpty,
+    kHistoryUnreadable,
+    kHistoryLineUnreadable,
+    kHistoryEntry,
+    kHistoryFromServer,
+    kHistoryFromFile,
+    kHistoryFinishedAlone,
 };
 
 // What a screen reader says of the window's controls beside what they show: the picture,
@@ -288,6 +315,11 @@ constexpr Text UpdateFailureText(UpdateResult result)
     case UpdateResult::AnotherUpdater:
         return QUARN_TEXT("Another updater is writing this Quarn. Wait until it has finished, then try again.");
     case UpdateResult::StoppedAnswering: return QUARN_TEXT("Update failed: the Quarn stopped answering.");
+    case UpdateResult::WriterNotStarted:
+        return QUARN_TEXT("Update failed: the program that writes the Quarn could not be started.");
+    case UpdateResult::WriterEnded:
+        return QUARN_TEXT("Update failed: the program writing the Quarn ended before it could say how the write "
+                          "ended.");
     }
     return QUARN_TEXT("Update failed.");
 }

@@ -85,18 +85,9 @@ std::uint32_t WriteWithRetry(DeviceBus& bus, DeviceHandle handle, const std::uin
     return 0;
 }
 
-void UpdateWorker(DeviceBus& bus, Notifier& notifier)
+UpdateResult TransferUpdate(DeviceBus& bus, Notifier& notifier, const std::uint8_t* update, std::uint32_t size,
+                            const std::function<void()>& release)
 {
-    if (!notifier.send(Notification::UpdateBegin, 0)) {
-        // The window closed before anything was written: starting on the device now
-        // would only risk an update interrupted by the program's end.
-        ReleaseUpdateBuffer();
-        return;
-    }
-
-    const std::uint8_t* const update = UpdateBuffer.data;
-    const std::uint32_t size = UpdateBuffer.size;
-
     UpdateResult result = UpdateResult::Success;
     DeviceHandle pipe = kInvalidHandle;
     if (update == nullptr || size < kHeaderBlockSize) {
@@ -111,7 +102,19 @@ void UpdateWorker(DeviceBus& bus, Notifier& notifier)
         }
     }
 
-    ReleaseUpdateBuffer();
+    if (release) release();
     if (pipe != kInvalidHandle) bus.close(pipe);
+    return result;
+}
+
+void UpdateWorker(DeviceBus& bus, Notifier& notifier)
+{
+    if (!notifier.send(Notification::UpdateBegin, 0)) {
+        // The window closed before anything was written: starting on the device now
+        // would only risk an update interrupted by the program's end.
+        ReleaseUpdateBuffer();
+        return;
+    }
+    const UpdateResult result = TransferUpdate(bus, notifier, UpdateBuffer.data, UpdateBuffer.size, ReleaseUpdateBuffer);
     notifier.send(Notification::UpdateComplete, static_cast<std::uint32_t>(result));
 }

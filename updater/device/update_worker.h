@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "core/notifications.h"
 #include "device_bus.h"
@@ -14,6 +15,14 @@ inline constexpr unsigned kRetryPauseMs = 5;
 // and stays Written otherwise.
 std::uint32_t WriteWithRetry(DeviceBus& bus, DeviceHandle handle, const std::uint8_t* block, std::uint32_t length,
                              WriteStatus* ending = nullptr);
+
+// Writes `update` into the device: opens its pipe, writes the update's blocks with
+// UpdateProgress percentages to `notifier` (a notifier that says the window is gone does
+// not stop the write), then calls `release` (when given) and closes the pipe. The first
+// block that fails ends the transfer. An update shorter than its header block leaves the
+// device untouched.
+UpdateResult TransferUpdate(DeviceBus& bus, Notifier& notifier, const std::uint8_t* update, std::uint32_t size,
+                            const std::function<void()>& release = {});
 
 // Writes the update held in UpdateBuffer into the device and reports to the window.
 // Always ends by releasing UpdateBuffer, closing the pipe and sending UpdateComplete

@@ -25,6 +25,9 @@ LinuxUpdaterWiring WireLinuxUpdater(const UpdaterSettings& settings, UiChannel::
     wiring.workers =
         std::make_unique<UpdaterWorkers>(*wiring.bus, LinuxHttpLayers(settings), settings.updateServer, *wiring.channel,
                                          std::make_unique<OpenSslSha256>(), std::make_unique<LogindSleepInhibitor>());
+    auto write = std::make_unique<WriterProcessWrite>(settings);
+    wiring.write = write.get();
+    wiring.workers->setDeviceWrite(std::move(write));
     if (deferral != nullptr) wiring.workers->setTerminationDeferral(deferral);
     return wiring;
 }

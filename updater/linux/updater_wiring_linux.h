@@ -4,6 +4,7 @@
 
 #include "device/device_bus.h"
 #include "download/http_layer.h"
+#include "linux/writer_process_linux.h"
 #include "window/settings.h"
 #include "window/termination_deferral.h"
 #include "window/ui_channel.h"
@@ -15,12 +16,13 @@ HttpLayerFactory LinuxHttpLayers(const UpdaterSettings& settings);
 
 // What both Linux programs stand on, wired from the settings: the device bus they ask for,
 // the channel from the workers to the window, and the workers over them (SHA-256 from
-// OpenSSL, the computer kept awake through logind). Members end in reverse order, the
-// workers first.
+// OpenSSL), with the device write in the writer process (which keeps the computer awake
+// through logind). Members end in reverse order, the workers first.
 struct LinuxUpdaterWiring {
     std::unique_ptr<DeviceBus> bus;
     std::unique_ptr<UiChannel> channel;
     std::unique_ptr<UpdaterWorkers> workers;
+    WriterProcessWrite* write = nullptr;  // the workers' device write
 };
 
 // `wake` wakes the window's thread when the channel holds something; `deferral`, when

@@ -5,6 +5,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+
+#include "core/text_pattern.h"
+#include "core/texts.h"
 #include "core/update_buffer.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
@@ -33,6 +37,13 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, Terminat
     m_bus = std::move(wiring.bus);
     m_channel = std::move(wiring.channel);
     m_workers = std::move(wiring.workers);
+    // The window's texts stay as they are; a history that cannot be kept is said where a
+    // program's own trouble goes.
+    wiring.write->setHistoryProblemHandler([](std::string_view path, std::string_view reason) {
+        const std::string text =
+            quarn::translation::TranslatedUtf8(texts::Fill(texts::kHistoryNotWritten, {path, reason}));
+        std::fprintf(stderr, "%s: %s\n", ApplicationName().toLocal8Bit().constData(), text.c_str());
+    });
     m_waker->attach(*m_channel);
     m_window = std::make_unique<QuarnUpdaterWindow>(*m_workers);
 

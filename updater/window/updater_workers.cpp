@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "device/locator.h"
-#include "device/update_worker.h"
 #include "download/download_worker.h"
+#include "window/device_write_in_process.h"
 
 UpdaterWorkers::UpdaterWorkers(DeviceBus& bus, HttpLayerFactory makeHttpLayer, std::string server, Notifier& notifier,
                                std::unique_ptr<const Sha256> sha256, std::unique_ptr<SleepInhibitor> sleepInhibitor)
     : m_bus(bus), m_makeHttpLayer(std::move(makeHttpLayer)), m_server(std::move(server)), m_notifier(notifier),
-      m_sha256(std::move(sha256)), m_sleepInhibitor(std::move(sleepInhibitor))
+      m_sha256(std::move(sha256)), m_sleepInhibitor(std::move(sleepInhibitor)),
+      m_write(std::make_unique<InProcessDeviceWrite>(m_bus, *m_sleepInhibitor))
 {}
 
 UpdaterWorkers::~UpdaterWorkers()
@@ -41,11 +42,7 @@ bool UpdaterWorkers::startUpdateWorker()
     // device before the hold is in force, and releases it only once it has ended.
     auto hold = std::make_shared<TerminationHold>(m_deferral);
     return m_threads.start([this, hold]() mutable {
-        {
-            // From before the first notification until the worker has ended, on every path.
-            SleepInhibition awake(*m_sleepInhibitor);
-            UpdateWorker(m_bus, m_notifier);
-        }
+        m_write->run(m_notifier);
         hold.reset();
     });
 }

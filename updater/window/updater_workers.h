@@ -9,6 +9,7 @@
 #include "device/device_bus.h"
 #include "download/http_layer.h"
 #include "download/sha256.h"
+#include "window/device_write.h"
 #include "window/dialog_controls.h"
 #include "window/sleep_inhibitor.h"
 #include "window/termination_deferral.h"
@@ -31,6 +32,10 @@ public:
     bool startDownloadWorker() override;
     bool startUpdateWorker() override;
 
+    // Where the device write runs; by default on the update worker's thread, with the
+    // sleep inhibitor. Set before the first update worker starts.
+    void setDeviceWrite(std::unique_ptr<DeviceWrite> write) { m_write = std::move(write); }
+
     // What holds the program's end back while the device is written; none by default.
     // Set before the first update worker starts.
     void setTerminationDeferral(TerminationDeferral* deferral) { m_deferral = deferral; }
@@ -46,6 +51,7 @@ private:
     Notifier& m_notifier;
     std::unique_ptr<const Sha256> m_sha256;
     std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
+    std::unique_ptr<DeviceWrite> m_write;
     TerminationDeferral* m_deferral = nullptr;
     std::atomic<bool> m_cancel{false};
     WorkerThreads m_threads;

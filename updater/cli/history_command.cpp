@@ -1,0 +1,58 @@
+#include "history_command.h"
+
+#include <string>
+
+#include "core/text_pattern.h"
+#include "core/texts.h"
+#include "linux/update_history_linux.h"
+#include "qt/translation_qt.h"
+#include "terminal_text.h"
+
+namespace {
+
+std::string JsonEvent(const HistoryEntry& entry)
+{
+    return "{\"event\":\"history\",\"time\":" + JsonString(entry.time) + ",\"result\":" + JsonString(entry.result) +
+           ",\"text\":" + JsonString(entry.text) + ",\"quarn\":" + JsonString(entry.quarn) +
+           ",\"size\":" + std::to_string(entry.size) + ",\"sha256\":" + JsonString(entry.sha256) +
+           ",\"source\":" + JsonString(entry.source) + ",\"from\":" + JsonString(entry.from) +
+           ",\"front_end\":" + JsonString(entry.frontEndPresent ? "present" : "gone") + "}";
+}
+
+std::string PersonLine(const HistoryEntry& entry)
+{
+    const texts::Text from = entry.source == "file" ? texts::kHistoryFromFile : texts::kHistoryFromServer;
+    std::string line = texts::Fill(texts::kHistoryEntry, {entry.time, entry.text, entry.quarn,
+                                                          std::to_string(entry.size), entry.sha256,
+                                                          std::string(texts::Fill(from, {entry.from}))});
+    // The paths and the server setting are the user's own words, never translated; the
+    // catalogue texts around them are.
+    line = quarn::translation::TranslatedUtf8(line);
+    if (!entry.frontEndPresent) line += "  " + quarn::translation::TranslatedUtf8(texts::kHistoryFinishedAlone);
+    return TerminalSafe(line);
+}
+
+}  // namespace
+
+int PrintUpdateHistory(CliReport& report, bool json, std::FILE* out)
+{
+    HistoryProblem problem;
+    const std::vector<std::string> lines = ReadUpdateHistory(problem);
+    if (!problem.path.empty())
+        return report.finish("failed", texts::Fill(texts::kHistoryUnreadable, {problem.path, problem.reason}), 1);
+
+    const std::string path = UpdateHistoryPath();
+    std::size_t number = 0;
+    for (const std::string& line : lines) {
+        ++number;
+        const std::optional<HistoryEntry> entry = ParseHistoryLine(line);
+        if (!entry) {
+            report.message(texts::Fill(texts::kHistoryLineUnreadable, {std::to_string(number), path}));
+            continue;
+        }
+        std::fprintf(out, "%s\n", json ? JsonEvent(*entry).c_str() : PersonLine(*entry).c_str());
+    }
+    std::fflush(out);
+    if (lines.empty()) report.message(texts::Fill(texts::kHistoryEmpty, {path}));
+    return report.finish("history", {}, 0);
+}

@@ -1,0 +1,217 @@
+// quarn-writer: writes one update into a Quarn, in a process of its own that no front end's
+// end can reach. A front end (the window, quarn-update) starts it for the write and hands
+// it the update as a sealed memory file; it reports progress and outcome back over a pipe,
+// and if its front end goes away it finishes the write alone, records the outcome in the
+// update history and exits.
+//
+//   descriptor 3: the update (a memory file of exactly --size bytes)
+//   descriptor 4: the report pipe (writer_report_linux.h)
+//   quarn-writer --size N --source server|file --from TEXT --write-stall-seconds S
+//                [--simulator-dir FOLDER | --usb-ids IDS]
+//
+// Not meant to be run by hand: it is started in a session of its own, with every signal
+// that could end it blocked.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "core/texts.h"
+#include "device/locator.h"
+#include "device/update_worker.h"
+#include "download/sha256_openssl.h"
+#include "linux/device_bus_choice_linux.h"
+#include "linux/sleep_inhibitor_logind.h"
+#include "linux/update_history_linux.h"
+#include "linux/writer_process_linux.h"
+#include "linux/writer_report_linux.h"
+
+namespace {
+
+// Every signal whose default action ends a process is blocked for the writer's whole
+// life: SIGKILL alone (and pulling the Quarn) can end a write early. The faults a program
+// raises on itself stay deliverable, as blocking them is undefined.
+void BlockEverySignal()
+{
+    sigset_t all;
+    sigfillset(&all);
+    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) sigdelset(&all, fault);
+    sigprocmask(SIG_BLOCK, &all, nullptr);
+    // A front end that went away closes the report pipe: writing to it must fail with
+    // EPIPE, not raise a signal that, blocked, would stay pending for nothing.
+    signal(SIGPIPE, SIG_IGN);
+}
+
+struct WriterOptions {
+    std::uint64_t size = 0;
+    std::string source;
+    std::string from;
+    UpdaterSettings settings;
+};
+
+bool ParseNumber(std::string_view text, std::uint64_t& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseOptions(int argc, char** argv, WriterOptions& options)
+{
+    bool sized = false;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view name = argv[i];
+        const char* value = argv[i + 1];
+        std::uint64_t number = 0;
+        if (name == "--size" && ParseNumber(value, options.size)) {
+            sized = true;
+        } else if (name == "--source") {
+            options.source = value;
+        } else if (name == "--from") {
+            options.from = value;
+        } else if (name == "--write-stall-seconds" && ParseNumber(value, number) && number > 0) {
+            options.settings.writeStallSeconds = static_cast<unsigned>(number);
+        } else if (name == "--simulator-dir") {
+            options.settings.simulatorDir = value;
+        } else if (name == "--usb-ids") {
+            options.settings.usbIds = value;
+        } else {
+            return false;
+        }
+    }
+    return sized && argc % 2 == 1;
+}
+
+// The report pipe to the front end. Written without blocking: the front end reads every
+// line at once, and a front end that is stopped or gone must never hold the write up (a
+// whole write's lines fit many times into a pipe's buffer).
+class Report : public Notifier {
+public:
+    explicit Report(int fd) : m_fd(fd) { fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK); }
+
+    bool send(Notification notification, std::uint32_t value) override
+    {
+        if (notification == Notification::UpdateProgress) say(writer_report::Progress(value));
+        return true;  // the device is written to the end whoever listens
+    }
+    void showMessage(std::string_view) override {}
+
+    void say(const std::string& line)
+    {
+        if (m_gone) return;
+        if (write(m_fd, line.data(), line.size()) < 0 && errno == EPIPE) m_gone = true;
+    }
+
+    // Whether the front end still reads: its end of the pipe is not closed.
+    bool frontEndPresent()
+    {
+        if (m_gone) return false;
+        pollfd entry{m_fd, POLLOUT, 0};
+        m_gone = poll(&entry, 1, 0) == 1 && (entry.revents & POLLERR) != 0;
+        return !m_gone;
+    }
+
+private:
+    int m_fd;
+    bool m_gone = false;
+};
+
+std::string UtcNow()
+{
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::string Hex(const Sha256Digest& digest)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const std::uint8_t byte : digest) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0xf];
+    }
+    return hex;
+}
+
+// The Quarn the pipe was opened on: DevicePath holds its interface path and the pipe's name.
+std::string WrittenQuarn()
+{
+    std::string path = DevicePath;
+    const std::string pipeSuffix = std::string("\\") + kPipeName;
+    if (path.size() > pipeSuffix.size() && path.compare(path.size() - pipeSuffix.size(), pipeSuffix.size(), pipeSuffix) == 0)
+        path.resize(path.size() - pipeSuffix.size());
+    return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    BlockEverySignal();
+    setsid();  // already the leader of its own session when a front end started it
+
+    WriterOptions options;
+    Report report(kWriterReportDescriptor);
+    if (!ParseOptions(argc, argv, options)) {
+        std::fputs("quarn-writer: started by the Quarn updater's programs, not by hand\n", stderr);
+        report.say(writer_report::Outcome(UpdateResult::WriterNotStarted));
+        return 64;
+    }
+
+    // The update, as the front end sealed it: its size can no longer change under the map.
+    struct stat file {};
+    const std::uint8_t* update = nullptr;
+    if (options.size > 0 && options.size <= UINT32_MAX && fstat(kWriterUpdateDescriptor, &file) == 0 &&
+        static_cast<std::uint64_t>(file.st_size) == options.size) {
+        void* mapped = mmap(nullptr, options.size, PROT_READ, MAP_SHARED | MAP_POPULATE, kWriterUpdateDescriptor, 0);
+        if (mapped != MAP_FAILED) update = static_cast<const std::uint8_t*>(mapped);
+    }
+    const auto size = static_cast<std::uint32_t>(options.size);
+
+    // The digest for the history is taken beside the write, on the other processor.
+    Sha256Digest digest{};
+    std::thread hashing;
+    if (update != nullptr) hashing = std::thread([&] { digest = OpenSslSha256().digest(update, size); });
+
+    UpdateResult result;
+    {
+        const std::unique_ptr<DeviceBus> bus = MakeDeviceBus(options.settings);
+        LogindSleepInhibitor inhibitor;
+        SleepInhibition awake(inhibitor);
+        result = TransferUpdate(*bus, report, update, update != nullptr ? size : 0);
+    }
+    if (hashing.joinable()) hashing.join();
+
+    HistoryEntry entry;
+    entry.time = UtcNow();
+    entry.result = result == UpdateResult::Success ? "updated" : "failed";
+    entry.text = std::string(texts::UpdateFailureText(result));
+    entry.quarn = WrittenQuarn();
+    entry.size = options.size;
+    entry.sha256 = update != nullptr ? Hex(digest) : std::string();
+    entry.source = options.source;
+    entry.from = options.from;
+    entry.frontEndPresent = report.frontEndPresent();
+    if (const HistoryProblem problem = AppendToUpdateHistory(entry); !problem.path.empty()) {
+        report.say(writer_report::HistoryProblem(problem.path, problem.reason));
+        if (!report.frontEndPresent())
+            std::fprintf(stderr, "quarn-writer: the update history %s could not be written: %s\n",
+                         problem.path.c_str(), problem.reason.c_str());
+    }
+    report.say(writer_report::Outcome(result));
+    return result == UpdateResult::Success ? 0 : 1;
+}

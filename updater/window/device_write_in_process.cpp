@@ -1,0 +1,10 @@
+#include "window/device_write_in_process.h"
+
+#include "device/update_worker.h"
+
+void InProcessDeviceWrite::run(Notifier& notifier)
+{
+    // From before the first notification until the worker has ended, on every path.
+    SleepInhibition awake(m_sleepInhibitor);
+    UpdateWorker(m_bus, notifier);
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One write into a Quarn, as the update history keeps it: one line each, newest last, in
+// the order the writes ended.
+struct HistoryEntry {
+    std::string time;          // when the write ended, UTC: 2026-12-16T17:03:12Z
+    std::string result;        // "updated", or "failed"
+    std::string text;          // what the window said of it (English)
+    std::string quarn;         // which Quarn: the path it was reached through
+    std::uint64_t size = 0;    // of the update, in bytes
+    std::string sha256;        // of the update, 64 lowercase hexadecimal digits
+    std::string source;        // "server" or "file"
+    std::string from;          // the update server setting, or the update file's path
+    bool frontEndPresent = true;  // false: the window or terminal had gone before the write ended
+};
+
+// The entry as one line of tab-separated fields, with "\n" at its end. A tab, a line end
+// or a backslash inside a field is written as \t, \n, \r or \\, so that every entry stays
+// one line whatever a path or a text holds.
+std::string FormatHistoryLine(const HistoryEntry& entry);
+
+// The entry a line holds (without its line end); nullopt for a line that is not one.
+std::optional<HistoryEntry> ParseHistoryLine(std::string_view line);
