@@ -1,0 +1,323 @@
+"""The write into the Quarn outlives whatever started it. The real programs (quarn-update and
+the window), a real quarn-sim slowed down so that a write can be caught midway, and the
+local update server; each front end is then ended the way users meet every day: its output
+pipe closed, Ctrl+C to its whole pipeline, kill -9, its display server (X11, Wayland) ended.
+In every case the Quarn's record must hold the whole update, and the update history must
+say how the write ended and whether its front end was still there. Signals sent to the
+writer process itself cut nothing either."""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from test_quarn_update import Peer, protocol, read_record
+
+QUARN_UPDATE = os.environ["QUARN_UPDATE"]
+QUARN_SIM = os.environ["QUARN_SIM"]
+SERVER_SCRIPT = os.environ["QUARN_UPDATE_SERVER_SCRIPT"]
+WINDOW_PROBE = os.environ.get("QUARN_WINDOW_PROBE")
+XVFB = shutil.which("Xvfb")
+WESTON = shutil.which("weston")
+
+END_DEFERRED = "The Quarn is being written: the program will end as soon as the update is complete."
+SIZE = 1024 + 6000 * 2048  # 6,001 writes
+WRITE_DELAY_US = "400"     # a few seconds of writing
+MIDWAY = 300               # writes in before the front end is ended
+
+
+def default_signals():
+    """Started from a process that may ignore SIGINT (a shell's background job): the tests
+    want the signals' usual action in the front ends."""
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGPIPE):
+        signal.signal(sig, signal.SIG_DFL)
+
+
+def children(pid):
+    """The processes whose parent is `pid`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[1]) == pid:
+            found.append(int(entry))
+    return found
+
+
+def program_name(pid):
+    try:
+        return os.path.basename(os.readlink(f"/proc/{pid}/exe"))
+    except OSError:
+        return ""
+
+
+class WriteOutlivesFrontEnd(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = tempfile.TemporaryDirectory(prefix="qw")
+        path = os.path.join(cls.dir.name, "update.bin")
+        cls.update = os.urandom(SIZE)
+        with open(path, "wb") as f:
+            f.write(cls.update)
+        cls.expected = protocol(cls.update)
+        cls.server = Peer([sys.executable, SERVER_SCRIPT, "--port", "0", "--update", path])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+        cls.dir.cleanup()
+
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory(prefix="qf", dir=self.dir.name)
+        self.sim_dir = os.path.join(self.work.name, "sim")
+        self.record = os.path.join(self.work.name, "record.txt")
+        self.state = os.path.join(self.work.name, "state")
+        self.sim = Peer([QUARN_SIM, "--dir", self.sim_dir, "--record", self.record, "--write-delay-us", WRITE_DELAY_US])
+        self.started = []
+
+    def tearDown(self):
+        for process in reversed(self.started):
+            if process.poll() is None:
+                process.kill()
+            process.wait()
+        self.sim.stop()
+        self.work.cleanup()
+
+    def environment(self, **extra):
+        env = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, QUARN_STALL_SECONDS="20", XDG_STATE_HOME=self.state,
+                   QUARN_UPDATE_SERVER="127.0.0.1:" + self.server.ready_line.split()[-1], **extra)
+        env.pop("XDG_CONFIG_HOME", None)
+        return env
+
+    def start(self, args, env, **options):
+        process = subprocess.Popen(args, env=env, preexec_fn=default_signals, **options)
+        self.started.append(process)
+        return process
+
+    def written(self):
+        if not os.path.exists(self.record):
+            return 0
+        with open(self.record) as f:
+            return sum(1 for _ in f)
+
+    def wait_for(self, condition, what, timeout=60):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            self.assertLess(time.monotonic(), deadline, f"no {what} within {timeout} s")
+            time.sleep(0.01)
+
+    def wait_midway(self):
+        self.wait_for(lambda: self.written() >= MIDWAY, f"{MIDWAY} writes")
+
+    def history(self):
+        listed = subprocess.run([QUARN_UPDATE, "--history", "--json"], env=self.environment(), capture_output=True,
+                                text=True, timeout=30)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        events = [json.loads(line) for line in listed.stdout.splitlines()]
+        return [event for event in events if event["event"] == "history"]
+
+    def check_whole_write(self, front_end):
+        """The writer finishes alone: the Quarn holds the whole update, and the history's one
+        line says so and whether the front end was still there at the end."""
+        self.wait_for(lambda: os.path.exists(os.path.join(self.state, "quarn-updater", "history")),
+                      "line in the update history")
+        self.assertLess(self.written_when_ended, len(self.expected) // 2, "the front end must end midway")
+        self.assertEqual(read_record(self.record), self.expected)
+        entries = self.history()
+        self.assertEqual(len(entries), 1, entries)
+        self.assertEqual((entries[0]["result"], entries[0]["text"], entries[0]["size"], entries[0]["front_end"]),
+                         ("updated", "Quarn successfully updated!", SIZE, front_end))
+
+    # One case each way a front end goes; each ends it midway through the write.
+
+    def test_quarn_update_whose_output_pipe_closes(self):
+        """| head, | less quit early, a dropped ssh: the reader goes, printing fails with EPIPE."""
+        process = self.start([QUARN_UPDATE, "--wait", "10"], self.environment(), stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE)
+        self.wait_midway()
+        process.stdout.close()
+        self.written_when_ended = self.written()
+        process.wait(timeout=60)
+        self.assertEqual(process.returncode, 0, process.stderr.read())
+        self.check_whole_write("present")
+
+    def test_ctrl_c_to_the_whole_pipeline(self):
+        """quarn-update | tee update.log, then Ctrl+C: SIGINT goes to the pipeline's process
+        group, as a shell's job control sends it; tee ends, quarn-update finishes the write and
+        ends as the signal asked."""
+        log = os.path.join(self.work.name, "update.log")
+        errors = open(os.path.join(self.work.name, "stderr.txt"), "w+")
+        updater = self.start([QUARN_UPDATE, "--wait", "10"], self.environment(), stdout=subprocess.PIPE,
+                             stderr=errors, process_group=0)
+        tee = self.start(["tee", log], None, stdin=updater.stdout, stdout=subprocess.DEVNULL,
+                         process_group=updater.pid)
+        updater.stdout.close()
+        self.wait_midway()
+        os.killpg(updater.pid, signal.SIGINT)
+        self.written_when_ended = self.written()
+        tee.wait(timeout=10)
+        updater.wait(timeout=60)
+        errors.seek(0)
+        self.assertEqual(tee.returncode, -signal.SIGINT)
+        self.assertEqual(updater.returncode, 128 + signal.SIGINT)
+        self.assertEqual(errors.read(), f"quarn-update: {END_DEFERRED}\n")
+        self.check_whole_write("present")
+
+    def test_quarn_update_killed(self):
+        process = self.start([QUARN_UPDATE, "--wait", "10"], self.environment(), stdout=subprocess.DEVNULL)
+        self.wait_midway()
+        process.kill()
+        self.written_when_ended = self.written()
+        process.wait(timeout=10)
+        self.check_whole_write("gone")
+
+    @unittest.skipUnless(WINDOW_PROBE, "the window is not built")
+    def test_the_window_killed(self):
+        process = self.start([WINDOW_PROBE], self.environment(QT_QPA_PLATFORM="offscreen"), stdout=subprocess.DEVNULL)
+        self.wait_midway()
+        process.kill()
+        self.written_when_ended = self.written()
+        process.wait(timeout=10)
+        self.check_whole_write("gone")
+
+    @unittest.skipUnless(WINDOW_PROBE and XVFB, "the window or Xvfb is missing")
+    def test_the_windows_x_server_ends(self):
+        """Logging out, or a dropped ssh -X: the X server goes and the toolkit ends the window
+        ("The X11 connection broke")."""
+        display = f":{100 + os.getpid() % 800}"
+        xvfb = self.start([XVFB, display, "-nolisten", "tcp", "-screen", "0", "800x600x24"], None,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket = f"/tmp/.X11-unix/X{display[1:]}"
+        self.wait_for(lambda: os.path.exists(socket), "X server", timeout=30)
+        env = self.environment(QT_QPA_PLATFORM="xcb", DISPLAY=display)
+        window = self.start([WINDOW_PROBE], env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_midway()
+        xvfb.kill()
+        self.written_when_ended = self.written()
+        window.wait(timeout=30)
+        self.assertNotEqual(window.returncode, 0, "the window outlived its X server")
+        self.check_whole_write("gone")
+
+    @unittest.skipUnless(WINDOW_PROBE and WESTON, "the window or weston is missing")
+    def test_the_windows_wayland_compositor_ends(self):
+        runtime = tempfile.mkdtemp(prefix="qr", dir=self.work.name)
+        os.chmod(runtime, 0o700)
+        name = f"quarn-test-{os.getpid()}"
+        weston = self.start([WESTON, "--backend=headless-backend.so", f"--socket={name}", "--idle-time=0"],
+                            dict(os.environ, XDG_RUNTIME_DIR=runtime), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+        self.wait_for(lambda: os.path.exists(os.path.join(runtime, name)), "Wayland compositor", timeout=30)
+        env = self.environment(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=name, XDG_RUNTIME_DIR=runtime)
+        window = self.start([WINDOW_PROBE], env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_midway()
+        weston.kill()
+        self.written_when_ended = self.written()
+        window.wait(timeout=30)
+        self.assertNotEqual(window.returncode, 0, "the window outlived its compositor")
+        self.check_whole_write("gone")
+
+    def test_signals_sent_to_the_writer_itself(self):
+        """Every signal whose default action ends a process, sent to the writer midway: SIGKILL
+        alone could end it."""
+        process = self.start([QUARN_UPDATE, "--wait", "10"], self.environment(), stdout=subprocess.DEVNULL)
+        self.wait_midway()
+        writers = [pid for pid in children(process.pid) if program_name(pid) == "quarn-writer"]
+        self.assertEqual(len(writers), 1, "one writer process under quarn-update")
+        self.assertEqual(os.getsid(writers[0]), writers[0], "the writer leads a session of its own")
+        ending = [signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT, signal.SIGPIPE, signal.SIGUSR1,
+                  signal.SIGUSR2, signal.SIGALRM, signal.SIGPWR, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU,
+                  signal.SIGXFSZ, signal.SIGIO, signal.SIGSTKFLT, signal.SIGTSTP, signal.SIGTTIN, signal.SIGTTOU,
+                  signal.SIGRTMIN, signal.SIGRTMAX]
+        for sig in ending:
+            os.kill(writers[0], sig)
+        self.written_when_ended = self.written()
+        process.wait(timeout=60)
+        self.assertEqual(process.returncode, 0)
+        self.check_whole_write("present")
+
+
+class UpdateHistory(unittest.TestCase):
+    """Every write leaves its line, newest last; a history that cannot be written fails
+    nothing and is said on standard error."""
+
+    def setUp(self):
+        self.work = tempfile.TemporaryDirectory(prefix="qh")
+        self.sim_dir = os.path.join(self.work.name, "sim")
+        self.record = os.path.join(self.work.name, "record.txt")
+        self.sim = Peer([QUARN_SIM, "--dir", self.sim_dir, "--record", self.record])
+        self.update = os.urandom(1024 + 10 * 2048 + 5)
+        self.file = os.path.join(self.work.name, "update\tnamed.bin")
+        with open(self.file, "wb") as f:
+            f.write(self.update)
+
+    def tearDown(self):
+        self.sim.stop()
+        self.work.cleanup()
+
+    def run_updater(self, args, state):
+        env = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, XDG_STATE_HOME=state)
+        env.pop("XDG_CONFIG_HOME", None)
+        return subprocess.run([QUARN_UPDATE, *args], env=env, capture_output=True, text=True, timeout=60)
+
+    def test_each_write_is_listed_newest_last(self):
+        import hashlib
+        state = os.path.join(self.work.name, "state")
+        for _ in range(2):
+            self.assertEqual(self.run_updater(["--file", self.file, "--wait", "5"], state).returncode, 0)
+        listed = self.run_updater(["--history", "--json"], state)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        events = [json.loads(line) for line in listed.stdout.splitlines()]
+        self.assertEqual([e["event"] for e in events], ["history", "history", "outcome"])
+        first, second = events[0], events[1]
+        self.assertLessEqual(first["time"], second["time"])
+        for entry in (first, second):
+            self.assertEqual(
+                (entry["result"], entry["text"], entry["size"], entry["sha256"], entry["source"], entry["from"],
+                 entry["front_end"]),
+                ("updated", "Quarn successfully updated!", len(self.update), hashlib.sha256(self.update).hexdigest(),
+                 "file", self.file, "present"))
+            self.assertTrue(entry["quarn"].startswith(self.sim_dir + "/quarn-"), entry["quarn"])
+        self.assertEqual(events[2], {"event": "outcome", "result": "history", "text": "", "exit": 0})
+
+        lines = self.run_updater(["--history"], state).stdout.splitlines()
+        self.assertEqual(len(lines), 2, lines)
+        self.assertIn(f"{len(self.update)} bytes, SHA-256 {first['sha256']}; from the file ", lines[0])
+        self.assertIn("Quarn successfully updated!", lines[1])
+
+    def test_a_history_that_cannot_be_written_fails_nothing(self):
+        blocked = os.path.join(self.work.name, "not-a-folder")
+        with open(blocked, "w") as f:
+            f.write("x")
+        run = self.run_updater(["--file", self.file, "--wait", "5"], blocked)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(read_record(self.record), protocol(self.update))
+        self.assertEqual(run.stderr, f"quarn-update: The update history {blocked}/quarn-updater/history could not "
+                                     "be written: Not a directory.\n")
+
+    def test_an_empty_or_damaged_history(self):
+        state = os.path.join(self.work.name, "state")
+        empty = self.run_updater(["--history"], state)
+        self.assertEqual((empty.returncode, empty.stdout), (0, ""))
+        self.assertIn("No update has been written yet", empty.stderr)
+
+        self.assertEqual(self.run_updater(["--file", self.file, "--wait", "5"], state).returncode, 0)
+        with open(os.path.join(state, "quarn-updater", "history"), "a") as f:
+            f.write("garbage without fields\n")
+        listed = self.run_updater(["--history"], state)
+        self.assertEqual(listed.returncode, 0)
+        self.assertEqual(len(listed.stdout.splitlines()), 1)
+        self.assertIn("Line 2 of the update history", listed.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
