@@ -41,6 +41,8 @@ foreach(prefix /usr /usr/local)
   foreach(program QuarnUpdater quarn-update)
     expect_file("${dest}/bin/${program}")
   endforeach()
+  # The front ends find the writer process's program from their own folder.
+  expect_file("${dest}/libexec/quarn-updater/quarn-writer")
 
   # The menu entry starts the installed program by name and shows the installed icon.
   file(STRINGS "${dest}/share/applications/quarn-updater.desktop" entry)

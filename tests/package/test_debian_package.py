@@ -18,6 +18,7 @@ SKIP = 77
 PACKAGE = "quarn-updater"
 DEB = f"{PACKAGE}_{version}_amd64.deb"
 INSTALLED = ["/usr/bin/QuarnUpdater", "/usr/bin/quarn-update", "/usr/bin/quarn-sim",
+             "/usr/libexec/quarn-updater/quarn-writer",
              "/usr/lib/udev/rules.d/70-quarn.rules", "/usr/share/applications/quarn-updater.desktop",
              "/usr/share/icons/hicolor/256x256/apps/quarn-updater.png",
              "/usr/share/man/man1/QuarnUpdater.1.gz", "/usr/share/man/man1/quarn-update.1.gz",
@@ -92,9 +93,11 @@ with tempfile.TemporaryDirectory(prefix="qdeb") as work:
             port = server.stdout.readline().split()[-1]
             sim.stdout.readline()
             env = dict(os.environ, QUARN_SIM_DIR=sim_dir, QUARN_UPDATE_SERVER=f"127.0.0.1:{port}",
-                       XDG_CONFIG_HOME=os.path.join(work, "config"))
+                       XDG_CONFIG_HOME=os.path.join(work, "config"), XDG_STATE_HOME=os.path.join(work, "state"))
             result = subprocess.run(["/usr/bin/quarn-update", "--wait", "10"], env=env, capture_output=True,
                                     text=True, timeout=120)
+            history = subprocess.run(["/usr/bin/quarn-update", "--history"], env=env, capture_output=True,
+                                     text=True, timeout=30)
         finally:
             for peer in (sim, server):
                 peer.terminate()
@@ -105,6 +108,10 @@ with tempfile.TemporaryDirectory(prefix="qdeb") as work:
                  f"{result.stdout}\n{result.stderr}")
         if quarn_test_support.read_record(record) != quarn_test_support.expected_record(update):
             fail("the simulated Quarn did not receive the update write for write")
+        # The installed writer process wrote it, and left its line in the update history.
+        if history.returncode != 0 or len(history.stdout.splitlines()) != 1 or \
+                "Quarn successfully updated!" not in history.stdout:
+            fail(f"the installed quarn-update's history does not list the write:\n{history.stdout}{history.stderr}")
         man = run(["man", "-l", "/usr/share/man/man1/quarn-update.1.gz"], env=dict(os.environ, MANWIDTH="80")) \
             if shutil.which("man") else None
         if man is not None and "--save" not in man.stdout:
