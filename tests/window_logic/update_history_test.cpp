@@ -1,0 +1,77 @@
+// The update history's lines: whatever a path or a text holds, each entry stays one line
+// and reads back as it was written; a line that is not an entry is refused, not guessed.
+#include <gtest/gtest.h>
+
+#include "window/update_history.h"
+
+namespace {
+
+HistoryEntry Entry(std::string quarn, std::string from, std::string text)
+{
+    HistoryEntry entry;
+    entry.time = "2026-12-16T17:03:12Z";
+    entry.result = "failed";
+    entry.text = std::move(text);
+    entry.quarn = std::move(quarn);
+    entry.size = 4294967295u;
+    entry.sha256 = std::string(64, 'a');
+    entry.source = "file";
+    entry.from = std::move(from);
+    entry.frontEndPresent = false;
+    return entry;
+}
+
+TEST(UpdateHistory, EveryEntryIsOneLineAndReadsBackAsWritten)
+{
+    const struct {
+        const char* name;
+        HistoryEntry entry;
+    } cases[] = {
+        {"plain", Entry("/tmp/quarns/quarn-1", "/home/me/update.bin", "Quarn successfully updated!")},
+        {"tabs and line ends in a path", Entry("/tmp/q\tq", "/home/me/a\nb\r\n.bin", "text")},
+        {"backslashes, also before t and n", Entry("\\\\?\\usb#vid", "C:\\new\\table.bin\\", "\\t is not a tab")},
+        {"empty fields", Entry("", "", "")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string line = FormatHistoryLine(c.entry);
+        ASSERT_EQ(line.back(), '\n');
+        const std::string_view body(line.data(), line.size() - 1);
+        EXPECT_EQ(body.find('\n'), std::string_view::npos);
+        EXPECT_EQ(body.find('\r'), std::string_view::npos);
+        const std::optional<HistoryEntry> read = ParseHistoryLine(body);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->time, c.entry.time);
+        EXPECT_EQ(read->result, c.entry.result);
+        EXPECT_EQ(read->text, c.entry.text);
+        EXPECT_EQ(read->quarn, c.entry.quarn);
+        EXPECT_EQ(read->size, c.entry.size);
+        EXPECT_EQ(read->sha256, c.entry.sha256);
+        EXPECT_EQ(read->source, c.entry.source);
+        EXPECT_EQ(read->from, c.entry.from);
+        EXPECT_EQ(read->frontEndPresent, c.entry.frontEndPresent);
+    }
+}
+
+TEST(UpdateHistory, ALineThatIsNoEntryIsRefused)
+{
+    const std::string whole = FormatHistoryLine(Entry("q", "f", "t"));
+    const std::string good(whole.data(), whole.size() - 1);
+    ASSERT_TRUE(ParseHistoryLine(good).has_value());
+    const struct {
+        const char* name;
+        std::string line;
+    } cases[] = {
+        {"empty", ""},
+        {"one field too few", good.substr(0, good.rfind('\t'))},
+        {"one field too many", good + "\textra"},
+        {"a size that is no number", "t\tupdated\tx\tq\t12a\th\tserver\tf\tpresent"},
+        {"a negative size", "t\tupdated\tx\tq\t-1\th\tserver\tf\tpresent"},
+        {"an unknown front-end state", "t\tupdated\tx\tq\t1\th\tserver\tf\tmaybe"},
+        {"an escape that is none", "t\tupdated\tx\\q\tq\t1\th\tserver\tf\tpresent"},
+        {"a backslash at the end of a field", "t\tupdated\tx\\\tq\t1\th\tserver\tf\tpresent"},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(ParseHistoryLine(c.line).has_value()) << c.name;
+}
+
+}  // namespace
