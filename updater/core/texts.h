@@ -287,7 +287,6 @@ inline constexpr Text kPatterns[] = {
     kHistoryEntry,
     kHistoryFromServer,
     kHistoryFromFile,
-    kHistoryFinishedAlone,
 };
 
 // What a screen reader says of the window's controls beside what they show: the picture,

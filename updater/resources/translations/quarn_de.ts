@@ -216,6 +216,50 @@
         <translation>Update fehlgeschlagen: Der Quarn antwortet nicht mehr.</translation>
     </message>
     <message>
+        <source>Update failed: the program that writes the Quarn could not be started.</source>
+        <translation>Update fehlgeschlagen: Das Programm, das den Quarn beschreibt, konnte nicht gestartet werden.</translation>
+    </message>
+    <message>
+        <source>Update failed: the program writing the Quarn ended before it could say how the write ended.</source>
+        <translation>Update fehlgeschlagen: Das Programm, das den Quarn beschrieb, endete, bevor es sagen konnte, wie das Schreiben ausging.</translation>
+    </message>
+    <message>
+        <source>The update history %1 could not be written: %2.</source>
+        <translation>Der Update-Verlauf %1 konnte nicht geschrieben werden: %2.</translation>
+    </message>
+    <message>
+        <source>No update has been written yet: there is no history in %1.</source>
+        <translation>Es wurde noch kein Update geschrieben: In %1 gibt es keinen Verlauf.</translation>
+    </message>
+    <message>
+        <source>The update history %1 cannot be read: %2.</source>
+        <translation>Der Update-Verlauf %1 kann nicht gelesen werden: %2.</translation>
+    </message>
+    <message>
+        <source>Line %1 of the update history %2 cannot be read, so it was left out.</source>
+        <translation>Zeile %1 des Update-Verlaufs %2 kann nicht gelesen werden und wurde ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1  %2  (Quarn %3; %4 bytes, SHA-256 %5; from %6)</source>
+        <translation>%1  %2  (Quarn %3; %4 Bytes, SHA-256 %5; von %6)</translation>
+    </message>
+    <message>
+        <source>the update server %1</source>
+        <translation>dem Update-Server %1</translation>
+    </message>
+    <message>
+        <source>the file %1</source>
+        <translation>der Datei %1</translation>
+    </message>
+    <message>
+        <source>The write went on to its end after the window or terminal that started it had gone.</source>
+        <translation>Das Schreiben lief bis zum Ende weiter, nachdem das Fenster oder Terminal, das es begonnen hatte, verschwunden war.</translation>
+    </message>
+    <message>
+        <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
+        <translation>--history steht allein (oder mit --json): Es gibt den Verlauf aus und schreibt nichts</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>Der Update-Server hat den Download mehr als %1-mal hintereinander umgeleitet, daher wurde er abgebrochen (eine Umleitungsschleife).</translation>
     </message>

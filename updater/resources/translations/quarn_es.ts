@@ -216,6 +216,50 @@
         <translation>Error en la actualización: el Quarn dejó de responder.</translation>
     </message>
     <message>
+        <source>Update failed: the program that writes the Quarn could not be started.</source>
+        <translation>Error en la actualización: no se pudo iniciar el programa que escribe en el Quarn.</translation>
+    </message>
+    <message>
+        <source>Update failed: the program writing the Quarn ended before it could say how the write ended.</source>
+        <translation>Error en la actualización: el programa que escribía en el Quarn terminó antes de poder decir cómo terminó la escritura.</translation>
+    </message>
+    <message>
+        <source>The update history %1 could not be written: %2.</source>
+        <translation>No se pudo escribir el historial de actualizaciones %1: %2.</translation>
+    </message>
+    <message>
+        <source>No update has been written yet: there is no history in %1.</source>
+        <translation>Todavía no se ha escrito ninguna actualización: no hay historial en %1.</translation>
+    </message>
+    <message>
+        <source>The update history %1 cannot be read: %2.</source>
+        <translation>No se puede leer el historial de actualizaciones %1: %2.</translation>
+    </message>
+    <message>
+        <source>Line %1 of the update history %2 cannot be read, so it was left out.</source>
+        <translation>No se puede leer la línea %1 del historial de actualizaciones %2, así que se omitió.</translation>
+    </message>
+    <message>
+        <source>%1  %2  (Quarn %3; %4 bytes, SHA-256 %5; from %6)</source>
+        <translation>%1  %2  (Quarn %3; %4 bytes, SHA-256 %5; desde %6)</translation>
+    </message>
+    <message>
+        <source>the update server %1</source>
+        <translation>el servidor de actualizaciones %1</translation>
+    </message>
+    <message>
+        <source>the file %1</source>
+        <translation>el archivo %1</translation>
+    </message>
+    <message>
+        <source>The write went on to its end after the window or terminal that started it had gone.</source>
+        <translation>La escritura continuó hasta el final después de que se cerrara la ventana o el terminal que la inició.</translation>
+    </message>
+    <message>
+        <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
+        <translation>--history va solo (o con --json): muestra el historial y no escribe nada</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>El servidor de actualizaciones redirigió la descarga más de %1 veces seguidas, así que se detuvo (un bucle de redirecciones).</translation>
     </message>

@@ -216,6 +216,50 @@
         <translation>Échec de la mise à jour&#xa0;: le Quarn ne répond plus.</translation>
     </message>
     <message>
+        <source>Update failed: the program that writes the Quarn could not be started.</source>
+        <translation>Échec de la mise à jour&#xa0;: le programme qui écrit dans le Quarn n'a pas pu être lancé.</translation>
+    </message>
+    <message>
+        <source>Update failed: the program writing the Quarn ended before it could say how the write ended.</source>
+        <translation>Échec de la mise à jour&#xa0;: le programme qui écrivait dans le Quarn s'est arrêté avant de pouvoir dire comment l'écriture s'est terminée.</translation>
+    </message>
+    <message>
+        <source>The update history %1 could not be written: %2.</source>
+        <translation>L'historique des mises à jour %1 n'a pas pu être écrit&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>No update has been written yet: there is no history in %1.</source>
+        <translation>Aucune mise à jour n'a encore été écrite&#xa0;: il n'y a pas d'historique dans %1.</translation>
+    </message>
+    <message>
+        <source>The update history %1 cannot be read: %2.</source>
+        <translation>L'historique des mises à jour %1 ne peut pas être lu&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>Line %1 of the update history %2 cannot be read, so it was left out.</source>
+        <translation>La ligne %1 de l'historique des mises à jour %2 ne peut pas être lue&#xa0;; elle a été omise.</translation>
+    </message>
+    <message>
+        <source>%1  %2  (Quarn %3; %4 bytes, SHA-256 %5; from %6)</source>
+        <translation>%1  %2  (Quarn %3&#xa0;; %4 octets, SHA-256 %5&#xa0;; depuis %6)</translation>
+    </message>
+    <message>
+        <source>the update server %1</source>
+        <translation>le serveur de mises à jour %1</translation>
+    </message>
+    <message>
+        <source>the file %1</source>
+        <translation>le fichier %1</translation>
+    </message>
+    <message>
+        <source>The write went on to its end after the window or terminal that started it had gone.</source>
+        <translation>L'écriture est allée jusqu'au bout après la disparition de la fenêtre ou du terminal qui l'avait lancée.</translation>
+    </message>
+    <message>
+        <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
+        <translation>--history s'emploie seul (ou avec --json)&#xa0;: il affiche l'historique et n'écrit rien</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>Le serveur de mise à jour a redirigé le téléchargement plus de %1 fois de suite&#xa0;; il a donc été arrêté (boucle de redirection).</translation>
     </message>

@@ -216,6 +216,50 @@
         <translation>更新に失敗しました: Quarn が応答しなくなりました。</translation>
     </message>
     <message>
+        <source>Update failed: the program that writes the Quarn could not be started.</source>
+        <translation>更新に失敗しました: Quarn に書き込むプログラムを起動できませんでした。</translation>
+    </message>
+    <message>
+        <source>Update failed: the program writing the Quarn ended before it could say how the write ended.</source>
+        <translation>更新に失敗しました: Quarn に書き込んでいたプログラムが、書き込みの結果を伝える前に終了しました。</translation>
+    </message>
+    <message>
+        <source>The update history %1 could not be written: %2.</source>
+        <translation>更新履歴 %1 を書き込めませんでした: %2。</translation>
+    </message>
+    <message>
+        <source>No update has been written yet: there is no history in %1.</source>
+        <translation>まだ更新は書き込まれていません: %1 に履歴はありません。</translation>
+    </message>
+    <message>
+        <source>The update history %1 cannot be read: %2.</source>
+        <translation>更新履歴 %1 を読み取れません: %2。</translation>
+    </message>
+    <message>
+        <source>Line %1 of the update history %2 cannot be read, so it was left out.</source>
+        <translation>更新履歴 %2 の %1 行目を読み取れないため、省略しました。</translation>
+    </message>
+    <message>
+        <source>%1  %2  (Quarn %3; %4 bytes, SHA-256 %5; from %6)</source>
+        <translation>%1  %2  (Quarn %3、%4 バイト、SHA-256 %5、取得元 %6)</translation>
+    </message>
+    <message>
+        <source>the update server %1</source>
+        <translation>更新サーバー %1</translation>
+    </message>
+    <message>
+        <source>the file %1</source>
+        <translation>ファイル %1</translation>
+    </message>
+    <message>
+        <source>The write went on to its end after the window or terminal that started it had gone.</source>
+        <translation>書き込みを開始したウィンドウまたは端末がなくなった後も、書き込みは最後まで続きました。</translation>
+    </message>
+    <message>
+        <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
+        <translation>--history は単独で (または --json と) 使います: 履歴を表示するだけで、何も書き込みません</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>更新サーバーがダウンロードを %1 回を超えて連続でリダイレクトしたため、中止しました（リダイレクトのループ）。</translation>
     </message>

@@ -216,6 +216,50 @@
         <translation>Falha na atualização: o Quarn parou de responder.</translation>
     </message>
     <message>
+        <source>Update failed: the program that writes the Quarn could not be started.</source>
+        <translation>Falha na atualização: o programa que grava no Quarn não pôde ser iniciado.</translation>
+    </message>
+    <message>
+        <source>Update failed: the program writing the Quarn ended before it could say how the write ended.</source>
+        <translation>Falha na atualização: o programa que gravava no Quarn terminou antes de poder dizer como a gravação terminou.</translation>
+    </message>
+    <message>
+        <source>The update history %1 could not be written: %2.</source>
+        <translation>Não foi possível gravar o histórico de atualizações %1: %2.</translation>
+    </message>
+    <message>
+        <source>No update has been written yet: there is no history in %1.</source>
+        <translation>Nenhuma atualização foi gravada ainda: não há histórico em %1.</translation>
+    </message>
+    <message>
+        <source>The update history %1 cannot be read: %2.</source>
+        <translation>Não é possível ler o histórico de atualizações %1: %2.</translation>
+    </message>
+    <message>
+        <source>Line %1 of the update history %2 cannot be read, so it was left out.</source>
+        <translation>Não é possível ler a linha %1 do histórico de atualizações %2, por isso ela foi omitida.</translation>
+    </message>
+    <message>
+        <source>%1  %2  (Quarn %3; %4 bytes, SHA-256 %5; from %6)</source>
+        <translation>%1  %2  (Quarn %3; %4 bytes, SHA-256 %5; de %6)</translation>
+    </message>
+    <message>
+        <source>the update server %1</source>
+        <translation>o servidor de atualizações %1</translation>
+    </message>
+    <message>
+        <source>the file %1</source>
+        <translation>o arquivo %1</translation>
+    </message>
+    <message>
+        <source>The write went on to its end after the window or terminal that started it had gone.</source>
+        <translation>A gravação continuou até o fim depois que a janela ou o terminal que a iniciou foi fechado.</translation>
+    </message>
+    <message>
+        <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
+        <translation>--history é usado sozinho (ou com --json): mostra o histórico e não grava nada</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>O servidor de atualização redirecionou o download mais de %1 vezes seguidas, por isso ele foi interrompido (um loop de redirecionamento).</translation>
     </message>

@@ -216,6 +216,50 @@
         <translation>更新失败：Quarn 停止响应。</translation>
     </message>
     <message>
+        <source>Update failed: the program that writes the Quarn could not be started.</source>
+        <translation>更新失败：无法启动写入 Quarn 的程序。</translation>
+    </message>
+    <message>
+        <source>Update failed: the program writing the Quarn ended before it could say how the write ended.</source>
+        <translation>更新失败：写入 Quarn 的程序在报告写入结果之前就结束了。</translation>
+    </message>
+    <message>
+        <source>The update history %1 could not be written: %2.</source>
+        <translation>无法写入更新历史 %1：%2。</translation>
+    </message>
+    <message>
+        <source>No update has been written yet: there is no history in %1.</source>
+        <translation>尚未写入任何更新：%1 中没有历史记录。</translation>
+    </message>
+    <message>
+        <source>The update history %1 cannot be read: %2.</source>
+        <translation>无法读取更新历史 %1：%2。</translation>
+    </message>
+    <message>
+        <source>Line %1 of the update history %2 cannot be read, so it was left out.</source>
+        <translation>无法读取更新历史 %2 的第 %1 行，已将其略过。</translation>
+    </message>
+    <message>
+        <source>%1  %2  (Quarn %3; %4 bytes, SHA-256 %5; from %6)</source>
+        <translation>%1  %2  (Quarn %3；%4 字节，SHA-256 %5；来自 %6)</translation>
+    </message>
+    <message>
+        <source>the update server %1</source>
+        <translation>更新服务器 %1</translation>
+    </message>
+    <message>
+        <source>the file %1</source>
+        <translation>文件 %1</translation>
+    </message>
+    <message>
+        <source>The write went on to its end after the window or terminal that started it had gone.</source>
+        <translation>启动写入的窗口或终端关闭后，写入仍继续直至完成。</translation>
+    </message>
+    <message>
+        <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
+        <translation>--history 只能单独使用（或与 --json 一起）：它只显示历史记录，不写入任何内容</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>更新服务器连续重定向下载超过 %1 次，因此已停止下载（重定向循环）。</translation>
     </message>
