@@ -35,6 +35,9 @@ public:
 
     // Whether logind granted the current hold (for tests and diagnostics).
     bool holding() const { return m_fd >= 0; }
+    // The descriptor that holds the inhibition, -1 when nothing is held. logind keeps the
+    // inhibition for as long as any process holds a copy of it open.
+    int heldDescriptor() const { return m_fd; }
     // The mode of the current hold: kMode or kFallbackMode; empty when nothing is held.
     std::string_view heldMode() const { return m_fd >= 0 ? m_mode : std::string_view(); }
 

@@ -6,6 +6,7 @@
 //
 //   descriptor 3: the update (a memory file of exactly --size bytes)
 //   descriptor 4: the report pipe (writer_report_linux.h)
+//   descriptor 5: when open, logind's sleep inhibitor, held until the writer ends
 //   quarn-writer --size N --source server|file --from TEXT --write-stall-seconds S
 //                [--simulator-dir FOLDER | --usb-ids IDS]
 //
@@ -32,7 +33,6 @@
 #include "device/update_worker.h"
 #include "download/sha256_openssl.h"
 #include "linux/device_bus_choice_linux.h"
-#include "linux/sleep_inhibitor_logind.h"
 #include "linux/update_history_linux.h"
 #include "linux/writer_process_linux.h"
 #include "linux/writer_report_linux.h"
@@ -190,8 +190,6 @@ int main(int argc, char** argv)
     UpdateResult result;
     {
         const std::unique_ptr<DeviceBus> bus = MakeDeviceBus(options.settings);
-        LogindSleepInhibitor inhibitor;
-        SleepInhibition awake(inhibitor);
         result = TransferUpdate(*bus, report, update, update != nullptr ? size : 0);
     }
     if (hashing.joinable()) hashing.join();

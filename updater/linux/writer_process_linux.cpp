@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "core/device_write_layout.h"
@@ -80,16 +81,19 @@ public:
     posix_spawnattr_t m_attributes;
 };
 
-// Starts the writer with the update on descriptor 3 and the report pipe on 4, in a session
-// of its own (no terminal's hang-up or Ctrl+C reaches it) with every signal blocked until
-// it has set up its own. -1 when it could not be started.
-pid_t StartWriter(const std::string& program, const std::vector<std::string>& arguments, int updateFd, int reportFd)
+// Starts the writer with the update on descriptor 3, the report pipe on 4 and the sleep
+// inhibitor (when held) on 5, in a session of its own (no terminal's hang-up or Ctrl+C
+// reaches it) with every signal blocked until it has set up its own. -1 when it could not
+// be started. Every descriptor given is at or above kHandOverFloor.
+pid_t StartWriter(const std::string& program, const std::vector<std::string>& arguments, int updateFd, int reportFd,
+                  int inhibitorFd)
 {
     SpawnSetup setup;
     posix_spawn_file_actions_addopen(&setup.m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&setup.m_actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&setup.m_actions, updateFd, kWriterUpdateDescriptor);
     posix_spawn_file_actions_adddup2(&setup.m_actions, reportFd, kWriterReportDescriptor);
+    if (inhibitorFd >= 0) posix_spawn_file_actions_adddup2(&setup.m_actions, inhibitorFd, kWriterInhibitorDescriptor);
     sigset_t all;
     sigfillset(&all);
     posix_spawnattr_setsigmask(&setup.m_attributes, &all);
@@ -129,6 +133,27 @@ public:
 private:
     int m_fd;
     std::string m_buffer;
+};
+
+// The outcome is the writer's last word: its exit (unmapping the update, ending) is not
+// waited for, and a window that goes does not wait for the write; the writer is reaped
+// once it ends, so that no finished writer lingers.
+class WriterReaper {
+public:
+    explicit WriterReaper(pid_t writer) : m_writer(writer) {}
+    ~WriterReaper()
+    {
+        std::thread([writer = m_writer] {
+            int status = 0;
+            while (waitpid(writer, &status, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    }
+    WriterReaper(const WriterReaper&) = delete;
+    WriterReaper& operator=(const WriterReaper&) = delete;
+
+private:
+    pid_t m_writer;
 };
 
 class Descriptor {
@@ -213,19 +238,30 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier)
     } else if (m_settings.usbIds) {
         arguments.insert(arguments.end(), {"--usb-ids", *m_settings.usbIds});
     }
-    const pid_t writer = StartWriter(m_program, arguments, updateFile.get(), reportWrite.get());
+    // Taken here and handed on, so that the writer needs no bus connection of its own and
+    // starts at once; this process lets go of its hold when the write has ended.
+    SleepInhibition awake(m_inhibitor);
+    Descriptor inhibitor(m_inhibitor.heldDescriptor() >= 0
+                             ? fcntl(m_inhibitor.heldDescriptor(), F_DUPFD_CLOEXEC, kHandOverFloor)
+                             : -1);
+    const pid_t writer = StartWriter(m_program, arguments, updateFile.get(), reportWrite.get(), inhibitor.get());
     updateFile.reset();
     reportWrite.reset();  // the writer's end is the only one left: its end is the pipe's end
+    inhibitor.reset();
     if (writer < 0) return UpdateResult::WriterNotStarted;
+    const WriterReaper reaper(writer);
 
     std::optional<UpdateResult> outcome;
     ReportReader reader(reportRead.get());
-    while (const std::optional<std::string> text = reader.next()) {
+    while (!outcome) {
+        const std::optional<std::string> text = reader.next();
+        if (!text) break;
         const std::optional<writer_report::Line> line = writer_report::Parse(*text);
         if (!line) continue;
         switch (line->kind) {
         case writer_report::Line::Kind::Progress:
-            // With the window gone the write still goes on, in the writer, to its end.
+            // With the window gone the write still goes on, in the writer, to its end; there
+            // is no one left to tell how it ends.
             if (!notifier.send(Notification::UpdateProgress, line->value)) return UpdateResult::Success;
             break;
         case writer_report::Line::Kind::HistoryProblem:
@@ -233,9 +269,6 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier)
             break;
         case writer_report::Line::Kind::Outcome: outcome = static_cast<UpdateResult>(line->value); break;
         }
-    }
-    int status = 0;
-    while (waitpid(writer, &status, 0) < 0 && errno == EINTR) {
     }
     return outcome.value_or(UpdateResult::WriterEnded);
 }

@@ -4,12 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "linux/sleep_inhibitor_logind.h"
 #include "window/device_write.h"
 #include "window/settings.h"
 
 // The descriptors through which the writer process receives the update and reports back.
 inline constexpr int kWriterUpdateDescriptor = 3;
 inline constexpr int kWriterReportDescriptor = 4;
+// Open in the writer when logind granted the front end's inhibitor: the writer holds it
+// until it ends, so that sleep and shutdown stay held off for the whole write even when the
+// front end has gone.
+inline constexpr int kWriterInhibitorDescriptor = 5;
 
 // The path of the writer program: beside the front ends' folder under
 // libexec/quarn-updater/, as installed and as built.
@@ -18,10 +23,10 @@ std::string WriterProgramPath();
 // The device write in a process of its own (quarn-writer), so that nothing that ends the
 // front end (its terminal or output pipe closing, its display server ending, the window
 // killed or crashing, the session ending) cuts the write short. The update goes to the
-// writer as a sealed memory file, without a copy; the writer runs in a session of its own
-// with every ending signal blocked, reports progress and outcome over a pipe that this
-// object relays to the window, and records each write in the update history. When the
-// window has gone, the writer finishes alone.
+// writer as a sealed memory file, without a copy, with logind's sleep inhibitor; the
+// writer runs in a session of its own with every ending signal blocked, reports progress
+// and outcome over a pipe that this object relays to the window, and records each write in
+// the update history. When the window has gone, the writer finishes alone.
 class WriterProcessWrite : public DeviceWrite {
 public:
     // `settings` say which Quarns the writer looks for (simulated or on the USB bus) and
@@ -46,4 +51,5 @@ private:
     std::string m_source = "server";
     std::string m_from;
     HistoryProblemHandler m_onHistoryProblem;
+    LogindSleepInhibitor m_inhibitor;
 };
