@@ -205,4 +205,13 @@ void QuarnUpdaterWindow::showNotice(std::string_view text)
     box->button(QMessageBox::Ok)->setText(quarn::translation::OkButton());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+    std::erase_if(m_notices, [](const QPointer<QMessageBox>& notice) { return notice.isNull(); });
+    m_notices.emplace_back(box);
+}
+
+void QuarnUpdaterWindow::withdrawNotices()
+{
+    for (const QPointer<QMessageBox>& notice : m_notices)
+        if (!notice.isNull()) notice->accept();  // as its OK button would
+    m_notices.clear();
 }
