@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/texts.h"
+#include "qt/message_box_qt.h"
 #include "qt/picture_control_qt.h"
 #include "qt/translation_qt.h"
 #include "resources/resources_qt.h"
@@ -200,7 +201,8 @@ void QuarnUpdaterWindow::endDialog()
 
 void QuarnUpdaterWindow::showNotice(std::string_view text)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), ToQString(text), QMessageBox::Ok, this);
+    auto* box =
+        new ScreenFittingMessageBox(QMessageBox::Information, windowTitle(), ToQString(text), QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText);
     box->button(QMessageBox::Ok)->setText(quarn::translation::OkButton());
     box->setAttribute(Qt::WA_DeleteOnClose);
