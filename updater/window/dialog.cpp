@@ -32,7 +32,7 @@ void CQuarnUpdaterDlg::SetState(std::int32_t s)
         m_controls.show(Control::DownloadProgress, true);
         m_controls.show(Control::UpdateProgress, true);
         // A download shown again (its Quarn back, or its begin reported while the Quarn
-        // was away) keeps the line it has: "not started" only before its first byte.
+        // was away) keeps the line it has: "not started" only before it has begun.
         showText(Control::DownloadText, m_downloadBegun ? texts::kDownloading : texts::kDownloadNotStarted);
         showText(Control::UpdateText, texts::kUpdateNotStarted);
         break;
