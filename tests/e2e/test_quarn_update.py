@@ -197,6 +197,63 @@ class QuarnUpdateEndToEnd(unittest.TestCase):
         self.assertNotIn("\x1b", result.stdout + result.stderr)
         self.assertNotIn("\x07", result.stdout + result.stderr)
 
+    def test_a_quarn_plugged_in_again_during_the_download_finds_the_download_where_it_is(self):
+        """Unplugged and plugged in again while the server holds the rest of the update back:
+        the output follows the Quarn, and back at the download never says that the download
+        has not started; the update goes whole into the Quarn that is there at the end. In
+        text, where each change of a line is printed, and in JSON, where each is an event."""
+        update = generated_update(SIZE)
+        for json_output in (False, True):
+            with self.subTest(json=json_output):
+                server = self.server(update, scenario="hold")
+                # A folder of its own: a Quarn left over from the other run would be found.
+                sim_dir = os.path.join(self.dir.name, f"replug-{json_output}")
+                os.makedirs(sim_dir)
+                records = [os.path.join(sim_dir, f"record-{n}.txt") for n in (1, 2)]
+                first = Peer([QUARN_SIM, "--dir", sim_dir, "--record", records[0]])
+                self.peers.append(first)
+                process = subprocess.Popen(
+                    [QUARN_UPDATE, "--wait", "5", *(["--json"] if json_output else [])],
+                    env=Run.environment(sim_dir, server, stall_seconds=30),
+                    stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                lines = []
+
+                def read_until(wanted):
+                    for line in process.stdout:
+                        lines.append(line.rstrip("\n"))
+                        if wanted in lines[-1]:
+                            return
+                    self.fail(f"no {wanted!r} in {lines}")
+
+                try:
+                    read_until("Downloading updates from the Internet...")
+                    first.stop()
+                    read_until("Switch Quarn to D/L mode")
+                    self.peers.append(Peer([QUARN_SIM, "--dir", sim_dir, "--record", records[1]]))
+                    if json_output:
+                        read_until('"state":"downloading"')
+                    else:
+                        time.sleep(3)  # the Quarn is looked for each second; the text says nothing new
+                    connection = http.client.HTTPConnection(*server.split(":"), timeout=10)
+                    connection.request("GET", "/_release")
+                    self.assertEqual(connection.getresponse().status, 200)
+                    connection.close()
+                    stdout, stderr = process.communicate(timeout=60)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.communicate()
+                lines += stdout.splitlines()
+
+                self.assertEqual(process.returncode, 0, stderr)
+                began = next(i for i, line in enumerate(lines) if "Downloading updates from the Internet..." in line)
+                self.assertEqual([line for line in lines[began:] if "Download not started." in line], [],
+                                 "\n".join(lines))
+                self.assertEqual(sum("Download not started." in line for line in lines), 1, "\n".join(lines))
+                self.assertIn("Quarn successfully updated!", "\n".join(lines))
+                self.assertEqual(read_record(records[0]), [])
+                self.assertEqual(read_record(records[1]), protocol(update))
+
     def test_no_quarn_ends_after_the_wait(self):
         result = self.run_update(self.server(os.urandom(2048)), wait=1)
         self.assertEqual(result.returncode, 2)

@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -357,36 +358,115 @@ private slots:
 
     // The close box and Escape while the Quarn is written: refused with a notice, and the
     // write goes on to the whole update.
-    void closingIsRefusedAndTheWriteCompletes()
+    // A server's text of 20,000 characters without a space: the whole text, in a box that
+    // keeps to the screen with its OK button on it.
+    void aVeryLongServerTextGivesABoxThatFitsTheScreen()
     {
-        serve("ok");
-        QVERIFY(attachQuarn({"--fail-first", "3"}));  // slow enough writes to try it
+        const std::string words(20000, 'x');
+        serve("error", kUpdateSize, words);
+        QVERIFY(attachQuarn({}));
         QVERIFY(openWindow(m_server->server()));
+        m_driver->pressButton();
+        QRect frame, available, ok;
+        bool okVisible = false;
+        const std::optional<ShownMessage> shown = m_driver->takeMessageBox(10000, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            frame = box->frameGeometry();
+            available = box->screen()->availableGeometry();
+            QAbstractButton* button = box->button(QMessageBox::Ok);
+            okVisible = button->isVisible();
+            ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        });
+        QVERIFY(shown.has_value());
+        QCOMPARE(shown->text, QString::fromStdString(words));
+        QVERIFY2(
+            available.contains(frame),
+            qPrintable(
+                QStringLiteral("%1x%2 at %3,%4").arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y())));
+        QVERIFY(okVisible);
+        QVERIFY(frame.contains(ok));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_driver->workerRunning(), 3000);
+        verifyBackAt(DeviceReady, Q(texts::kDeviceReady));
+    }
+
+    // Closing is refused while the Quarn is written, and what was said for the write's
+    // duration goes with it, however it ends: the refusals' notices close themselves, and
+    // the notice of an end deferred meanwhile leaves the status line.
+    void closingIsRefusedUntilTheWriteEnds_data()
+    {
+        QTest::addColumn<QStringList>("quarn");   // quarn-sim's options
+        QTest::addColumn<std::int32_t>("state");  // where the window ends
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<std::size_t>("taken");  // the writes the Quarn took; 0: the whole update
+        QTest::addColumn<std::uint32_t>("shortBy");
+
+        const auto failure = [](UpdateResult result) { return Q(texts::UpdateFailureText(result)); };
+        QTest::newRow("success") << QStringList{"--fail-first", "3"} << std::int32_t(Finished) << Q(texts::kFinished)
+                                 << std::size_t(0) << 0u;
+        QTest::newRow("a short write") << QStringList{"--short-count", "10"} << std::int32_t(DeviceReady)
+                                       << failure(UpdateResult::ShortWrite) << std::size_t(1) << 10u;
+        QTest::newRow("a Quarn that stops answering")
+            << QStringList{"--busy-ms", "10000", "--busy-every", "5"} << std::int32_t(DeviceReady)
+            << failure(UpdateResult::StoppedAnswering) << std::size_t(4) << 0u;
+        QTest::newRow("the Quarn gone") << QStringList{"--vanish-after", "5"} << std::int32_t(AwaitingDevice)
+                                        << failure(UpdateResult::DeviceGone) << std::size_t(5) << 0u;
+    }
+
+    void closingIsRefusedUntilTheWriteEnds()
+    {
+        QFETCH(QStringList, quarn);
+        QFETCH(std::int32_t, state);
+        QFETCH(QString, status);
+        QFETCH(std::size_t, taken);
+        QFETCH(std::uint32_t, shortBy);
+
+        serve("ok");
+        std::vector<std::string> options;
+        for (const QString& option : quarn) options.push_back(option.toStdString());
+        QVERIFY(attachQuarn(options));
+        QVERIFY(openWindow(m_server->server()));
+        const auto openNotices = [this] {
+            QList<QMessageBox*> open;
+            for (QMessageBox* notice : m_driver->window().findChildren<QMessageBox*>())
+                if (notice->isVisible()) open.append(notice);
+            return open;
+        };
         bool tried = false, closed = false, visible = false;
+        QStringList notices;  // what the notices up during the write said
+        QString statusWhileWriting;
         m_driver->setHook([&](Notification n, std::uint32_t) {
-            if (n != Notification::UpdateProgress || tried) return;
+            if (n != Notification::UpdateBegin || tried) return;
             tried = true;
             QTest::keyClick(&m_driver->window(), Qt::Key_Escape);
             closed = m_driver->window().close();
             visible = m_driver->window().isVisible();
+            for (QMessageBox* notice : openNotices()) notices.append(notice->text());
+            // As a termination signal held back during the write announces itself.
+            m_driver->window().logic().OnEndDeferred();
+            statusWhileWriting = m_driver->text(Control::StatusText);
         });
         m_driver->pressButton();
-        QTRY_COMPARE_WITH_TIMEOUT(m_driver->state(), Finished, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver->saw(Notification::UpdateComplete), 15000);
         m_driver->setHook({});
         QVERIFY(tried);
         QVERIFY(!closed);
         QVERIFY(visible);
-        const QList<QMessageBox*> notices = m_driver->window().findChildren<QMessageBox*>();
-        QCOMPARE(notices.size(), 2);
-        for (QMessageBox* notice : notices) {
-            QCOMPARE(notice->text(), Q(texts::kCloseRefused));
-            notice->accept();
-        }
-        QCOMPARE(RecordedWrites(m_record), ProtocolWrites(GeneratedUpdate(kUpdateSize)));
+        QCOMPARE(notices, QStringList({Q(texts::kCloseRefused), Q(texts::kCloseRefused)}));
+        QCOMPARE(statusWhileWriting, Q(texts::kEndDeferred));
 
-        QSignalSpy finished(&m_driver->window(), &QDialog::finished);
-        m_driver->pressButton();  // "Done!"
-        QCOMPARE(finished.count(), 1);
+        QCOMPARE(m_driver->state(), state);
+        QCOMPARE(m_driver->text(Control::StatusText), status);
+        QVERIFY(m_driver->visibleControls().front() == Control::StatusText);
+        QVERIFY2(openNotices().isEmpty(), "a notice outlived the write");
+        QTRY_VERIFY_WITH_TIMEOUT(m_driver->window().findChildren<QMessageBox*>().isEmpty(), 1000);
+        const QByteArray update = GeneratedUpdate(kUpdateSize);
+        QCOMPARE(RecordedWrites(m_record), taken == 0 ? ProtocolWrites(update) : TakenWrites(update, taken, shortBy));
+
+        if (state == Finished) {
+            QSignalSpy finished(&m_driver->window(), &QDialog::finished);
+            m_driver->pressButton();  // "Done!", at once: no notice is in the way
+            QCOMPARE(finished.count(), 1);
+        }
     }
 
     // A real quarn-update is writing the Quarn when the window's download completes: the

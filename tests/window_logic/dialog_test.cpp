@@ -186,6 +186,68 @@ TEST(Presence, DeviceBackDuringDownloadShowsTheDownloadWhereItIs)
     }
 }
 
+// The download's line and bar from the unplugging on, call by call: a terminal prints
+// each text the line is given, so a text set and at once replaced is still seen.
+TEST(Presence, ADownloadShownAgainSaysOnlyWhereItIs)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Window&)> beforeUnplug;
+        std::function<void(Window&)> whileUnplugged;
+        std::string_view line;  // what the line says once the Quarn is back
+        int position;
+    };
+    const std::vector<Case> cases = {
+        {"begun and midway before the unplug",
+         [](Window& w) {
+             w.dlg.OnDownloadBegin();
+             w.dlg.OnDownloadProgress(37);
+         },
+         {},
+         texts::kDownloading,
+         37},
+        {"begun before the unplug, no byte yet",
+         [](Window& w) { w.dlg.OnDownloadBegin(); },
+         {},
+         texts::kDownloading,
+         0},
+        {"begun while unplugged",
+         {},
+         [](Window& w) {
+             w.dlg.OnDownloadBegin();
+             w.dlg.OnDownloadProgress(12);
+         },
+         texts::kDownloading,
+         12},
+        {"not begun yet", {}, {}, texts::kDownloadNotStarted, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window w;
+        w.open(true);
+        w.dlg.OnOK();
+        if (c.beforeUnplug) c.beforeUnplug(w);
+        w.services.present = false;
+        w.dlg.OnTimer(1);
+        if (c.whileUnplugged) c.whileUnplugged(w);
+        EXPECT_EQ(w.dlg.state(), AwaitingDevice) << "the instruction stays while the Quarn is away";
+        EXPECT_EQ(w.controls.visibleControls(), (std::vector<Control>{C::StatusText, C::Picture}));
+
+        w.controls.calls.clear();
+        w.services.present = true;
+        w.dlg.OnTimer(1);
+        ASSERT_EQ(w.dlg.state(), Downloading);
+        EXPECT_EQ(w.controls.text(C::DownloadText), c.line);
+        EXPECT_EQ(w.controls.progress(C::DownloadProgress), c.position);
+        // One text for the line, given before it appears, and no other after it.
+        std::vector<std::string> lineCalls;
+        for (const std::string& call : w.controls.calls)
+            if (call.find(" downloadLine") != std::string::npos) lineCalls.push_back(call);
+        EXPECT_EQ(lineCalls, (std::vector<std::string>{"hide downloadLine", "text downloadLine " + std::string(c.line),
+                                                       "show downloadLine"}));
+    }
+}
+
 TEST(Presence, AQuarnThatMayNotBeOpenedIsReportedInsteadOfTheInstruction)
 {
     Window w;
@@ -420,6 +482,76 @@ TEST(EndDeferred, TheStatusLineSaysSoUntilTheWriteEnds)
     late.dlg.OnUpdateComplete(0);
     late.dlg.OnEndDeferred();
     EXPECT_EQ(late.controls.text(C::StatusText), "Quarn successfully updated!");
+}
+
+// Every way a write ends takes down what was said only for its duration: the status
+// line's notice of a deferred end and the notices of a refused close. A later write (the
+// window may stay, e.g. when nothing ends it after all) starts without them.
+TEST(EndDeferred, TheNoticesGoWithTheWriteHoweverItEnds)
+{
+    struct Case {
+        const char* name;
+        UpdateResult result;
+        bool presentAfter;  // the Quarn is there when the write ends
+        std::int32_t state;
+        std::string status;
+    };
+    const std::vector<Case> cases = {
+        {"success", UpdateResult::Success, true, Finished, std::string(texts::kFinished)},
+        {"a refused write", UpdateResult::WriteFailed, true, DeviceReady,
+         std::string(texts::UpdateFailureText(UpdateResult::WriteFailed))},
+        {"a Quarn that stopped answering", UpdateResult::StoppedAnswering, true, DeviceReady,
+         std::string(texts::UpdateFailureText(UpdateResult::StoppedAnswering))},
+        {"a pipe that did not open", UpdateResult::PipeNotOpened, true, DeviceReady,
+         std::string(texts::UpdateFailureText(UpdateResult::PipeNotOpened))},
+        {"the Quarn gone", UpdateResult::DeviceGone, false, AwaitingDevice,
+         std::string(texts::UpdateFailureText(UpdateResult::DeviceGone))},
+    };
+    for (const Case& c : cases) {
+        for (bool beforeUpdateBegin : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (beforeUpdateBegin ? ", deferred before the first notification" : ""));
+            Window w;
+            w.startDownload();
+            w.dlg.OnDownloadComplete(1);
+            if (!beforeUpdateBegin) w.dlg.OnUpdateBegin();
+            w.dlg.OnEndDeferred();
+            EXPECT_FALSE(w.dlg.OnCancel());
+            if (beforeUpdateBegin) w.dlg.OnUpdateBegin();
+            EXPECT_FALSE(w.dlg.OnCancel());
+            ASSERT_EQ(w.controls.text(C::StatusText), texts::kEndDeferred);
+            ASSERT_EQ(w.controls.notices.size(), 2u);
+
+            w.services.present = c.presentAfter;
+            w.controls.calls.clear();
+            w.dlg.OnUpdateComplete(static_cast<std::uint32_t>(c.result));
+            EXPECT_EQ(w.dlg.state(), c.state);
+            EXPECT_EQ(w.controls.text(C::StatusText), c.status);
+            EXPECT_TRUE(w.controls.screen[C::StatusText].visible);
+            EXPECT_TRUE(w.controls.notices.empty()) << "the refusals to close are taken down";
+            EXPECT_TRUE(w.dlg.OnCancel());
+
+            // Nothing brings the notice back: not a late announcement, not the next ticks,
+            // not a whole new write.
+            w.dlg.OnEndDeferred();
+            w.dlg.OnTimer(1);
+            if (c.state == Finished) {
+                EXPECT_EQ(w.controls.text(C::StatusText), c.status);
+            } else {
+                w.services.present = true;
+                w.dlg.OnTimer(1);
+                w.dlg.OnOK();
+                w.dlg.OnDownloadBegin();
+                w.dlg.OnDownloadComplete(1);
+                w.dlg.OnUpdateBegin();
+                ASSERT_EQ(w.dlg.state(), Updating);
+                EXPECT_EQ(w.controls.visibleControls(), (std::vector<Control>{C::DownloadProgress, C::UpdateProgress,
+                                                                              C::DownloadText, C::UpdateText}));
+                EXPECT_EQ(w.controls.text(C::DownloadText), texts::kDownloadComplete);
+            }
+            for (const std::string& call : w.controls.calls)
+                EXPECT_EQ(call.find(texts::kEndDeferred), std::string::npos) << call;
+        }
+    }
 }
 
 TEST(Closing, RefusedOnlyWhileTheDeviceIsBeingWritten)

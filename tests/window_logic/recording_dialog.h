@@ -40,6 +40,11 @@ public:
         ended = true;
     }
     void showNotice(std::string_view text) override { notices.emplace_back(text); }
+    void withdrawNotices() override
+    {
+        calls.push_back("withdraw notices");
+        notices.clear();
+    }
 
     std::vector<Control> visibleControls() const
     {
@@ -66,7 +71,7 @@ public:
     }
 
     std::vector<std::string> calls;
-    std::vector<std::string> notices;
+    std::vector<std::string> notices;  // the notices still up
     std::map<Control, Screen> screen;
     bool ended = false;
 };

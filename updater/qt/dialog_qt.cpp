@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/texts.h"
+#include "qt/message_box_qt.h"
 #include "qt/picture_control_qt.h"
 #include "qt/translation_qt.h"
 #include "resources/resources_qt.h"
@@ -200,9 +201,19 @@ void QuarnUpdaterWindow::endDialog()
 
 void QuarnUpdaterWindow::showNotice(std::string_view text)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, windowTitle(), ToQString(text), QMessageBox::Ok, this);
+    auto* box =
+        new ScreenFittingMessageBox(QMessageBox::Information, windowTitle(), ToQString(text), QMessageBox::Ok, this);
     box->setTextFormat(Qt::PlainText);
     box->button(QMessageBox::Ok)->setText(quarn::translation::OkButton());
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
+    std::erase_if(m_notices, [](const QPointer<QMessageBox>& notice) { return notice.isNull(); });
+    m_notices.emplace_back(box);
+}
+
+void QuarnUpdaterWindow::withdrawNotices()
+{
+    for (const QPointer<QMessageBox>& notice : m_notices)
+        if (!notice.isNull()) notice->accept();  // as its OK button would
+    m_notices.clear();
 }

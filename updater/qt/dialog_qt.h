@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <map>
+#include <vector>
 
 #include "window/dialog.h"
 #include "window/dialog_controls.h"
 
 class QLabel;
+class QMessageBox;
 class QProgressBar;
 class QPushButton;
 class QWidget;
@@ -43,6 +46,7 @@ private:
     void startTimer(int id, unsigned intervalMs) override;
     void endDialog() override;
     void showNotice(std::string_view text) override;
+    void withdrawNotices() override;
 
     std::map<Control, QWidget*> m_controls;
     QLabel* m_statusText;
@@ -53,6 +57,8 @@ private:
     QLabel* m_downloadText;
     QLabel* m_updateText;
     QTimer m_timer;
+    // The notices still open; each deletes itself when it closes.
+    std::vector<QPointer<QMessageBox>> m_notices;
     CQuarnUpdaterDlg m_logic;
     bool m_initialised = false;
 };

@@ -13,6 +13,7 @@
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
 #include "qt/dialog_qt.h"
+#include "qt/message_box_qt.h"
 #include "qt/settings_check_qt.h"
 #include "qt/translation_qt.h"
 #include "qt/ui_waker_qt.h"
@@ -55,8 +56,9 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, Terminat
     });
     m_channel->setMessageBox([window](std::string_view text) {
         // The program's own texts in the user's language, the server's words as it sent them.
-        QMessageBox box(QMessageBox::Warning, ApplicationName(), quarn::translation::Translated(text), QMessageBox::Ok,
-                        window);
+        // Within the screen however long the text: a server may send thousands of characters.
+        ScreenFittingMessageBox box(QMessageBox::Warning, ApplicationName(), quarn::translation::Translated(text),
+                                    QMessageBox::Ok, window);
         box.setTextFormat(Qt::PlainText);  // a server's words are never markup
         box.button(QMessageBox::Ok)->setText(quarn::translation::OkButton());
         box.exec();

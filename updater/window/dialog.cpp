@@ -31,7 +31,9 @@ void CQuarnUpdaterDlg::SetState(std::int32_t s)
     case Downloading:
         m_controls.show(Control::DownloadProgress, true);
         m_controls.show(Control::UpdateProgress, true);
-        showText(Control::DownloadText, texts::kDownloadNotStarted);
+        // A download shown again (its Quarn back, or its begin reported while the Quarn
+        // was away) keeps the line it has: "not started" only before it has begun.
+        showText(Control::DownloadText, m_downloadBegun ? texts::kDownloading : texts::kDownloadNotStarted);
         showText(Control::UpdateText, texts::kUpdateNotStarted);
         break;
     case Updating:
@@ -120,12 +122,12 @@ void CQuarnUpdaterDlg::OnOK()
     }
     // Only the visible button starts an update, and never beside a running worker.
     if (m_state != DeviceReady || m_worker != Worker::None) return;
+    m_downloadBegun = false;
+    m_downloadPosition = 0;
     SetState(Downloading);
     // Nothing of an earlier attempt stays on the bars, whatever the next step shows.
     m_controls.setProgress(Control::DownloadProgress, 0);
     m_controls.setProgress(Control::UpdateProgress, 0);
-    m_downloadBegun = false;
-    m_downloadPosition = 0;
     m_worker = Worker::Download;
     if (!m_services.startDownloadWorker()) {
         m_worker = Worker::None;
@@ -157,9 +159,11 @@ void CQuarnUpdaterDlg::OnNotification(Notification notification, std::uint32_t v
 
 void CQuarnUpdaterDlg::OnDownloadBegin()
 {
-    SetState(Downloading);
     m_downloadBegun = true;
     m_downloadPosition = 0;
+    // With the Quarn away the instruction to connect it stays; the download's line and bar
+    // follow the download unseen and show where it is once the Quarn is back.
+    if (m_state != AwaitingDevice) SetState(Downloading);
     m_controls.setProgress(Control::DownloadProgress, 0);
     m_controls.setText(Control::DownloadText, texts::kDownloading);
 }
@@ -172,9 +176,8 @@ void CQuarnUpdaterDlg::OnDownloadProgress(std::uint32_t percentage)
 
 void CQuarnUpdaterDlg::ShowRunningDownload()
 {
-    SetState(Downloading);
+    SetState(Downloading);  // with the line the download has reached
     m_controls.setProgress(Control::DownloadProgress, m_downloadPosition);
-    if (m_downloadBegun) m_controls.setText(Control::DownloadText, texts::kDownloading);
 }
 
 void CQuarnUpdaterDlg::OnEndDeferred()
@@ -233,6 +236,10 @@ void CQuarnUpdaterDlg::OnUpdateProgress(std::uint32_t percentage)
 void CQuarnUpdaterDlg::OnUpdateComplete(std::uint32_t result)
 {
     m_worker = Worker::None;
+    // The write has ended, however it ended: nothing is left to wait for, and a later
+    // write starts without the last one's notices.
+    m_endDeferred = false;
+    m_controls.withdrawNotices();
     const auto outcome = static_cast<UpdateResult>(result);
     if (outcome != UpdateResult::Success) {
         // Never the success text after a failure: say why and offer a new attempt,

@@ -33,6 +33,10 @@ public:
     virtual void endDialog() = 0;
     // A short notice that does not change the window's state (e.g. why closing is refused).
     virtual void showNotice(std::string_view text) = 0;
+    // Takes down the notices still shown once what they said no longer holds (why closing
+    // waits, once the write has ended). A front end whose notices are lines already
+    // printed has nothing to take down.
+    virtual void withdrawNotices() {}
 };
 
 // What the window logic needs of the rest of the updater.
