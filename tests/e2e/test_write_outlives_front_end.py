@@ -319,5 +319,44 @@ class UpdateHistory(unittest.TestCase):
         self.assertIn("Line 2 of the update history", listed.stderr)
 
 
+class AWriterThatFails(unittest.TestCase):
+    """quarn-update run from a folder whose libexec/quarn-updater/quarn-writer is not a
+    working writer: the update fails with the text for it, and the Quarn receives nothing."""
+
+    CASES = [
+        ("cannot be started", "#!/nonexistent/interpreter\n",
+         "Update failed: the program that writes the Quarn could not be started."),
+        ("ends without saying how the write ended", "#!/bin/sh\nexit 0\n",
+         "Update failed: the program writing the Quarn ended before it could say how the write ended."),
+    ]
+
+    def test_each_failing_writer(self):
+        for name, script, text in self.CASES:
+            with self.subTest(name), tempfile.TemporaryDirectory(prefix="qx") as work:
+                os.makedirs(os.path.join(work, "bin"))
+                os.makedirs(os.path.join(work, "libexec", "quarn-updater"))
+                program = os.path.join(work, "bin", "quarn-update")
+                shutil.copy(QUARN_UPDATE, program)
+                writer = os.path.join(work, "libexec", "quarn-updater", "quarn-writer")
+                with open(writer, "w") as f:
+                    f.write(script)
+                os.chmod(writer, 0o755)
+                sim_dir, record = os.path.join(work, "sim"), os.path.join(work, "record.txt")
+                update = os.path.join(work, "update.bin")
+                with open(update, "wb") as f:
+                    f.write(os.urandom(4096))
+                sim = Peer([QUARN_SIM, "--dir", sim_dir, "--record", record])
+                try:
+                    env = dict(os.environ, QUARN_SIM_DIR=sim_dir, XDG_STATE_HOME=os.path.join(work, "state"))
+                    env.pop("XDG_CONFIG_HOME", None)
+                    run = subprocess.run([program, "--file", update, "--wait", "5"], env=env, capture_output=True,
+                                         text=True, timeout=60)
+                finally:
+                    sim.stop()
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertEqual(run.stderr, f"quarn-update: {text}\n")
+                self.assertEqual(read_record(record), [])
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
