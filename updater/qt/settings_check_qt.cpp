@@ -59,7 +59,11 @@ std::vector<std::string> CheckUpdaterSettings()
 {
     QSettings stored(QString::fromLatin1(kSettingsHome), QString::fromLatin1(kSettingsApplication));
     std::vector<std::string> problems;
-    if (std::string problem = FileProblem(stored); !problem.empty()) problems.push_back(std::move(problem));
+    std::string fileProblem = FileProblem(stored);
+    // What is read from a file not in the settings format is not what the user wrote:
+    // the file is the problem, and its values are not named one by one besides.
+    const bool fileUsable = fileProblem.empty();
+    if (!fileUsable) problems.push_back(std::move(fileProblem));
 
     std::vector<FoundSetting> found;
     for (const SettingPlace& place : kSettingPlaces) {
@@ -68,7 +72,7 @@ std::vector<std::string> CheckUpdaterSettings()
             found.push_back({place.kind, place.environment, environment});
             continue;
         }
-        if (place.key == nullptr) continue;
+        if (place.key == nullptr || !fileUsable) continue;
         const QVariant value = stored.value(QString::fromLatin1(place.key));
         if (!value.isValid()) continue;
         const std::string name = std::string(place.key) + " (in " + stored.fileName().toStdString() + ")";
