@@ -87,7 +87,7 @@ class Runs(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory(prefix="ql")
         self.sim_dir = os.path.join(self.dir.name, "sim")
-        os.makedirs(self.sim_dir)
+        os.makedirs(self.sim_dir, mode=0o755)  # no one else may write it, whatever the umask
         self.peers = []
         update = os.path.join(self.dir.name, "served.bin")
         with open(update, "wb") as f:

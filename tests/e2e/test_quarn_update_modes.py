@@ -24,7 +24,7 @@ class Modes(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory(prefix="qm")
         self.sim_dir = os.path.join(self.dir.name, "sim")
-        os.makedirs(self.sim_dir)
+        os.makedirs(self.sim_dir, mode=0o755)  # no one else may write it, whatever the umask
         self.record = os.path.join(self.dir.name, "record.txt")
         self.config = os.path.join(self.dir.name, "config")
         self.peers = []
