@@ -184,6 +184,10 @@ class Runs(unittest.TestCase):
              [missing, "No such file or directory"]),
             (["--bogus"], {}, "unexpected argument '%1'", ["--bogus"]),
             (["--save"], {}, "%1 needs a file name", ["--save"]),
+            (["--wait", "1", "--wait", "1"], {}, "%1 may be given only once", ["--wait"]),
+            (["--save", "/dev/null"], {},
+             "The update was not downloaded: %1 is %2, not a file, and --save replaces only a file.",
+             ["/dev/null", ("a device", [])]),
             ([], {"QUARN_STALL_SECONDS": "1e9"}, 'The setting %1 is "%2", but it must be %3.',
              ["QUARN_STALL_SECONDS", "1e9", ("a whole number of seconds from 1 to %1", ["3599"])]),
         ]
