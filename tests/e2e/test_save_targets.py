@@ -102,6 +102,9 @@ class SaveTargets(unittest.TestCase):
             ("link to a missing folder", "dangling link into nothing",
              "The update could not be saved as {path} (it leads to {folder}/absent/update.bin, whose folder could "
              "not be found: No such file or directory).", None),
+            ("link loop", "link loop",
+             "The update could not be saved as {path} (its name could not be followed: Too many levels of symbolic "
+             "links).", None),
             ("no folder", "nothing, in no folder",
              "The update could not be saved as {path} (its folder could not be found: No such file or directory).",
              None),
@@ -121,6 +124,9 @@ class SaveTargets(unittest.TestCase):
                     os.symlink("pipe-behind", path)
                 elif kind == "dangling link into nothing":
                     os.symlink(os.path.join(self.folder, "absent", "update.bin"), path)
+                elif kind == "link loop":
+                    os.symlink("link-loop-back", path)
+                    os.symlink("link-loop", self.in_folder("link-loop-back"))
                 elif kind == "nothing, in no folder":
                     path = os.path.join(self.folder, "absent", "update.bin")
                 elif kind == "chain of links":
