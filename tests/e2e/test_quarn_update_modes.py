@@ -201,6 +201,11 @@ class Modes(unittest.TestCase):
                     else:
                         self.assertEqual(self.events(result),
                                          [{"event": "outcome", "result": "usage", "text": reason, "exit": 64}])
+        # The help asked for with --json: standard output stays JSON.
+        result = self.run_cli("--help", "--json")
+        self.assertEqual(result.returncode, 0)
+        self.assertTrue(result.stderr.startswith("Usage: quarn-update"), result.stderr)
+        self.assertEqual(self.events(result), [{"event": "outcome", "result": "help", "text": "", "exit": 0}])
 
     # Output for scripts
 

@@ -69,7 +69,9 @@ int main(int argc, char* argv[])
     }
     const CliOptions& cli = parse.options;
     if (cli.help) {
-        std::fputs(quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str(), stdout);
+        // With --json, standard output holds JSON lines alone: the text goes beside them.
+        std::fputs(quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str(), cli.json ? stderr : stdout);
+        if (cli.json) JsonControls(stdout, [] { return std::string_view("starting"); }).outcome("help", {}, 0);
         return 0;
     }
     const long waitSeconds = cli.waitSeconds;

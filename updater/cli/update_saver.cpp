@@ -105,9 +105,9 @@ std::string FillFile(int fd, const SaveTarget& target, const std::uint8_t* data,
 std::string TemporaryName(const std::string& targetPath)
 {
     static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::random_device random;
+    static std::random_device source;
     std::string name = targetPath + ".partial-";
-    for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+    for (int i = 0; i < 6; ++i) name += kLetters[source() % (sizeof kLetters - 1)];
     return name;
 }
 
