@@ -13,7 +13,9 @@ cmake --preset release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target QuarnUpdater quarn-update quarn-sim
 
 demo=$build/demo
-rm -rf "$demo" && mkdir -p "$demo/sim"  # the simulator folder setting must name a folder that exists
+# The simulator folder setting must name a folder that exists, and that no one else may
+# write to, whatever the umask.
+rm -rf "$demo" && mkdir -p "$demo" && mkdir -m 0755 "$demo/sim"
 sim_dir=$demo/sim
 record=$demo/record.txt
 export QUARN_SIM_DIR=$sim_dir

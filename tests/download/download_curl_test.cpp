@@ -1,7 +1,9 @@
 #include "download/download_curl.h"
 #include "download/download_worker.h"
+#include "download/server_setting.h"
 #include "download/sha256_openssl.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -407,6 +409,67 @@ TEST_F(CurlDownloadTest, CancelEndsAStalledTransferPromptly)
     expected.push_back("COMPLETE 0");
     EXPECT_EQ(outcome.windowSees, expected);
     EXPECT_LT(outcome.took, 1500ms);
+}
+
+// The server setting refuses what libcurl would refuse later: every setting the check
+// passes is a URL libcurl's own parser takes, and every bracketed host it refuses is one
+// libcurl refuses too, so that a wrong setting is named at start and never becomes "URL
+// using bad/illegal format" in the middle of a download.
+TEST(ServerSettingAndCurl, AcceptTheSameServers)
+{
+    const char* const settings[] = {
+        "updates.quarn.example:8080",
+        "127.0.0.1:1",
+        "update_host",
+        "https://secure.example",
+        "[::1]:65535",
+        "[::]",
+        "[1:2:3:4:5:6:7:8]:9",
+        "[1:2:3:4:5:6:7::]",
+        "[::1:2:3:4:5:6:7]",
+        "[::ffff:127.0.0.1]:8",
+        "[1:2:3:4:5:6:1.2.3.4]",
+        "[ABCD:ef01::]",
+        "[127.0.0.1]:8",
+        "[1.2.3.4]",
+        "[]",
+        "[:::]",
+        "[1::2::3]",
+        "[12345::]",
+        "[1:2:3:4:5:6:7:8:9]",
+        "[1:2:3:4:5:6:7:8::]",
+        "[::1:2:3:4:5:6:7:8]",
+        "[1:2]",
+        "[:1::]",
+        "[1::2:]",
+        "[::1.2.3]",
+        "[::1.2.3.04]",
+        "[::1.2.3.256]",
+        "[::1.2.3.4.5]",
+        "[1:2:3:4:5:6:7:1.2.3.4]",
+        "[.]",
+        "[00000::]",
+    };
+    for (const char* setting : settings) {
+        SCOPED_TRACE(setting);
+        // The address as the libcurl layer asks for it.
+        std::string url = setting;
+        const bool tls = url.starts_with("https://");
+        if (url.starts_with("http")) url = url.substr(url.find("//") + 2);
+        url = std::string(tls ? "https://" : "http://") + url + "/device/update?version=2.0";
+        CURLU* parsed = curl_url();
+        ASSERT_NE(parsed, nullptr);
+        const bool curlTakes = curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+        curl_url_cleanup(parsed);
+        // Refused host names without brackets (a path, user info) libcurl may well take:
+        // the setting is stricter there on purpose.
+        const bool bracketed = std::string_view(setting).find('[') != std::string_view::npos;
+        if (ParseServerSetting(setting)) {
+            EXPECT_TRUE(curlTakes) << url;
+        } else if (bracketed) {
+            EXPECT_FALSE(curlTakes) << url;
+        }
+    }
 }
 
 }  // namespace

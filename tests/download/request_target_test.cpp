@@ -72,7 +72,17 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{" host", false}, SettingCase{"host\r\nX-Injected: 1", false}, SettingCase{"host:", false},
         SettingCase{"host:0", false}, SettingCase{"host:65536", false}, SettingCase{"host:8o", false},
         SettingCase{"host:80:81", false}, SettingCase{"host#frag", false}, SettingCase{"ftp://host", false},
-        SettingCase{"[::1", false}, SettingCase{"[::1]x", false}, SettingCase{"[fe80::1%eth0]", false}));
+        SettingCase{"[::1", false}, SettingCase{"[::1]x", false}, SettingCase{"[fe80::1%eth0]", false},
+        // Between brackets only an IPv6 address: the network library refuses anything else.
+        SettingCase{"[::]", true, false, "[::]", 80},
+        SettingCase{"[1:2:3:4:5:6:7:8]:9", true, false, "[1:2:3:4:5:6:7:8]", 9},
+        SettingCase{"[1:2:3:4:5:6:7::]", true, false, "[1:2:3:4:5:6:7::]", 80},
+        SettingCase{"[::ffff:127.0.0.1]:8", true, false, "[::ffff:127.0.0.1]", 8}, SettingCase{"[127.0.0.1]:8", false},
+        SettingCase{"[1.2.3.4]", false}, SettingCase{"[]", false}, SettingCase{"[:::]", false},
+        SettingCase{"[1::2::3]", false}, SettingCase{"[12345::]", false}, SettingCase{"[1:2:3:4:5:6:7:8:9]", false},
+        SettingCase{"[1:2:3:4:5:6:7:8::]", false}, SettingCase{"[1:2]", false}, SettingCase{"[:1::]", false},
+        SettingCase{"[1::2:]", false}, SettingCase{"[::1.2.3]", false}, SettingCase{"[::1.2.3.04]", false},
+        SettingCase{"[::1.2.3.256]", false}));
 
 TEST(ServerSetting, RefusalTextNamesTheSetting)
 {

@@ -68,7 +68,8 @@ class QuarnUpdateEndToEnd(unittest.TestCase):
         self.dir = tempfile.TemporaryDirectory(prefix="qu")
         self.sim_dir = os.path.join(self.dir.name, "sim")
         self.record = os.path.join(self.dir.name, "record.txt")
-        os.makedirs(self.sim_dir)  # the folder the settings name must exist
+        # The folder the settings name must exist, and no one else may write it.
+        os.makedirs(self.sim_dir, mode=0o755)
         self.peers = []
 
     def tearDown(self):

@@ -87,7 +87,7 @@ class Runs(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory(prefix="ql")
         self.sim_dir = os.path.join(self.dir.name, "sim")
-        os.makedirs(self.sim_dir)
+        os.makedirs(self.sim_dir, mode=0o755)  # no one else may write it, whatever the umask
         self.peers = []
         update = os.path.join(self.dir.name, "served.bin")
         with open(update, "wb") as f:
@@ -184,6 +184,10 @@ class Runs(unittest.TestCase):
              [missing, "No such file or directory"]),
             (["--bogus"], {}, "unexpected argument '%1'", ["--bogus"]),
             (["--save"], {}, "%1 needs a file name", ["--save"]),
+            (["--wait", "1", "--wait", "1"], {}, "%1 may be given only once", ["--wait"]),
+            (["--save", "/dev/null"], {},
+             "The update was not downloaded: %1 is %2, not a file, and --save replaces only a file.",
+             ["/dev/null", ("a device", [])]),
             ([], {"QUARN_STALL_SECONDS": "1e9"}, 'The setting %1 is "%2", but it must be %3.',
              ["QUARN_STALL_SECONDS", "1e9", ("a whole number of seconds from 1 to %1", ["3599"])]),
         ]

@@ -24,7 +24,7 @@ class Modes(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory(prefix="qm")
         self.sim_dir = os.path.join(self.dir.name, "sim")
-        os.makedirs(self.sim_dir)
+        os.makedirs(self.sim_dir, mode=0o755)  # no one else may write it, whatever the umask
         self.record = os.path.join(self.dir.name, "record.txt")
         self.config = os.path.join(self.dir.name, "config")
         self.peers = []
@@ -85,6 +85,9 @@ class Modes(unittest.TestCase):
         cases = [
             ("missing", None, [], "The update file {path} cannot be opened: No such file or directory."),
             ("a folder", "folder", [], "The update file {path} is not a file."),
+            # Opened without waiting for a writer that never comes.
+            ("a named pipe", "fifo", [], "The update file {path} is not a file."),
+            ("a device", "/dev/zero", [], "The update file {path} is not a file."),
             ("too short", b"x" * 1023, [],
              "The update file {path} holds 1023 bytes, fewer than the 1024 bytes of an update's header block."),
             ("another digest", UPDATE, ["--sha256", "00" * 32], DIGEST_MISMATCH),
@@ -95,6 +98,10 @@ class Modes(unittest.TestCase):
                 path = os.path.join(self.dir.name, name.replace(" ", "-"))
                 if content == "folder":
                     os.makedirs(path)
+                elif content == "fifo":
+                    os.mkfifo(path)
+                elif content == "/dev/zero":
+                    path = content
                 elif content is not None:
                     self.path(name.replace(" ", "-"), content)
                 started = time.monotonic()
@@ -161,6 +168,45 @@ class Modes(unittest.TestCase):
         self.assertEqual(result.returncode, 1)
         self.assertIn(f"The update could not be saved as {target}", result.stderr)
 
+    # The command line
+
+    def test_a_wrong_command_line_is_refused_with_its_reason(self):
+        update = self.path("update.bin", UPDATE)
+        digest = hashlib.sha256(UPDATE).hexdigest()
+        cases = [
+            # arguments, the reason (first line on standard error)
+            (["--file", update, "--file", update], "--file may be given only once"),
+            (["--save", update, "--save", self.path("other.bin")], "--save may be given only once"),
+            (["--wait", "5", "--wait", "5"], "--wait may be given only once"),
+            (["--file", update, "--sha256", digest, "--sha256", digest], "--sha256 may be given only once"),
+            (["--bogus"], "unexpected argument '--bogus'"),
+            (["--wait", "soon"], "--wait needs a whole number of seconds from 0 to 86400"),
+        ]
+        for arguments, reason in cases:
+            # --json before or after what is wrong: the outcome ends the output either way.
+            for json_place in (None, "first", "last"):
+                args = list(arguments)
+                if json_place == "first":
+                    args.insert(0, "--json")
+                elif json_place == "last":
+                    args.append("--json")
+                with self.subTest(args=args):
+                    result = self.run_cli(*args)
+                    self.assertEqual(result.returncode, 64, result.stderr)
+                    lines = result.stderr.splitlines()
+                    self.assertEqual(lines[0], "quarn-update: " + reason)
+                    self.assertTrue(lines[1].startswith("Usage: quarn-update"), result.stderr)
+                    if json_place is None:
+                        self.assertEqual(result.stdout, "")
+                    else:
+                        self.assertEqual(self.events(result),
+                                         [{"event": "outcome", "result": "usage", "text": reason, "exit": 64}])
+        # The help asked for with --json: standard output stays JSON.
+        result = self.run_cli("--help", "--json")
+        self.assertEqual(result.returncode, 0)
+        self.assertTrue(result.stderr.startswith("Usage: quarn-update"), result.stderr)
+        self.assertEqual(self.events(result), [{"event": "outcome", "result": "help", "text": "", "exit": 0}])
+
     # Output for scripts
 
     def test_off_a_terminal_one_line_per_step_and_per_ten_percent(self):
@@ -173,6 +219,61 @@ class Modes(unittest.TestCase):
             self.assertEqual([p // 10 for p in percents], list(range(11)), result.stdout)
         self.assertEqual(result.stdout.count("Quarn successfully updated!"), 1)
         self.assertLess(len(result.stdout.splitlines()), 40, result.stdout)
+
+    def on_a_terminal(self, columns, *args, server):
+        """quarn-update run with its output on a terminal `columns` wide; what it printed."""
+        import fcntl
+        import pty
+        import struct
+        import termios
+        controller, terminal = pty.openpty()
+        fcntl.ioctl(terminal, termios.TIOCSWINSZ, struct.pack("HHHH", 24, columns, 0, 0))
+        environment = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, QUARN_UPDATE_SERVER=server,
+                           QUARN_STALL_SECONDS="3", XDG_CONFIG_HOME=self.config)
+        process = subprocess.Popen([QUARN_UPDATE, *args], env=environment, stdout=terminal, stderr=subprocess.PIPE)
+        os.close(terminal)
+        output = b""
+        while True:
+            try:
+                chunk = os.read(controller, 65536)
+            except OSError:  # the terminal's other end is closed: all has been read
+                break
+            if not chunk:
+                break
+            output += chunk
+        os.close(controller)
+        process.wait(timeout=60)
+        process.stderr.close()
+        self.assertEqual(process.returncode, 0)
+        return output.decode()
+
+    def test_a_narrow_terminal_keeps_each_bar_on_one_line(self):
+        server = self.server()
+        cases = [
+            # columns, how the bar line must look at 100 %
+            (120, "Update   [" + "#" * 40 + "] 100%"),
+            (40, "Update   [" + "#" * 23 + "] 100%"),
+            (20, "Update   100%"),
+            (10, "100%"),
+        ]
+        for columns, full in cases:
+            with self.subTest(columns=columns):
+                self.sim()
+                output = self.on_a_terminal(columns, "--wait", "5", server=server)
+                # Every redraw of a bar (after a carriage return) fits, with the last column
+                # left free so that the terminal never wraps it. (A text longer than the
+                # terminal is the terminal's to wrap.)
+                pieces = [piece for line in output.split("\r\n") for piece in line.split("\r")]
+                bars = [piece for piece in pieces if piece.rstrip().endswith("%")]
+                self.assertGreater(len(bars), 20, output)
+                for bar in bars:
+                    self.assertLess(len(bar), columns, repr(bar))
+                self.assertIn(full, [bar.rstrip() for bar in bars])
+                self.assertIn("Quarn successfully updated!", output)
+                for peer in self.peers[1:]:
+                    peer.stop()
+                del self.peers[1:]
+                os.remove(self.record)
 
     def events(self, result):
         lines = result.stdout.splitlines()
@@ -259,13 +360,23 @@ class Modes(unittest.TestCase):
             ("QUARN_UPDATE_SERVER", "http://host:8080/device", "host[:port]"),
             ("QUARN_UPDATE_SERVER", "a, b", "host[:port]"),
             ("QUARN_UPDATE_SERVER", "http://127.0.0.1:9/", None),
+            # Brackets hold an IPv6 address, or the network library refuses the address later.
+            ("QUARN_UPDATE_SERVER", "[127.0.0.1]:8", "host[:port]"),
+            ("QUARN_UPDATE_SERVER", "[1::2::3]:8", "host[:port]"),
+            ("QUARN_UPDATE_SERVER", "[::ffff:127.0.0.1]:9", None),
             ("stored UpdateServer", "UpdateServer=a, b", "a list"),
             ("stored UsbIds", "UsbIds=\"1209:0001, abcd:ef01\"", None),
             ("stored WriteStallSeconds", "WriteStallSeconds=0", "whole number of seconds"),
             ("stored file", "[General\nnot a settings file", "cannot be read"),
+            # Bytes that Qt's own reader takes without an error, as about one file of random
+            # bytes in twenty: no settings file all the same.
+            ("stored file", bytes.fromhex("3db67d5aef5593bf5474038d23abed071a27c5c61898ebd545e918aa2a41"),
+             "it is not in the settings format"),
+            ("stored file", b"[General]\nUpdateServer=\xff\xfe\n", "it is not in the settings format"),
+            ("stored file", b"[General]\nUpdateServer=127.0.0.1:9\nstray words\n", "it is not in the settings format"),
         ]
         for name, value, expected in cases:
-            with self.subTest(f"{name}={value}"):
+            with self.subTest(f"{name}={value!r}"):
                 env = {}
                 conf_dir = os.path.join(self.config, "Quarn Technology")
                 os.makedirs(conf_dir, exist_ok=True)
@@ -274,8 +385,9 @@ class Modes(unittest.TestCase):
                     os.remove(conf)
                 if name.startswith("stored"):
                     env["QUARN_UPDATE_SERVER"] = None  # the environment would win over the file
-                    with open(conf, "w") as f:
-                        f.write(value if name == "stored file" else "[General]\n" + value + "\n")
+                    with open(conf, "wb") as f:
+                        f.write(value if isinstance(value, bytes) else
+                                (value if name == "stored file" else "[General]\n" + value + "\n").encode())
                 else:
                     env[name] = value
                 started = time.monotonic()

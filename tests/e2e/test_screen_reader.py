@@ -77,7 +77,7 @@ class ScreenReaderHearsTheWindow(unittest.TestCase):
         self.processes.append(xvfb)
         self.env["DISPLAY"] = ":" + xvfb.ready_line
         self.sim_dir = os.path.join(self.work.name, "sim")
-        os.mkdir(self.sim_dir)
+        os.mkdir(self.sim_dir, mode=0o755)  # no one else may write it, whatever the umask
 
     def tearDown(self):
         for process in reversed(self.processes):

@@ -79,7 +79,7 @@ with tempfile.TemporaryDirectory(prefix="qdeb") as work:
 
         # A whole update with the installed programs.
         sim_dir = os.path.join(work, "sim")
-        os.makedirs(sim_dir)
+        os.makedirs(sim_dir, mode=0o755)  # no one else may write it, whatever the umask
         record = os.path.join(work, "record.txt")
         update = bytes((i * 13 + 5) & 0xFF for i in range(1024 + 50 * 2048 + 9))
         update_file = os.path.join(work, "update.bin")

@@ -3,14 +3,18 @@
 // over rather than taken.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSettings>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "window/settings.h"
+#include "window/settings_file_format.h"
 
 namespace {
 
@@ -64,6 +68,57 @@ TEST(SettingsQt, WriteStallSecondsFromTheEnvironmentTheStoredSettingsOrTheDefaul
         EXPECT_EQ(ReadUpdaterSettings().writeStallSeconds, c.expected);
     }
     unsetenv("QUARN_WRITE_STALL_SECONDS");
+}
+
+// The settings format as the programs check it: what Qt itself writes is in it, whatever
+// the values, and what Qt merely reads without an error is not necessarily.
+TEST(SettingsFileFormat, WhatQtWritesIsInItAndWhatItOnlyPassesOverIsNot)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString path = home.filePath(QStringLiteral("written.conf"));
+    {
+        QSettings written(path, QSettings::IniFormat);
+        written.setValue(QStringLiteral("UpdateServer"), QStringLiteral("http://host:8080/"));
+        written.setValue(QStringLiteral("UsbIds"),
+                         QStringList{QStringLiteral("1209:0001"), QStringLiteral("abcd:ef01")});
+        written.setValue(QStringLiteral("Text"),
+                         QStringLiteral("one\ntwo\tthree \"quoted\" back\\slash = ; # [x]\x1b"));
+        written.setValue(QStringLiteral("Letters"), QString::fromUtf8("Ünïcödé 日本語 العربية"));
+        written.setValue(QStringLiteral("Bytes"), QByteArray("\x00\x01\xff\n", 4));
+        written.setValue(QStringLiteral("Long"), QString(5000, QLatin1Char('x')));
+        written.setValue(QStringLiteral("Group/Key"), 42);
+        written.setValue(QStringLiteral("key with spaces"), QString());
+        written.sync();
+        ASSERT_EQ(written.status(), QSettings::NoError);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(IsSettingsFileFormat(std::string_view(content.constData(), static_cast<std::size_t>(content.size()))))
+        << content.constData();
+
+    const struct {
+        std::string_view content;
+        bool inFormat;
+    } cases[] = {
+        {"", true},
+        {"; a comment\n# another\n\n[General]\r\nUpdateServer = host\r\n", true},
+        {"\xef\xbb\xbf[General]\nUpdateServer=host\n", true},
+        {"[General]\nText=first \\\n  and more\n", true},
+        {"[General\nUpdateServer=host\n", false},
+        {"[General]\nstray words\n", false},
+        {"[General]\n=value\n", false},
+        {"[General]\nUpdateServer=\xff\xfe\n", false},
+        {std::string_view("[General]\nUpdateServer=a\0b\n", 26), false},
+        {"[General]\nUpdateServer=a\x1b[31m\n", false},
+        // Bytes that Qt's reader takes without an error (as about one file of random
+        // bytes in twenty): read as settings, they would set what no one chose.
+        {"\x3d\xb6\x7d\x5a\xef\x55\x93\xbf\x54\x74\x03\x8d\x23\xab\xed\x07\x1a\x27\xc5\xc6\x18\x98\xeb\xd5\x45\xe9"
+         "\x18\xaa\x2a\x41",
+         false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsSettingsFileFormat(c.content), c.inFormat) << c.content;
 }
 
 }  // namespace

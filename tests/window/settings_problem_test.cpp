@@ -1,5 +1,9 @@
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -12,6 +16,7 @@
 #include "qt/dialog_qt.h"
 #include "qt/updater_app_qt.h"
 #include "window/dialog.h"
+#include "window/settings.h"
 
 // The program's start-up with a wrong setting: the window opens, names the setting in its
 // status line, and looks for no Quarn, even with one attached.
@@ -35,6 +40,16 @@ private slots:
         QTest::newRow("server with a path") << "QUARN_UPDATE_SERVER"
                                             << "http://host/update"
                                             << "The setting QUARN_UPDATE_SERVER is \"http://host/update\"";
+        // Brackets hold an IPv6 address: the network library would refuse this one later.
+        QTest::newRow("IPv4 address in brackets") << "QUARN_UPDATE_SERVER"
+                                                  << "[127.0.0.1]:8"
+                                                  << "The setting QUARN_UPDATE_SERVER is \"[127.0.0.1]:8\"";
+        // Bytes (in hexadecimal here) that Qt's own reader passes over without an error.
+        QTest::newRow("settings file of random bytes")
+            << "settings file"
+            << "3db67d5aef5593bf5474038d23abed071a27c5c61898ebd545e918aa2a41"
+            << "The settings file %1 cannot be read (it is not in the settings format), so none of its settings can "
+               "be used.";
     }
 
     void aWrongSettingIsShownAndNothingIsContacted()
@@ -48,7 +63,19 @@ private slots:
         QVERIFY(sim.ready());
         ::setenv("XDG_CONFIG_HOME", config.path().c_str(), 1);
         ::setenv("QUARN_SIM_DIR", simDir.path().c_str(), 1);
-        ::setenv(variable.toLatin1().constData(), value.toUtf8().constData(), 1);
+        // Qt keeps the settings folder it found first: the file goes where it looks now.
+        const QString settingsFile =
+            QSettings(QString::fromLatin1(kSettingsHome), QString::fromLatin1(kSettingsApplication)).fileName();
+        if (variable == QLatin1String("settings file")) {
+            QVERIFY(QDir().mkpath(QFileInfo(settingsFile).path()));
+            QFile file(settingsFile);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QByteArray::fromHex(value.toLatin1()));
+            file.close();
+            expected.replace(QLatin1String("%1"), settingsFile);
+        } else {
+            ::setenv(variable.toLatin1().constData(), value.toUtf8().constData(), 1);
+        }
 
         QString status;
         std::int32_t state = 0;
@@ -65,6 +92,7 @@ private slots:
         CQuarnUpdaterApp app(termination);
         QVERIFY(!app.InitInstance());
         ::unsetenv(variable.toLatin1().constData());
+        QFile::remove(settingsFile);
 
         QVERIFY2(status.startsWith(expected), qPrintable(status));
         // The attached Quarn was never looked for: a device check would have found it.

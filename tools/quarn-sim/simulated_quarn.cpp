@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "device/device_bus_sim.h"
 #include "device/sim_protocol.h"
 
 namespace {
@@ -69,9 +70,20 @@ SimulatedQuarn::~SimulatedQuarn()
 bool SimulatedQuarn::makePresent(std::string& error)
 {
     std::error_code ec;
-    std::filesystem::create_directories(m_options.dir, ec);
+    const bool created = std::filesystem::create_directories(m_options.dir, ec);
     if (ec) {
         error = "cannot create " + m_options.dir + ": " + ec.message();
+        return false;
+    }
+    // The updater reaches only a Quarn in a folder that no one else may write to: a folder
+    // made here is made so whatever the umask, and one found here must be so already.
+    if (created) {
+        std::filesystem::permissions(m_options.dir,
+                                     std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::remove, ec);
+    }
+    if (const std::string problem = SimFolderProblem(m_options.dir); !problem.empty()) {
+        error = problem;
         return false;
     }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string_view>
 
 #include "core/text_pattern.h"
@@ -43,13 +44,20 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
 {
     CliParse parse;
     CliOptions& options = parse.options;
-    auto fail = [&parse](std::string text) {
+    auto fail = [&parse, argc, argv](std::string text) {
         parse.error = std::move(text);
+        // --json anywhere on the line asks for the outcome as JSON, the one of a wrong line too.
+        for (int i = 1; i < argc; ++i) parse.options.json = parse.options.json || std::string_view(argv[i]) == "--json";
         return parse;
     };
+    // An option with a value counts once: which of two would win is no guess to leave to
+    // a script.
+    std::set<std::string_view> given;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        const bool takesValue = arg == "--wait" || arg == "--file" || arg == "--save" || arg == "--sha256";
+        if (takesValue && !given.insert(arg).second) return fail(texts::Fill(texts::kRepeatedOption, {arg}));
         if (arg == "--help") {
             options.help = true;
         } else if (arg == "--json") {

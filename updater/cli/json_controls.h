@@ -18,7 +18,8 @@ std::string JsonString(std::string_view text);
 //   {"event":"step","step":"download|update","text":...}
 //   {"event":"progress","step":"download|update","percent":N}
 //   {"event":"notice","text":...}  {"event":"message","text":...}   (a failure's reason)
-//   {"event":"outcome","result":"updated|saved|failed|no_device|settings","text":...,"exit":N}
+//   {"event":"outcome","result":"updated|saved|failed|no_device|settings|usage|help","text":...,"exit":N}
+//   (the last line of every run: "usage" is a wrong command line, "help" --help)
 // The state is asked of `state` before each event, and reported when it has changed.
 class JsonControls : public DialogControls {
 public:

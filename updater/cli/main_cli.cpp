@@ -20,8 +20,10 @@
 #include "core/update_buffer.h"
 #include "history_command.h"
 #include "download/sha256_openssl.h"
+#include "json_controls.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
+#include "partial_file.h"
 #include "qt/settings_check_qt.h"
 #include "qt/translation_qt.h"
 #include "save_command.h"
@@ -35,7 +37,8 @@
 
 namespace {
 
-// A configuration error, as sysexits.h names it.
+// A wrong command line and a configuration error, as sysexits.h names them.
+constexpr int kExitUsage = 64;
 constexpr int kExitConfiguration = 78;
 
 }  // namespace
@@ -46,8 +49,12 @@ int main(int argc, char* argv[])
     // the program: printing then fails with EPIPE and the run goes on to its outcome and
     // exit status. The Quarn is written by the writer process in any case.
     std::signal(SIGPIPE, SIG_IGN);
+    // The temporary file of --save, which a signal that ends the program removes first; it
+    // outlives the signals' watcher.
+    PartialFile partialSave;
     // Before any other thread starts: every thread must leave these signals to it.
     TerminationSignals termination;
+    termination.setBeforeEnd([&partialSave] { partialSave.removeBeforeEnd(); });
     // What a person reads is in the user's language; the JSON lines stay English.
     quarn::translation::Install();
     static const std::string endDeferred = quarn::translation::TranslatedUtf8(texts::kEndDeferred);
@@ -58,11 +65,19 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "quarn-update: %s\n%s",
                      TerminalSafe(quarn::translation::TranslatedUtf8(parse.error)).c_str(),
                      quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str());
-        return 64;
+        // A script that asked for --json reads how the run ended there too, whatever else
+        // the command line holds.
+        if (parse.options.json) {
+            JsonControls json(stdout, [] { return std::string_view("starting"); });
+            json.outcome("usage", parse.error, kExitUsage);
+        }
+        return kExitUsage;
     }
     const CliOptions& cli = parse.options;
     if (cli.help) {
-        std::fputs(quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str(), stdout);
+        // With --json, standard output holds JSON lines alone: the text goes beside them.
+        std::fputs(quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str(), cli.json ? stderr : stdout);
+        if (cli.json) JsonControls(stdout, [] { return std::string_view("starting"); }).outcome("help", {}, 0);
         return 0;
     }
     const long waitSeconds = cli.waitSeconds;
@@ -79,7 +94,7 @@ int main(int argc, char* argv[])
     const UpdaterSettings settings = ReadUpdaterSettings();
     const OpenSslSha256 sha256;
     const HttpLayerFactory http = LinuxHttpLayers(settings);
-    if (cli.save) return SaveUpdate(cli, settings, http, sha256, report);
+    if (cli.save) return SaveUpdate(cli, settings, http, sha256, report, partialSave);
     if (cli.file) {
         if (const std::string problem = UpdateFileProblem(*cli.file); !problem.empty())
             return report.finish("failed", problem, 1);

@@ -5,26 +5,48 @@
 #include "core/texts.h"
 #include "qt/translation_qt.h"
 #include "terminal_text.h"
+#include "terminal_width_linux.h"
 
 namespace {
 
 constexpr int kBarWidth = 40;
+// A bar narrower than this shows too little to be worth its room: the line then shows
+// the percentage alone.
+constexpr int kNarrowestBar = 5;
+// " [" and "] " around the bar, and the widest percentage, "100%".
+constexpr int kAroundBar = 4;
+constexpr int kWidestPercentage = 4;
 
 // The two bars' labels, in the user's language and padded to one width so that the bars
 // line up.
 std::string BarLabel(Control bar)
 {
-    const QString download = quarn::translation::Translated(texts::kDownloadBarLabel);
-    const QString update = quarn::translation::Translated(texts::kUpdateBarLabel);
-    const qsizetype width = std::max(download.size(), update.size());
-    return (bar == Control::DownloadProgress ? download : update).leftJustified(width).toStdString();
+    const std::string download = quarn::translation::TranslatedUtf8(texts::kDownloadBarLabel);
+    const std::string update = quarn::translation::TranslatedUtf8(texts::kUpdateBarLabel);
+    const std::size_t width = std::max(TerminalColumnsOf(download), TerminalColumnsOf(update));
+    std::string label = bar == Control::DownloadProgress ? download : update;
+    label.append(width - TerminalColumnsOf(label), ' ');
+    return label;
 }
 
-std::string BarLine(const std::string& label, int percentage)
+// The bar's line, within `columns` when that is not 0. The last column stays free: a line
+// that fills it makes some terminals wrap at once, and the next redraw would then start on
+// a line of its own.
+std::string BarLine(const std::string& label, int percentage, int columns)
 {
-    const int filled = percentage * kBarWidth / 100;
+    const std::string percent = std::to_string(percentage) + "%";
+    int width = kBarWidth;
+    if (columns > 0) {
+        const int room = columns - 1 - static_cast<int>(TerminalColumnsOf(label)) - kAroundBar - kWidestPercentage;
+        width = std::min(width, room);
+    }
+    if (width < kNarrowestBar) {
+        const std::string line = label + " " + percent;
+        return static_cast<int>(TerminalColumnsOf(line)) <= columns - 1 ? line : percent;
+    }
+    const int filled = percentage * width / 100;
     return std::string(label) + " [" + std::string(static_cast<std::size_t>(filled), '#') +
-           std::string(static_cast<std::size_t>(kBarWidth - filled), '.') + "] " + std::to_string(percentage) + "%";
+           std::string(static_cast<std::size_t>(width - filled), '.') + "] " + percent;
 }
 
 }  // namespace
@@ -74,11 +96,21 @@ void TerminalControls::setProgress(Control bar, int position)
     auto it = m_drawn.find(bar);
     if (it != m_drawn.end() && it->second == position) return;
     m_drawn[bar] = position;
-    const std::string line = BarLine(BarLabel(bar), position);
     if (m_interactive) {
+        // The width is read at each redraw: the terminal may have been resized since.
+        const int columns = TerminalColumns(m_out);
+        std::string line = BarLine(BarLabel(bar), position, columns);
+        // A line shorter than the one it redraws (after the terminal was made narrower)
+        // covers the rest of that one with spaces, as far as the terminal reaches.
+        const std::size_t length = TerminalColumnsOf(line);
+        const std::size_t cover =
+            columns > 0 ? std::min(m_barLength, static_cast<std::size_t>(columns - 1)) : m_barLength;
+        if (m_barOpen && length < cover) line.append(cover - length, ' ');
+        m_barLength = length;
         std::fprintf(m_out, "\r%s", line.c_str());
         m_barOpen = true;
     } else {
+        const std::string line = BarLine(BarLabel(bar), position, 0);
         // A log or a pipe gets one line per 10 %, not one per percent.
         auto logged = m_loggedTenth.find(bar);
         if (logged != m_loggedTenth.end() && logged->second == position / 10) return;

@@ -7,7 +7,8 @@
 #include "window/dialog_controls.h"
 
 // The window's controls rendered on a terminal: the status and progress lines as text,
-// the two bars as one redrawn line each, redrawn only when their percentage changes; off a
+// the two bars as one redrawn line each, redrawn only when their percentage changes and
+// never wider than the terminal (the bar is shortened to fit, or left out); off a
 // terminal (a log, a pipe) one line per bar and per 10 %.
 class TerminalControls : public DialogControls {
 public:
@@ -38,4 +39,5 @@ private:
     std::map<Control, int> m_drawn;            // the percentage each bar shows
     std::map<Control, int> m_loggedTenth;      // not a terminal: the tens of the last line printed
     bool m_barOpen = false;                    // a bar line is drawn and not yet ended
+    std::size_t m_barLength = 0;               // the columns that bar line takes
 };

@@ -51,9 +51,12 @@ std::string OpenUpdateFile(const std::string& path, FileDescriptor& file, std::u
     return {};
 }
 
+// Without O_NONBLOCK, opening a named pipe waits for a writer, for ever if none comes;
+// with it, the open returns at once and fstat then refuses what is not a file. A file
+// reads the same either way.
 int OpenForReading(const std::string& path)
 {
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
 }
 
 enum class Window {

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
 #include "download/download_worker.h"
+#include "save_target.h"
 
 namespace {
 
@@ -20,13 +22,6 @@ constexpr std::uint32_t kHeaderBlockSize = 1024;
 std::string Failed(const std::string& path, std::string_view what)
 {
     return texts::Fill(texts::kNotSavedAs, {path, what, std::strerror(errno)});
-}
-
-std::string FolderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::uint32_t size)
@@ -79,29 +74,130 @@ private:
     bool m_downloaded = false;
 };
 
-}  // namespace
-
-std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data, std::uint32_t size)
+// Gives the new file the owner and mode of the file it replaces, or those of a new file.
+std::string SetOwnerAndMode(int fd, const SaveTarget& target, const std::string& path)
 {
-    std::string temporary = path + ".partial-XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return Failed(path, texts::kSaveNoNewFile);
-    // mkstemp makes the file for its owner alone; a saved update is an ordinary file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    std::string failure;
-    if (::fchmod(fd, 0666 & ~mask) != 0) failure = Failed(path, texts::kSaveNoPermissions);
+    if (!target.existing) {
+        // mkstemp and O_TMPFILE make the file for its owner alone; a saved update is an
+        // ordinary file, as one made anew would be.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return ::fchmod(fd, 0666 & ~mask) == 0 ? std::string() : Failed(path, texts::kSaveNoPermissions);
+    }
+    // The owner before the mode: a change of owner clears bits of the mode. Only root may
+    // give a file to another user; anyone may keep the group when they belong to it. What
+    // cannot be kept stays the saver's own.
+    const SaveTarget::Existing& existing = *target.existing;
+    if (::fchown(fd, existing.owner, existing.group) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), existing.group);
+    return ::fchmod(fd, existing.mode) == 0 ? std::string() : Failed(path, texts::kSaveNoPermissions);
+}
+
+// The update written into the temporary file `fd` and flushed to the disk.
+std::string FillFile(int fd, const SaveTarget& target, const std::uint8_t* data, std::uint32_t size,
+                     const std::string& path)
+{
+    std::string failure = SetOwnerAndMode(fd, target, path);
     if (failure.empty() && !WriteAll(fd, data, size)) failure = Failed(path, texts::kSaveWriteFailed);
     if (failure.empty() && ::fsync(fd) != 0) failure = Failed(path, texts::kSaveFlushFailed);
-    if (::close(fd) != 0 && failure.empty()) failure = Failed(path, texts::kSaveCloseFailed);
-    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
+    return failure;
+}
+
+std::string TemporaryName(const std::string& targetPath)
+{
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::random_device source;
+    std::string name = targetPath + ".partial-";
+    for (int i = 0; i < 6; ++i) name += kLetters[source() % (sizeof kLetters - 1)];
+    return name;
+}
+
+// Renames the temporary file over the target, or removes it; either way under the lock
+// that the removal at a signal takes.
+std::string ReplaceTarget(const std::string& temporary, const SaveTarget& target, const std::string& path,
+                          PartialFile& partial)
+{
+    const std::unique_lock held = partial.lock();
+    std::string failure;
+    if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
         failure = Failed(path, texts::kSaveRenameFailed);
-    if (!failure.empty()) {
         ::unlink(temporary.c_str());
-        return failure;
     }
+    partial.forget();
+    return failure;
+}
+
+// The update written into a file that has no name while it is written (O_TMPFILE), so
+// that even SIGKILL or a power cut part-way leaves nothing behind in the folder; it is
+// named only to be renamed over the target at once. Nothing when the folder's file system
+// cannot do this: the caller then writes a named temporary file.
+std::optional<std::string> SaveThroughUnnamedFile(const std::string& path, const SaveTarget& target,
+                                                  const std::uint8_t* data, std::uint32_t size, PartialFile& partial)
+{
+    const int fd = ::open(FolderOf(target.path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return std::nullopt;
+    const std::string failure = FillFile(fd, target, data, size, path);
+    std::optional<std::string> outcome;
+    if (!failure.empty()) {
+        outcome = failure;  // closing the file removes it
+    } else {
+        // A file without a name is given one through its descriptor's entry in /proc.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; attempt < 100 && !outcome; ++attempt) {
+            const std::string temporary = TemporaryName(target.path);
+            {
+                const std::unique_lock held = partial.lock();
+                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                    if (errno == EEXIST) continue;
+                    break;  // no /proc, or no links here: written again under a name
+                }
+                partial.remember(temporary);
+            }
+            outcome = ReplaceTarget(temporary, target, path, partial);
+        }
+    }
+    if (::close(fd) != 0 && outcome && outcome->empty()) outcome = Failed(path, texts::kSaveCloseFailed);
+    return outcome;
+}
+
+// The update written into a new file beside the target under a temporary name, which a
+// failure or a signal removes.
+std::string SaveThroughNamedFile(const std::string& path, const SaveTarget& target, const std::uint8_t* data,
+                                 std::uint32_t size, PartialFile& partial)
+{
+    std::string temporary = target.path + ".partial-XXXXXX";
+    int fd = -1;
+    {
+        const std::unique_lock held = partial.lock();
+        fd = ::mkstemp(temporary.data());
+        if (fd >= 0) partial.remember(temporary);
+    }
+    if (fd < 0) return Failed(path, texts::kSaveNoNewFile);
+    std::string failure = FillFile(fd, target, data, size, path);
+    if (::close(fd) != 0 && failure.empty()) failure = Failed(path, texts::kSaveCloseFailed);
+    if (failure.empty()) return ReplaceTarget(temporary, target, path, partial);
+    const std::unique_lock held = partial.lock();
+    ::unlink(temporary.c_str());
+    partial.forget();
+    return failure;
+}
+
+}  // namespace
+
+std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data, std::uint32_t size,
+                               PartialFile& partial)
+{
+    // Checked again now: PATH may have changed during the download.
+    SaveTarget target;
+    if (std::string problem = FindSaveTarget(path, target); !problem.empty()) return problem;
+    std::string failure;
+    if (const std::optional<std::string> unnamed = SaveThroughUnnamedFile(path, target, data, size, partial)) {
+        failure = *unnamed;
+    } else {
+        failure = SaveThroughNamedFile(path, target, data, size, partial);
+    }
+    if (!failure.empty()) return failure;
     // The rename lasts across a power cut only once the folder itself is on the disk.
-    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
@@ -112,7 +208,7 @@ std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data
 std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
                             const Sha256& sha256, const std::optional<Sha256Digest>& expected, const std::string& path,
                             DialogControls& controls, const std::function<void(std::string_view)>& message,
-                            std::uint32_t& savedSize)
+                            std::uint32_t& savedSize, PartialFile& partial)
 {
     controls.setText(Control::DownloadText, texts::kDownloadNotStarted);
     controls.show(Control::DownloadText, true);
@@ -133,7 +229,7 @@ std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLaye
     } else if (expected && sha256.digest(UpdateBuffer.data, UpdateBuffer.size) != *expected) {
         failure = std::string(texts::kDigestMismatch);
     } else {
-        failure = SaveFileAtomically(path, UpdateBuffer.data, UpdateBuffer.size);
+        failure = SaveFileAtomically(path, UpdateBuffer.data, UpdateBuffer.size, partial);
         savedSize = UpdateBuffer.size;
     }
     ReleaseUpdateBuffer();

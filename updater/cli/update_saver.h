@@ -7,14 +7,19 @@
 #include <string_view>
 
 #include "download/sha256.h"
+#include "partial_file.h"
 #include "window/dialog_controls.h"
 #include "window/updater_workers.h"
 
 // Writes `size` bytes as the file `path` so that `path` holds either what it held before
-// or the whole update, whatever happens on the way: the bytes go to a new file beside it,
-// which is flushed to the disk and then renamed over `path`, and the folder is flushed.
-// Returns the failure text (nothing is left behind then); empty once saved.
-std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data, std::uint32_t size);
+// or the whole update, whatever happens on the way: the bytes go to a new file beside the
+// file `path` leads to (FindSaveTarget: its links are followed and kept, and nothing but a
+// file is ever replaced), with that file's owner and mode; the new file is flushed to the
+// disk and then renamed over it, and the folder is flushed. Returns the failure text
+// (nothing is left behind then); empty once saved. `partial` knows the temporary file's
+// name while it has one, for a signal that ends the program to remove it.
+std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data, std::uint32_t size,
+                               PartialFile& partial);
 
 // quarn-update --save: the download with every check (the digests the server claims and,
 // with `expected`, the one given), saved as a file; no Quarn is looked for or written.
@@ -23,4 +28,4 @@ std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data
 std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
                             const Sha256& sha256, const std::optional<Sha256Digest>& expected, const std::string& path,
                             DialogControls& controls, const std::function<void(std::string_view)>& message,
-                            std::uint32_t& savedSize);
+                            std::uint32_t& savedSize, PartialFile& partial);

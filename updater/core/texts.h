@@ -157,6 +157,17 @@ inline constexpr Text kUsbIdsInvalid =
                "separated by commas. No Quarn is looked for.");
 // The simulated Quarns' folder (quarn-sim) may not be opened.
 inline constexpr Text kNoAccessToSimulator = QUARN_TEXT("No permission to open %1: %2.");
+// A simulated Quarn that another user could have put there is never written: %1 is the
+// folder or the Quarn, %2 the owner's user id or the folder's mode.
+inline constexpr Text kSimFolderNotOwned =
+    QUARN_TEXT("The folder of simulated Quarns %1 belongs to another user (uid %2), so no Quarn in it is used: it "
+               "must belong to this user or to root.");
+inline constexpr Text kSimFolderWritable =
+    QUARN_TEXT("The folder of simulated Quarns %1 may be written by other users (mode %2), so no Quarn in it is "
+               "used: only its owner may write to it.");
+inline constexpr Text kSimQuarnNotOwned =
+    QUARN_TEXT("The simulated Quarn %1 belongs to another user (uid %2), so it is not used: it must belong to this "
+               "user or to root.");
 
 // quarn-update --file and --save. %1 is the file's path; a system's reason is English.
 inline constexpr Text kFileCannotBeOpened = QUARN_TEXT("The update file %1 cannot be opened: %2.");
@@ -180,6 +191,21 @@ inline constexpr Text kDownloadedTooShort =
     QUARN_TEXT("The downloaded update holds %1 bytes, fewer than the %2 bytes of an update's header block; "
                "it was not saved.");
 inline constexpr Text kSaved = QUARN_TEXT("The update was saved as %1 (%2 bytes).");
+// --save PATH that the update may not replace, found before the download; %2 (or %3) is
+// one of the kinds below.
+inline constexpr Text kSaveTargetNotAFile =
+    QUARN_TEXT("The update was not downloaded: %1 is %2, not a file, and --save replaces only a file.");
+inline constexpr Text kSaveLinkTargetNotAFile =
+    QUARN_TEXT("The update was not downloaded: %1 leads to %2, which is %3, not a file, and --save replaces only "
+               "a file.");
+inline constexpr Text kSaveKindFolder = QUARN_TEXT("a folder");
+inline constexpr Text kSaveKindDevice = QUARN_TEXT("a device");
+inline constexpr Text kSaveKindFifo = QUARN_TEXT("a named pipe (FIFO)");
+inline constexpr Text kSaveKindSocket = QUARN_TEXT("a socket");
+// Further reasons in kNotSavedAs.
+inline constexpr Text kSaveNoFolder = QUARN_TEXT("its folder could not be found");
+inline constexpr Text kSaveLinkNoFolder = QUARN_TEXT("it leads to %1, whose folder could not be found");
+inline constexpr Text kSaveNameNotFollowed = QUARN_TEXT("its name could not be followed");
 
 // The update history (quarn-update --history). %1 is the history file's path; a system's
 // reason is English.
@@ -227,6 +253,7 @@ inline constexpr Text kNeedsFileName = QUARN_TEXT("%1 needs a file name");
 inline constexpr Text kSha256NeedsDigest =
     QUARN_TEXT("--sha256 needs the update's SHA-256 digest as 64 hexadecimal digits");
 inline constexpr Text kUnexpectedArgument = QUARN_TEXT("unexpected argument '%1'");
+inline constexpr Text kRepeatedOption = QUARN_TEXT("%1 may be given only once");
 inline constexpr Text kFileWithSave =
     QUARN_TEXT("--file and --save cannot be used together: --file writes a saved update into a Quarn");
 inline constexpr Text kHistoryWithOthers =
@@ -267,6 +294,9 @@ inline constexpr Text kPatterns[] = {
     kServerSettingInvalid,
     kUsbIdsInvalid,
     kNoAccessToSimulator,
+    kSimFolderNotOwned,
+    kSimFolderWritable,
+    kSimQuarnNotOwned,
     kFileCannotBeOpened,
     kFileCannotBeRead,
     kFileNotAFile,
@@ -278,6 +308,9 @@ inline constexpr Text kPatterns[] = {
     kNotSavedAs,
     kDownloadedTooShort,
     kSaved,
+    kSaveLinkTargetNotAFile,  // before the shorter one, which its texts would match too
+    kSaveTargetNotAFile,
+    kSaveLinkNoFolder,
     kNeedsFileName,
     kUnexpectedArgument,
     kHistoryNotWritten,
@@ -287,6 +320,7 @@ inline constexpr Text kPatterns[] = {
     kHistoryEntry,
     kHistoryFromServer,
     kHistoryFromFile,
+    kRepeatedOption,
 };
 
 // What a screen reader says of the window's controls beside what they show: the picture,

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -30,12 +31,38 @@ std::string WithoutTrailingSlashes(std::string folder)
     return folder;
 }
 
-bool IsSocket(int dirFd, const dirent& entry)
+// This user, or root: no one else's simulated Quarn is given an update.
+bool TrustedOwner(uid_t owner)
 {
-    if (entry.d_type == DT_SOCK) return true;
-    if (entry.d_type != DT_UNKNOWN) return false;
+    return owner == geteuid() || owner == 0;
+}
+
+// Why a folder with `info` cannot hold trusted simulated Quarns; empty when it can.
+// Another user who could put a socket into it could receive the update.
+std::string FolderTrustProblem(const std::string& folder, const struct stat& info)
+{
+    if (!TrustedOwner(info.st_uid))
+        return texts::Fill(texts::kSimFolderNotOwned, {folder, std::to_string(info.st_uid)});
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return texts::Fill(texts::kSimFolderWritable, {folder, mode});
+    }
+    return {};
+}
+
+std::string QuarnTrustProblem(const std::string& path, uid_t owner)
+{
+    return TrustedOwner(owner) ? std::string() : texts::Fill(texts::kSimQuarnNotOwned, {path, std::to_string(owner)});
+}
+
+// The socket's owner, when the entry is a socket (a link to one is not).
+std::optional<uid_t> SocketOwner(int dirFd, const dirent& entry)
+{
+    if (entry.d_type != DT_SOCK && entry.d_type != DT_UNKNOWN) return std::nullopt;
     struct stat info {};
-    return fstatat(dirFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(info.st_mode);
+    if (fstatat(dirFd, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISSOCK(info.st_mode)) return std::nullopt;
+    return info.st_uid;
 }
 
 // Bounds every send and receive on `fd` by `timeout`; the calls then block at most that
@@ -118,22 +145,41 @@ SimDeviceBus::SimDeviceBus(std::string folder, std::chrono::milliseconds timeout
       m_writeStall(std::max(writeStall, std::chrono::milliseconds(1)))
 {}
 
+std::string SimFolderProblem(const std::string& folder)
+{
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0) return {};  // nothing there: nothing to trust
+    return FolderTrustProblem(folder, info);
+}
+
 InterfaceList SimDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
 {
     std::vector<std::string> paths;
+    std::string untrusted;  // why a Quarn there is not offered
     if (cls == DeviceInterfaceGuid) {
-        DIR* dir = opendir(m_folder.c_str());
-        if (dir == nullptr) {
+        const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        DIR* dir = nullptr;
+        struct stat info {};
+        if (folder < 0) {
             // No folder means no simulator has ever run there: nothing is attached.
             if (errno != ENOENT && errno != ENOTDIR) return kInvalidList;
+        } else if (fstat(folder, &info) != 0 || !(untrusted = FolderTrustProblem(m_folder, info)).empty() ||
+                   (dir = fdopendir(folder)) == nullptr) {
+            ::close(folder);
         } else {
             while (const dirent* entry = readdir(dir)) {
                 const std::string_view name = entry->d_name;
                 if (!name.starts_with(sim_protocol::kInterfacePrefix)) continue;
                 // A backslash would be taken for the start of a pipe name when opened.
                 if (name.find('\\') != std::string_view::npos) continue;
-                if (!IsSocket(dirfd(dir), *entry)) continue;
-                paths.push_back(m_folder + "/" + std::string(name));
+                const std::optional<uid_t> owner = SocketOwner(dirfd(dir), *entry);
+                if (!owner) continue;
+                const std::string path = m_folder + "/" + std::string(name);
+                if (std::string problem = QuarnTrustProblem(path, *owner); !problem.empty()) {
+                    untrusted = std::move(problem);
+                    continue;
+                }
+                paths.push_back(path);
             }
             closedir(dir);
             // Directory order changes as simulators come and go; index order must not.
@@ -141,6 +187,8 @@ InterfaceList SimDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
         }
     }
     const std::lock_guard lock(m_mutex);
+    // Told only while no Quarn is offered: a trusted one beside it is simply used.
+    m_listingProblem = paths.empty() ? std::move(untrusted) : std::string();
     const InterfaceList list = m_nextList++;
     m_lists.emplace(list, std::move(paths));
     return list;
@@ -208,6 +256,21 @@ DeviceHandle SimDeviceBus::open(const char* path)
             const std::lock_guard lock(m_mutex);
             m_accessProblem = texts::Fill(texts::kNoAccessToSimulator, {socketPath, std::strerror(error)});
         }
+        ::close(fd);
+        return kInvalidHandle;
+    }
+
+    // The program that serves the socket must be this user's or root's as well: the
+    // socket's file may have been put there by one who may not write the folder now.
+    ucred peer{};
+    socklen_t peerSize = sizeof peer;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0) {
+        ::close(fd);
+        return kInvalidHandle;
+    }
+    if (!TrustedOwner(peer.uid)) {
+        const std::lock_guard lock(m_mutex);
+        m_accessProblem = QuarnTrustProblem(std::string(socketPath), peer.uid);
         ::close(fd);
         return kInvalidHandle;
     }
@@ -294,7 +357,7 @@ void SimDeviceBus::sleep(unsigned milliseconds)
 std::string SimDeviceBus::accessProblem() const
 {
     const std::lock_guard lock(m_mutex);
-    return m_accessProblem;
+    return m_listingProblem.empty() ? m_accessProblem : m_listingProblem;
 }
 
 bool SimDeviceBus::heldByAnotherProgram() const

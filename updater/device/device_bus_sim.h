@@ -14,7 +14,15 @@
 // $XDG_RUNTIME_DIR/quarn-sim, or /tmp/quarn-sim-<uid> without a runtime folder.
 std::string DefaultSimDir();
 
-// Reaches the simulated Quarns (quarn-sim) in one folder. Each present simulator is one
+// Why simulated Quarns in `folder` are not trusted (it belongs to another user than this
+// one or root, or others may write to it); empty when they are, or when there is no such
+// folder.
+std::string SimFolderProblem(const std::string& folder);
+
+// Reaches the simulated Quarns (quarn-sim) in one folder. Only a Quarn that no other user
+// can have put there is reached: the folder belongs to this user or root and no one else
+// may write to it, and the socket and the program serving it belong to this user or root.
+// Any other is not offered, and accessProblem() says why. Each present simulator is one
 // interface whose path is "<folder>/quarn-<id>"; "<that path>\PIPE00" opens its pipe.
 // Handles are file descriptors of local sockets.
 class SimDeviceBus : public DeviceBus {
@@ -53,5 +61,6 @@ private:
     std::map<InterfaceList, std::vector<std::string>> m_lists;
     InterfaceList m_nextList = 0;
     std::string m_accessProblem;
+    std::string m_listingProblem;  // a Quarn not offered because it is not trusted
     bool m_heldByAnotherProgram = false;
 };

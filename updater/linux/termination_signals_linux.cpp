@@ -64,6 +64,12 @@ void TerminationSignals::setOnDue(std::function<void(int)> onDue)
     m_onDue = std::move(onDue);
 }
 
+void TerminationSignals::setBeforeEnd(std::function<void()> beforeEnd)
+{
+    std::lock_guard lock(m_mutex);
+    m_beforeEnd = std::move(beforeEnd);
+}
+
 void TerminationSignals::hold()
 {
     std::lock_guard lock(m_mutex);
@@ -114,6 +120,7 @@ void TerminationSignals::endNow(int signal)
 {
     // The default action, taken on this thread alone: the lock stays held, so no hold can
     // begin meanwhile.
+    if (m_beforeEnd) m_beforeEnd();
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);

@@ -27,11 +27,15 @@ public:
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
     // Called once per hold, on this object's thread, when the first signal is kept back.
-    // Both callbacks run under the object's lock: they must be short and must not call
+    // Every callback runs under the object's lock: it must be short and must not call
     // back into it.
     void setOnDeferred(std::function<void(int signal)> onDeferred);
     // Called by release(), on its thread, when a signal was kept back during the hold.
     void setOnDue(std::function<void(int signal)> onDue);
+    // Called on this object's thread when a signal is about to end the program outside a
+    // hold: the last moment to remove what must not outlive it (a half-written file).
+    // The program ends as soon as it returns.
+    void setBeforeEnd(std::function<void()> beforeEnd);
 
     void hold() override;
     void release() override;
@@ -53,5 +57,6 @@ private:
     int m_due = 0;
     std::function<void(int)> m_onDeferred;
     std::function<void(int)> m_onDue;
+    std::function<void()> m_beforeEnd;
     std::thread m_watcher;
 };

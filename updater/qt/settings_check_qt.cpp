@@ -1,5 +1,6 @@
 #include "qt/settings_check_qt.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
@@ -8,6 +9,7 @@
 
 #include "window/settings.h"
 #include "window/settings_check.h"
+#include "window/settings_file_format.h"
 
 namespace {
 
@@ -26,13 +28,25 @@ constexpr SettingPlace kSettingPlaces[] = {
     {SettingKind::Seconds, "QUARN_WRITE_STALL_SECONDS", "WriteStallSeconds"},
 };
 
-std::string FileProblem(const QSettings& stored)
+// Checked byte for byte as well: Qt's reader lets much pass that is no settings file.
+bool InSettingsFormat(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return true;  // none, or one that the checks here report
+    const QByteArray content = file.readAll();
+    return IsSettingsFileFormat(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+}
+
+std::string FileProblem(QSettings& stored)
 {
     const QString path = stored.fileName();
     const QFileInfo file(path);
     if (file.exists() && !file.isReadable())
         return UnreadableSettingsFileText(path.toStdString(), "this user may not read it");
-    if (stored.status() == QSettings::FormatError)
+    // Qt reads the file when it is first asked for a value: before that its status tells
+    // nothing.
+    (void)stored.allKeys();
+    if (stored.status() == QSettings::FormatError || !InSettingsFormat(path))
         return UnreadableSettingsFileText(path.toStdString(), "it is not in the settings format");
     if (stored.status() == QSettings::AccessError)
         return UnreadableSettingsFileText(path.toStdString(), "it could not be opened");
@@ -45,7 +59,11 @@ std::vector<std::string> CheckUpdaterSettings()
 {
     QSettings stored(QString::fromLatin1(kSettingsHome), QString::fromLatin1(kSettingsApplication));
     std::vector<std::string> problems;
-    if (std::string problem = FileProblem(stored); !problem.empty()) problems.push_back(std::move(problem));
+    std::string fileProblem = FileProblem(stored);
+    // What is read from a file not in the settings format is not what the user wrote:
+    // the file is the problem, and its values are not named one by one besides.
+    const bool fileUsable = fileProblem.empty();
+    if (!fileUsable) problems.push_back(std::move(fileProblem));
 
     std::vector<FoundSetting> found;
     for (const SettingPlace& place : kSettingPlaces) {
@@ -54,7 +72,7 @@ std::vector<std::string> CheckUpdaterSettings()
             found.push_back({place.kind, place.environment, environment});
             continue;
         }
-        if (place.key == nullptr) continue;
+        if (place.key == nullptr || !fileUsable) continue;
         const QVariant value = stored.value(QString::fromLatin1(place.key));
         if (!value.isValid()) continue;
         const std::string name = std::string(place.key) + " (in " + stored.fileName().toStdString() + ")";

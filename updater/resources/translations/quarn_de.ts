@@ -344,6 +344,18 @@
         <translation>Keine Berechtigung zum Öffnen von %1: %2.</translation>
     </message>
     <message>
+        <source>The folder of simulated Quarns %1 belongs to another user (uid %2), so no Quarn in it is used: it must belong to this user or to root.</source>
+        <translation>Der Ordner der simulierten Quarns %1 gehört einem anderen Benutzer (UID %2), daher wird kein Quarn darin verwendet: Er muss diesem Benutzer oder root gehören.</translation>
+    </message>
+    <message>
+        <source>The folder of simulated Quarns %1 may be written by other users (mode %2), so no Quarn in it is used: only its owner may write to it.</source>
+        <translation>In den Ordner der simulierten Quarns %1 dürfen andere Benutzer schreiben (Modus %2), daher wird kein Quarn darin verwendet: Nur sein Eigentümer darf darin schreiben.</translation>
+    </message>
+    <message>
+        <source>The simulated Quarn %1 belongs to another user (uid %2), so it is not used: it must belong to this user or to root.</source>
+        <translation>Der simulierte Quarn %1 gehört einem anderen Benutzer (UID %2), daher wird er nicht verwendet: Er muss diesem Benutzer oder root gehören.</translation>
+    </message>
+    <message>
         <source>The update file %1 cannot be opened: %2.</source>
         <translation>Die Update-Datei %1 kann nicht geöffnet werden: %2.</translation>
     </message>
@@ -412,6 +424,42 @@
         <translation>Das Update wurde als %1 gespeichert (%2 Bytes).</translation>
     </message>
     <message>
+        <source>The update was not downloaded: %1 is %2, not a file, and --save replaces only a file.</source>
+        <translation>Das Update wurde nicht heruntergeladen: %1 ist %2, keine Datei, und --save ersetzt nur eine Datei.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: %1 leads to %2, which is %3, not a file, and --save replaces only a file.</source>
+        <translation>Das Update wurde nicht heruntergeladen: %1 verweist auf %2, und dies ist %3, keine Datei; --save ersetzt nur eine Datei.</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>ein Ordner</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>ein Gerät</translation>
+    </message>
+    <message>
+        <source>a named pipe (FIFO)</source>
+        <translation>eine benannte Pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>ein Socket</translation>
+    </message>
+    <message>
+        <source>its folder could not be found</source>
+        <translation>sein Ordner wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>it leads to %1, whose folder could not be found</source>
+        <translation>es verweist auf %1, dessen Ordner nicht gefunden wurde</translation>
+    </message>
+    <message>
+        <source>its name could not be followed</source>
+        <translation>sein Name konnte nicht aufgelöst werden</translation>
+    </message>
+    <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
 
 Downloads the latest update from the update server and writes it into the
@@ -475,6 +523,10 @@ Schreiben läuft bis zum Ende, erst dann endet das Programm.
     <message>
         <source>unexpected argument &apos;%1&apos;</source>
         <translation>unerwartetes Argument „%1“</translation>
+    </message>
+    <message>
+        <source>%1 may be given only once</source>
+        <translation>%1 darf nur einmal angegeben werden</translation>
     </message>
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>

@@ -344,6 +344,18 @@
         <translation>No hay permiso para abrir %1: %2.</translation>
     </message>
     <message>
+        <source>The folder of simulated Quarns %1 belongs to another user (uid %2), so no Quarn in it is used: it must belong to this user or to root.</source>
+        <translation>La carpeta de Quarn simulados %1 pertenece a otro usuario (uid %2), así que no se usa ningún Quarn de ella: debe pertenecer a este usuario o a root.</translation>
+    </message>
+    <message>
+        <source>The folder of simulated Quarns %1 may be written by other users (mode %2), so no Quarn in it is used: only its owner may write to it.</source>
+        <translation>Otros usuarios pueden escribir en la carpeta de Quarn simulados %1 (modo %2), así que no se usa ningún Quarn de ella: solo su propietario debe poder escribir en ella.</translation>
+    </message>
+    <message>
+        <source>The simulated Quarn %1 belongs to another user (uid %2), so it is not used: it must belong to this user or to root.</source>
+        <translation>El Quarn simulado %1 pertenece a otro usuario (uid %2), así que no se usa: debe pertenecer a este usuario o a root.</translation>
+    </message>
+    <message>
         <source>The update file %1 cannot be opened: %2.</source>
         <translation>No se puede abrir el archivo de actualización %1: %2.</translation>
     </message>
@@ -412,6 +424,42 @@
         <translation>La actualización se guardó como %1 (%2 bytes).</translation>
     </message>
     <message>
+        <source>The update was not downloaded: %1 is %2, not a file, and --save replaces only a file.</source>
+        <translation>La actualización no se descargó: %1 es %2, no un archivo, y --save solo reemplaza un archivo.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: %1 leads to %2, which is %3, not a file, and --save replaces only a file.</source>
+        <translation>La actualización no se descargó: %1 lleva a %2, que es %3, no un archivo, y --save solo reemplaza un archivo.</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>una carpeta</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>un dispositivo</translation>
+    </message>
+    <message>
+        <source>a named pipe (FIFO)</source>
+        <translation>una tubería con nombre (FIFO)</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>un socket</translation>
+    </message>
+    <message>
+        <source>its folder could not be found</source>
+        <translation>no se encontró su carpeta</translation>
+    </message>
+    <message>
+        <source>it leads to %1, whose folder could not be found</source>
+        <translation>lleva a %1, cuya carpeta no se encontró</translation>
+    </message>
+    <message>
+        <source>its name could not be followed</source>
+        <translation>no se pudo seguir su nombre</translation>
+    </message>
+    <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
 
 Downloads the latest update from the update server and writes it into the
@@ -476,6 +524,10 @@ entonces termina el programa.
     <message>
         <source>unexpected argument &apos;%1&apos;</source>
         <translation>argumento inesperado «%1»</translation>
+    </message>
+    <message>
+        <source>%1 may be given only once</source>
+        <translation>%1 solo puede indicarse una vez</translation>
     </message>
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>

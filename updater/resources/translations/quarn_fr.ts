@@ -344,6 +344,18 @@
         <translation>Pas d&apos;autorisation pour ouvrir %1&#xa0;: %2.</translation>
     </message>
     <message>
+        <source>The folder of simulated Quarns %1 belongs to another user (uid %2), so no Quarn in it is used: it must belong to this user or to root.</source>
+        <translation>Le dossier des Quarn simulés %1 appartient à un autre utilisateur (uid %2), donc aucun Quarn qu&apos;il contient n&apos;est utilisé&#xa0;: il doit appartenir à cet utilisateur ou à root.</translation>
+    </message>
+    <message>
+        <source>The folder of simulated Quarns %1 may be written by other users (mode %2), so no Quarn in it is used: only its owner may write to it.</source>
+        <translation>D&apos;autres utilisateurs peuvent écrire dans le dossier des Quarn simulés %1 (mode %2), donc aucun Quarn qu&apos;il contient n&apos;est utilisé&#xa0;: seul son propriétaire doit pouvoir y écrire.</translation>
+    </message>
+    <message>
+        <source>The simulated Quarn %1 belongs to another user (uid %2), so it is not used: it must belong to this user or to root.</source>
+        <translation>Le Quarn simulé %1 appartient à un autre utilisateur (uid %2), il n&apos;est donc pas utilisé&#xa0;: il doit appartenir à cet utilisateur ou à root.</translation>
+    </message>
+    <message>
         <source>The update file %1 cannot be opened: %2.</source>
         <translation>Le fichier de mise à jour %1 ne peut pas être ouvert&#xa0;: %2.</translation>
     </message>
@@ -412,6 +424,42 @@
         <translation>La mise à jour a été enregistrée sous %1 (%2 octets).</translation>
     </message>
     <message>
+        <source>The update was not downloaded: %1 is %2, not a file, and --save replaces only a file.</source>
+        <translation>La mise à jour n&apos;a pas été téléchargée&#xa0;: %1 est %2, pas un fichier, et --save ne remplace qu&apos;un fichier.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: %1 leads to %2, which is %3, not a file, and --save replaces only a file.</source>
+        <translation>La mise à jour n&apos;a pas été téléchargée&#xa0;: %1 mène à %2, qui est %3, pas un fichier, et --save ne remplace qu&apos;un fichier.</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>un dossier</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>un périphérique</translation>
+    </message>
+    <message>
+        <source>a named pipe (FIFO)</source>
+        <translation>un tube nommé (FIFO)</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>un socket</translation>
+    </message>
+    <message>
+        <source>its folder could not be found</source>
+        <translation>son dossier est introuvable</translation>
+    </message>
+    <message>
+        <source>it leads to %1, whose folder could not be found</source>
+        <translation>il mène à %1, dont le dossier est introuvable</translation>
+    </message>
+    <message>
+        <source>its name could not be followed</source>
+        <translation>son nom n&apos;a pas pu être suivi</translation>
+    </message>
+    <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
 
 Downloads the latest update from the update server and writes it into the
@@ -475,6 +523,10 @@ ce n&apos;est qu&apos;ensuite que le programme se termine.
     <message>
         <source>unexpected argument &apos;%1&apos;</source>
         <translation>argument inattendu «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>%1 may be given only once</source>
+        <translation>%1 ne peut être donné qu&apos;une fois</translation>
     </message>
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>

@@ -344,6 +344,18 @@
         <translation>%1 を開く権限がありません: %2。</translation>
     </message>
     <message>
+        <source>The folder of simulated Quarns %1 belongs to another user (uid %2), so no Quarn in it is used: it must belong to this user or to root.</source>
+        <translation>シミュレートされた Quarn のフォルダー %1 は別のユーザー (uid %2) のものなので、その中の Quarn は使用されません。このユーザーか root のものでなければなりません。</translation>
+    </message>
+    <message>
+        <source>The folder of simulated Quarns %1 may be written by other users (mode %2), so no Quarn in it is used: only its owner may write to it.</source>
+        <translation>シミュレートされた Quarn のフォルダー %1 には他のユーザーも書き込めるため (モード %2)、その中の Quarn は使用されません。書き込めるのは所有者だけでなければなりません。</translation>
+    </message>
+    <message>
+        <source>The simulated Quarn %1 belongs to another user (uid %2), so it is not used: it must belong to this user or to root.</source>
+        <translation>シミュレートされた Quarn %1 は別のユーザー (uid %2) のものなので使用されません。このユーザーか root のものでなければなりません。</translation>
+    </message>
+    <message>
         <source>The update file %1 cannot be opened: %2.</source>
         <translation>更新ファイル %1 を開けません: %2。</translation>
     </message>
@@ -412,6 +424,42 @@
         <translation>更新を %1 として保存しました（%2 バイト）。</translation>
     </message>
     <message>
+        <source>The update was not downloaded: %1 is %2, not a file, and --save replaces only a file.</source>
+        <translation>更新はダウンロードされませんでした: %1 は%2であり、ファイルではありません。--save が置き換えるのはファイルだけです。</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: %1 leads to %2, which is %3, not a file, and --save replaces only a file.</source>
+        <translation>更新はダウンロードされませんでした: %1 の参照先 %2 は%3であり、ファイルではありません。--save が置き換えるのはファイルだけです。</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>フォルダー</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>デバイス</translation>
+    </message>
+    <message>
+        <source>a named pipe (FIFO)</source>
+        <translation>名前付きパイプ (FIFO)</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>ソケット</translation>
+    </message>
+    <message>
+        <source>its folder could not be found</source>
+        <translation>そのフォルダーが見つかりませんでした</translation>
+    </message>
+    <message>
+        <source>it leads to %1, whose folder could not be found</source>
+        <translation>参照先 %1 のフォルダーが見つかりませんでした</translation>
+    </message>
+    <message>
+        <source>its name could not be followed</source>
+        <translation>その名前をたどれませんでした</translation>
+    </message>
+    <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
 
 Downloads the latest update from the update server and writes it into the
@@ -475,6 +523,10 @@ SIGHUP、SIGINT、SIGQUIT) を受けたとき（書き込みは最後まで続�
     <message>
         <source>unexpected argument &apos;%1&apos;</source>
         <translation>予期しない引数「%1」</translation>
+    </message>
+    <message>
+        <source>%1 may be given only once</source>
+        <translation>%1 は一度だけ指定できます</translation>
     </message>
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>

@@ -344,6 +344,18 @@
         <translation>Sem permissão para abrir %1: %2.</translation>
     </message>
     <message>
+        <source>The folder of simulated Quarns %1 belongs to another user (uid %2), so no Quarn in it is used: it must belong to this user or to root.</source>
+        <translation>A pasta de Quarns simulados %1 pertence a outro usuário (uid %2), então nenhum Quarn nela é usado: ela deve pertencer a este usuário ou ao root.</translation>
+    </message>
+    <message>
+        <source>The folder of simulated Quarns %1 may be written by other users (mode %2), so no Quarn in it is used: only its owner may write to it.</source>
+        <translation>Outros usuários podem gravar na pasta de Quarns simulados %1 (modo %2), então nenhum Quarn nela é usado: somente o dono dela pode gravar nela.</translation>
+    </message>
+    <message>
+        <source>The simulated Quarn %1 belongs to another user (uid %2), so it is not used: it must belong to this user or to root.</source>
+        <translation>O Quarn simulado %1 pertence a outro usuário (uid %2), então não é usado: ele deve pertencer a este usuário ou ao root.</translation>
+    </message>
+    <message>
         <source>The update file %1 cannot be opened: %2.</source>
         <translation>O arquivo de atualização %1 não pode ser aberto: %2.</translation>
     </message>
@@ -412,6 +424,42 @@
         <translation>A atualização foi salva como %1 (%2 bytes).</translation>
     </message>
     <message>
+        <source>The update was not downloaded: %1 is %2, not a file, and --save replaces only a file.</source>
+        <translation>A atualização não foi baixada: %1 é %2, não um arquivo, e --save substitui apenas um arquivo.</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: %1 leads to %2, which is %3, not a file, and --save replaces only a file.</source>
+        <translation>A atualização não foi baixada: %1 leva a %2, que é %3, não um arquivo, e --save substitui apenas um arquivo.</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>uma pasta</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>um dispositivo</translation>
+    </message>
+    <message>
+        <source>a named pipe (FIFO)</source>
+        <translation>um pipe nomeado (FIFO)</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>um socket</translation>
+    </message>
+    <message>
+        <source>its folder could not be found</source>
+        <translation>a pasta dele não foi encontrada</translation>
+    </message>
+    <message>
+        <source>it leads to %1, whose folder could not be found</source>
+        <translation>leva a %1, cuja pasta não foi encontrada</translation>
+    </message>
+    <message>
+        <source>its name could not be followed</source>
+        <translation>não foi possível seguir o nome</translation>
+    </message>
+    <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
 
 Downloads the latest update from the update server and writes it into the
@@ -475,6 +523,10 @@ então o programa termina.
     <message>
         <source>unexpected argument &apos;%1&apos;</source>
         <translation>argumento inesperado &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1 may be given only once</source>
+        <translation>%1 só pode ser informado uma vez</translation>
     </message>
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>

@@ -344,6 +344,18 @@
         <translation>无权打开 %1：%2。</translation>
     </message>
     <message>
+        <source>The folder of simulated Quarns %1 belongs to another user (uid %2), so no Quarn in it is used: it must belong to this user or to root.</source>
+        <translation>模拟 Quarn 的文件夹 %1 属于另一个用户（uid %2），因此不使用其中的任何 Quarn：它必须属于当前用户或 root。</translation>
+    </message>
+    <message>
+        <source>The folder of simulated Quarns %1 may be written by other users (mode %2), so no Quarn in it is used: only its owner may write to it.</source>
+        <translation>其他用户可以写入模拟 Quarn 的文件夹 %1（权限 %2），因此不使用其中的任何 Quarn：只有其所有者可以写入。</translation>
+    </message>
+    <message>
+        <source>The simulated Quarn %1 belongs to another user (uid %2), so it is not used: it must belong to this user or to root.</source>
+        <translation>模拟 Quarn %1 属于另一个用户（uid %2），因此不使用：它必须属于当前用户或 root。</translation>
+    </message>
+    <message>
         <source>The update file %1 cannot be opened: %2.</source>
         <translation>无法打开更新文件 %1：%2。</translation>
     </message>
@@ -412,6 +424,42 @@
         <translation>更新已保存为 %1（%2 字节）。</translation>
     </message>
     <message>
+        <source>The update was not downloaded: %1 is %2, not a file, and --save replaces only a file.</source>
+        <translation>未下载更新：%1 是%2，不是文件，而 --save 只替换文件。</translation>
+    </message>
+    <message>
+        <source>The update was not downloaded: %1 leads to %2, which is %3, not a file, and --save replaces only a file.</source>
+        <translation>未下载更新：%1 指向 %2，它是%3，不是文件，而 --save 只替换文件。</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>文件夹</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>设备</translation>
+    </message>
+    <message>
+        <source>a named pipe (FIFO)</source>
+        <translation>命名管道 (FIFO)</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>套接字</translation>
+    </message>
+    <message>
+        <source>its folder could not be found</source>
+        <translation>找不到其所在文件夹</translation>
+    </message>
+    <message>
+        <source>it leads to %1, whose folder could not be found</source>
+        <translation>它指向 %1，但找不到其所在文件夹</translation>
+    </message>
+    <message>
+        <source>its name could not be followed</source>
+        <translation>无法解析其名称</translation>
+    </message>
+    <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
 
 Downloads the latest update from the update server and writes it into the
@@ -471,6 +519,10 @@ QUARN_STALL_SECONDS、QUARN_WRITE_STALL_SECONDS；否则使用已保存的设置
     <message>
         <source>unexpected argument &apos;%1&apos;</source>
         <translation>意外的参数“%1”</translation>
+    </message>
+    <message>
+        <source>%1 may be given only once</source>
+        <translation>%1 只能指定一次</translation>
     </message>
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>

@@ -1,0 +1,265 @@
+"""quarn-update --save PATH never harms what PATH names, end to end with the real binary and
+the local update server: one table of what PATH may be (a device node, a named pipe, a
+socket, a folder, links, a file of its own mode and owner) and one of signals that land
+while a large update is being saved."""
+
+import os
+import resource
+import signal
+import socket
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from test_quarn_update import QUARN_UPDATE, SERVER_SCRIPT, Peer, generated_update  # noqa: E402
+
+SIZE = 64 * 1024
+# The issue's figure: large enough that writing it to the disk takes a while, so that a
+# signal lands in the middle of the save.
+LARGE = 600 * 1000 * 1000
+REPLACES_ONLY_A_FILE = "The update was not downloaded: {path} is {kind}, not a file, and --save replaces only a file."
+LINK_REPLACES_ONLY_A_FILE = ("The update was not downloaded: {path} leads to {target}, which is {kind}, not a file, "
+                             "and --save replaces only a file.")
+NOBODY = 65534
+
+
+def snapshot(folder):
+    """Everything a listing of `folder` shows of its entries, links and nodes included."""
+    entries = {}
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        info = os.lstat(path)
+        entries[name] = (stat.S_IFMT(info.st_mode), stat.S_IMODE(info.st_mode), info.st_uid, info.st_gid,
+                         info.st_rdev, os.readlink(path) if stat.S_ISLNK(info.st_mode) else None,
+                         info.st_size if stat.S_ISREG(info.st_mode) else None,
+                         info.st_mtime_ns if stat.S_ISREG(info.st_mode) else None)
+    return entries
+
+
+def content(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class SaveTargets(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="qs")
+        self.folder = os.path.join(self.dir.name, "target")
+        os.makedirs(self.folder)
+        self.config = os.path.join(self.dir.name, "config")
+        self.peers = []
+
+    def tearDown(self):
+        for peer in reversed(self.peers):
+            peer.stop()
+        self.dir.cleanup()
+
+    def server(self, size):
+        peer = Peer([sys.executable, SERVER_SCRIPT, "--port", "0", "--size", str(size)])
+        self.peers.append(peer)
+        return "127.0.0.1:" + peer.ready_line.split()[-1]
+
+    def environment(self, server):
+        return dict(os.environ, QUARN_UPDATE_SERVER=server, XDG_CONFIG_HOME=self.config, QUARN_STALL_SECONDS="30")
+
+    def in_folder(self, name):
+        return os.path.join(self.folder, name)
+
+    def make(self, kind, name):
+        """Makes what the table names at `name` in the target folder; returns its path."""
+        path = self.in_folder(name)
+        if kind == "device node":
+            # Another /dev/null: what replacing it would break is plain to see.
+            os.mknod(path, 0o666 | stat.S_IFCHR, os.makedev(1, 3))
+        elif kind == "named pipe":
+            os.mkfifo(path)
+        elif kind == "socket":
+            listener = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            listener.bind(path)
+            self.addCleanup(listener.close)
+        elif kind == "folder":
+            os.makedirs(path)
+        return path
+
+    def test_what_path_names_is_refused_or_replaced_as_it_must_be(self):
+        root = os.geteuid() == 0
+        server = self.server(SIZE)
+        update = generated_update(SIZE)
+        cases = [
+            # name, how it is made, the text (None: saved), what must hold afterwards
+            ("/dev/null", None, REPLACES_ONLY_A_FILE.format(path="/dev/null", kind="a device"), None),
+            ("node", "device node", REPLACES_ONLY_A_FILE.format(path="{path}", kind="a device"), None),
+            ("pipe", "named pipe", REPLACES_ONLY_A_FILE.format(path="{path}", kind="a named pipe (FIFO)"), None),
+            ("socket", "socket", REPLACES_ONLY_A_FILE.format(path="{path}", kind="a socket"), None),
+            ("folder", "folder", REPLACES_ONLY_A_FILE.format(path="{path}", kind="a folder"), None),
+            ("link to a pipe", "link to a pipe",
+             LINK_REPLACES_ONLY_A_FILE.format(path="{path}", target="{folder}/pipe-behind", kind="a named pipe (FIFO)"),
+             None),
+            ("link to a missing folder", "dangling link into nothing",
+             "The update could not be saved as {path} (it leads to {folder}/absent/update.bin, whose folder could "
+             "not be found: No such file or directory).", None),
+            ("link loop", "link loop",
+             "The update could not be saved as {path} (its name could not be followed: Too many levels of symbolic "
+             "links).", None),
+            ("no folder", "nothing, in no folder",
+             "The update could not be saved as {path} (its folder could not be found: No such file or directory).",
+             None),
+            ("chain of links", "chain of links", None, "link kept, file replaced"),
+            ("dangling link", "dangling link", None, "file made where the link leads"),
+            ("0600 file", "0600 file", None, "mode kept"),
+            ("file of another owner", "file of another owner", None, "owner and mode kept"),
+            ("new file", None, None, "new file"),
+        ]
+        for name, kind, text, after in cases:
+            with self.subTest(name):
+                if kind in ("device node", "file of another owner") and not root:
+                    self.skipTest("needs root: mknod and chown")
+                path = name if name.startswith("/") else self.in_folder(name.replace(" ", "-"))
+                if kind == "link to a pipe":
+                    self.make("named pipe", "pipe-behind")
+                    os.symlink("pipe-behind", path)
+                elif kind == "dangling link into nothing":
+                    os.symlink(os.path.join(self.folder, "absent", "update.bin"), path)
+                elif kind == "link loop":
+                    os.symlink("link-loop-back", path)
+                    os.symlink("link-loop", self.in_folder("link-loop-back"))
+                elif kind == "nothing, in no folder":
+                    path = os.path.join(self.folder, "absent", "update.bin")
+                elif kind == "chain of links":
+                    with open(self.in_folder("saved.bin"), "wb") as f:
+                        f.write(b"the earlier update")
+                    os.symlink("saved.bin", self.in_folder("first-link"))
+                    os.symlink(self.in_folder("first-link"), path)
+                elif kind == "dangling link":
+                    os.symlink("made-by-save.bin", path)
+                elif kind in ("0600 file", "file of another owner"):
+                    with open(path, "wb") as f:
+                        f.write(b"the earlier update")
+                    os.chmod(path, 0o600 if kind == "0600 file" else 0o640)
+                    if kind == "file of another owner":
+                        os.chown(path, NOBODY, NOBODY)
+                elif kind is not None:
+                    self.make(kind, os.path.basename(path))
+                before = snapshot(self.folder)
+                null_before = os.stat("/dev/null")
+
+                result = subprocess.run([QUARN_UPDATE, "--save", path], env=self.environment(server),
+                                        capture_output=True, text=True, timeout=60)
+
+                if text is not None:
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertEqual(result.stderr.splitlines(),
+                                     ["quarn-update: " + text.format(path=path, folder=self.folder)])
+                    # Refused before the download: nothing was asked of the server.
+                    self.assertNotIn("Downloading", result.stdout)
+                    self.assertEqual(snapshot(self.folder), before)
+                    after_null = os.stat("/dev/null")
+                    self.assertTrue(stat.S_ISCHR(after_null.st_mode))
+                    self.assertEqual((after_null.st_rdev, after_null.st_ino), (null_before.st_rdev, null_before.st_ino))
+                    continue
+
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(f"The update was saved as {path} ({SIZE} bytes).", result.stdout)
+                self.assertEqual(content(path), update)
+                if after == "link kept, file replaced":
+                    self.assertEqual(os.readlink(path), self.in_folder("first-link"))
+                    self.assertEqual(os.readlink(self.in_folder("first-link")), "saved.bin")
+                    self.assertEqual(content(self.in_folder("saved.bin")), update)
+                elif after == "file made where the link leads":
+                    self.assertEqual(os.readlink(path), "made-by-save.bin")
+                    self.assertTrue(stat.S_ISREG(os.lstat(self.in_folder("made-by-save.bin")).st_mode))
+                elif after == "mode kept":
+                    self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o600)
+                elif after == "owner and mode kept":
+                    info = os.stat(path)
+                    self.assertEqual((info.st_uid, info.st_gid, stat.S_IMODE(info.st_mode)), (NOBODY, NOBODY, 0o640))
+                elif after == "new file":
+                    mask = os.umask(0)
+                    os.umask(mask)
+                    self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o666 & ~mask)
+                # Only what PATH names changed: no temporary file is left beside it.
+                self.assertEqual([n for n in os.listdir(self.folder) if ".partial" in n], [])
+
+    def saving(self, server, path, hide_proc=False):
+        """quarn-update --save PATH running; with `hide_proc`, in a mount namespace of its
+        own whose /proc is empty, so that its file without a name cannot be named through
+        /proc and it saves through a named temporary file instead."""
+        command = [QUARN_UPDATE, "--save", path]
+        if hide_proc:
+            command = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                       'mount -t tmpfs none /proc && exec "$@"', "sh", *command]
+
+        def as_started_by_a_user():
+            # The signals with their default actions, whatever the test runner ignores; and
+            # no core file of 600 MB from SIGQUIT's.
+            for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP, signal.SIGQUIT):
+                signal.signal(number, signal.SIG_DFL)
+            resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+        return subprocess.Popen(command, env=self.environment(server), cwd=self.dir.name,
+                                preexec_fn=as_started_by_a_user, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+    def saving_into(self, process, folder, named):
+        """Waits until `process` is writing the update into `folder`: into a file without a
+        name that it holds open, or with `named` into a temporary file by its name. False
+        when it ended first."""
+        while process.poll() is None:
+            if named:
+                if any(".partial-" in name for name in os.listdir(folder)):
+                    return True
+            else:
+                try:
+                    held = [os.readlink(f"/proc/{process.pid}/fd/{fd}") for fd in os.listdir(f"/proc/{process.pid}/fd")]
+                except OSError:
+                    held = []
+                if any(h.startswith(folder + "/") for h in held):
+                    return True
+            time.sleep(0.001)
+        return False
+
+    def test_a_signal_during_a_large_save_leaves_the_folder_as_it_was(self):
+        server = self.server(LARGE)
+        hidden_proc = subprocess.run(["unshare", "--mount", "sh", "-c", "mount -t tmpfs none /proc"],
+                                     capture_output=True).returncode == 0
+        cases = [
+            (signal.SIGTERM, False),
+            (signal.SIGINT, False),
+            (signal.SIGHUP, False),
+            (signal.SIGQUIT, False),
+            # Not even SIGKILL: the update is written into a file without a name.
+            (signal.SIGKILL, False),
+            # Where a file cannot be made without a name, the named one is removed.
+            (signal.SIGTERM, True),
+        ]
+        for number, hide_proc in cases:
+            with self.subTest(signal=number.name, named_temporary_file=hide_proc):
+                if hide_proc and not hidden_proc:
+                    self.skipTest("no mount namespace here to hide /proc in")
+                path = self.in_folder("update.bin")
+                with open(path, "wb") as f:
+                    f.write(b"the earlier update")
+                before = snapshot(self.folder)
+                process = self.saving(server, path, hide_proc)
+                try:
+                    if not self.saving_into(process, self.folder, named=hide_proc):
+                        self.fail("the save ended before the signal could land: " + process.stderr.read().decode())
+                    process.send_signal(number)
+                    process.wait(timeout=60)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+                    process.stderr.close()
+                # Ended by the signal, as its default action does (under unshare, the shell
+                # that exec'd it is the same process).
+                self.assertEqual(process.returncode, -number)
+                self.assertEqual(snapshot(self.folder), before)
+                self.assertEqual(content(path), b"the earlier update")
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
