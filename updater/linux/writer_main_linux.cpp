@@ -1,13 +1,14 @@
 // quarn-writer: writes one update into a Quarn, in a process of its own that no front end's
-// end can reach. A front end (the window, quarn-update) starts it for the write and hands
-// it the update as a sealed memory file; it reports progress and outcome back over a pipe,
-// and if its front end goes away it finishes the write alone, records the outcome in the
-// update history and exits.
+// end can reach. A front end (the window, quarn-update) starts it when an update begins,
+// and once the update is there hands it over as a sealed memory file; the writer reports
+// progress and outcome back over a pipe, and if its front end goes away it finishes the
+// write alone, records the outcome in the update history and exits.
 //
-//   descriptor 3: the update (a memory file of exactly --size bytes)
+//   descriptor 3: the hand-over socket: one message with the update's memory file (and
+//                 logind's sleep inhibitor, held until the writer ends) and the arguments
+//                 known only then (--size N); closed with no message: nothing to write
 //   descriptor 4: the report pipe (writer_report_linux.h)
-//   descriptor 5: when open, logind's sleep inhibitor, held until the writer ends
-//   quarn-writer --size N --source server|file --from TEXT --write-stall-seconds S
+//   quarn-writer --source server|file --from TEXT --write-stall-seconds S
 //                [--simulator-dir FOLDER | --usb-ids IDS]
 //
 // Not meant to be run by hand: it is started in a session of its own, with every signal
@@ -16,17 +17,26 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "core/texts.h"
 #include "device/locator.h"
@@ -66,15 +76,15 @@ bool ParseNumber(std::string_view text, std::uint64_t& value)
     return !text.empty() && error == std::errc() && end == text.data() + text.size();
 }
 
-bool ParseOptions(int argc, char** argv, WriterOptions& options)
+bool ParseOptions(const std::vector<std::string_view>& arguments, WriterOptions& options)
 {
-    bool sized = false;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string_view name = argv[i];
-        const char* value = argv[i + 1];
+    if (arguments.size() % 2 != 0) return false;
+    for (std::size_t i = 0; i < arguments.size(); i += 2) {
+        const std::string_view name = arguments[i];
+        const std::string value(arguments[i + 1]);
         std::uint64_t number = 0;
-        if (name == "--size" && ParseNumber(value, options.size)) {
-            sized = true;
+        if (name == "--size") {
+            if (!ParseNumber(value, options.size)) return false;
         } else if (name == "--source") {
             options.source = value;
         } else if (name == "--from") {
@@ -89,7 +99,45 @@ bool ParseOptions(int argc, char** argv, WriterOptions& options)
             return false;
         }
     }
-    return sized && argc % 2 == 1;
+    return true;
+}
+
+// What the front end hands over: the update's memory file, the inhibitor it holds (kept
+// open until this process ends), and the arguments known only then. Nothing when the
+// front end closed the socket without an update (its download failed, or it went away).
+struct HandedOver {
+    int update = -1;
+    std::vector<std::string> arguments;
+};
+
+std::optional<HandedOver> ReceiveHandOver(int socket)
+{
+    char payload[4096];
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+    iovec part{payload, sizeof payload};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t received;
+    while ((received = recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {}
+    if (received <= 0) return std::nullopt;
+    HandedOver handedOver;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS) continue;
+        int fds[2] = {-1, -1};
+        std::memcpy(fds, CMSG_DATA(c), std::min(sizeof fds, c->cmsg_len - CMSG_LEN(0)));
+        handedOver.update = fds[0];
+        // fds[1], the inhibitor, stays open for as long as this process lives.
+    }
+    std::string_view rest(payload, static_cast<std::size_t>(received));
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\0');
+        handedOver.arguments.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    return handedOver;
 }
 
 // The report pipe to the front end. Written without blocking: the front end reads every
@@ -152,7 +200,8 @@ std::string WrittenQuarn()
 {
     std::string path = DevicePath;
     const std::string pipeSuffix = std::string("\\") + kPipeName;
-    if (path.size() > pipeSuffix.size() && path.compare(path.size() - pipeSuffix.size(), pipeSuffix.size(), pipeSuffix) == 0)
+    if (path.size() > pipeSuffix.size() &&
+        path.compare(path.size() - pipeSuffix.size(), pipeSuffix.size(), pipeSuffix) == 0)
         path.resize(path.size() - pipeSuffix.size());
     return path;
 }
@@ -166,8 +215,15 @@ int main(int argc, char** argv)
 
     WriterOptions options;
     Report report(kWriterReportDescriptor);
-    if (!ParseOptions(argc, argv, options)) {
+    const std::vector<std::string_view> started(argv + 1, argv + argc);
+    if (!ParseOptions(started, options)) {
         std::fputs("quarn-writer: started by the Quarn updater's programs, not by hand\n", stderr);
+        report.say(writer_report::Outcome(UpdateResult::WriterNotStarted));
+        return 64;
+    }
+    const std::optional<HandedOver> handedOver = ReceiveHandOver(kWriterHandOverDescriptor);
+    if (!handedOver) return 0;  // no update came: nothing was written, nothing to record
+    if (!ParseOptions({handedOver->arguments.begin(), handedOver->arguments.end()}, options)) {
         report.say(writer_report::Outcome(UpdateResult::WriterNotStarted));
         return 64;
     }
@@ -175,9 +231,9 @@ int main(int argc, char** argv)
     // The update, as the front end sealed it: its size can no longer change under the map.
     struct stat file {};
     const std::uint8_t* update = nullptr;
-    if (options.size > 0 && options.size <= UINT32_MAX && fstat(kWriterUpdateDescriptor, &file) == 0 &&
+    if (options.size > 0 && options.size <= UINT32_MAX && fstat(handedOver->update, &file) == 0 &&
         static_cast<std::uint64_t>(file.st_size) == options.size) {
-        void* mapped = mmap(nullptr, options.size, PROT_READ, MAP_SHARED | MAP_POPULATE, kWriterUpdateDescriptor, 0);
+        void* mapped = mmap(nullptr, options.size, PROT_READ, MAP_SHARED | MAP_POPULATE, handedOver->update, 0);
         if (mapped != MAP_FAILED) update = static_cast<const std::uint8_t*>(mapped);
     }
     const auto size = static_cast<std::uint32_t>(options.size);
@@ -185,7 +241,14 @@ int main(int argc, char** argv)
     // The digest for the history is taken beside the write, on the other processor.
     Sha256Digest digest{};
     std::thread hashing;
-    if (update != nullptr) hashing = std::thread([&] { digest = OpenSslSha256().digest(update, size); });
+    if (update != nullptr) {
+        hashing = std::thread([&] {
+            // Only on a processor that would otherwise be idle: the write never waits for it.
+            const sched_param idle{};
+            pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+            digest = OpenSslSha256().digest(update, size);
+        });
+    }
 
     UpdateResult result;
     {
@@ -207,8 +270,8 @@ int main(int argc, char** argv)
     if (const HistoryProblem problem = AppendToUpdateHistory(entry); !problem.path.empty()) {
         report.say(writer_report::HistoryProblem(problem.path, problem.reason));
         if (!report.frontEndPresent())
-            std::fprintf(stderr, "quarn-writer: the update history %s could not be written: %s\n",
-                         problem.path.c_str(), problem.reason.c_str());
+            std::fprintf(stderr, "quarn-writer: the update history %s could not be written: %s\n", problem.path.c_str(),
+                         problem.reason.c_str());
     }
     report.say(writer_report::Outcome(result));
     return result == UpdateResult::Success ? 0 : 1;

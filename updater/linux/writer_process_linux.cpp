@@ -4,10 +4,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -81,19 +83,17 @@ public:
     posix_spawnattr_t m_attributes;
 };
 
-// Starts the writer with the update on descriptor 3, the report pipe on 4 and the sleep
-// inhibitor (when held) on 5, in a session of its own (no terminal's hang-up or Ctrl+C
-// reaches it) with every signal blocked until it has set up its own. -1 when it could not
-// be started. Every descriptor given is at or above kHandOverFloor.
-pid_t StartWriter(const std::string& program, const std::vector<std::string>& arguments, int updateFd, int reportFd,
-                  int inhibitorFd)
+// Starts the writer with the hand-over socket on descriptor 3 and the report pipe on 4, in a
+// session of its own (no terminal's hang-up or Ctrl+C reaches it) with every signal blocked
+// until it has set up its own. -1 when it could not be started. Both descriptors given are
+// at or above kHandOverFloor.
+pid_t StartWriter(const std::string& program, const std::vector<std::string>& arguments, int handOverFd, int reportFd)
 {
     SpawnSetup setup;
     posix_spawn_file_actions_addopen(&setup.m_actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&setup.m_actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&setup.m_actions, updateFd, kWriterUpdateDescriptor);
+    posix_spawn_file_actions_adddup2(&setup.m_actions, handOverFd, kWriterHandOverDescriptor);
     posix_spawn_file_actions_adddup2(&setup.m_actions, reportFd, kWriterReportDescriptor);
-    if (inhibitorFd >= 0) posix_spawn_file_actions_adddup2(&setup.m_actions, inhibitorFd, kWriterInhibitorDescriptor);
     sigset_t all;
     sigfillset(&all);
     posix_spawnattr_setsigmask(&setup.m_attributes, &all);
@@ -106,6 +106,30 @@ pid_t StartWriter(const std::string& program, const std::vector<std::string>& ar
     pid_t pid = -1;
     if (posix_spawn(&pid, program.c_str(), &setup.m_actions, &setup.m_attributes, argv.data(), environ) != 0) return -1;
     return pid;
+}
+
+// Hands the update over: the arguments known only now, the update's memory file and the
+// inhibitor's descriptor (when held) in one message. False when the writer is no longer
+// there to take it.
+bool HandOver(int socket, const std::vector<std::string>& arguments, int updateFd, int inhibitorFd)
+{
+    std::string payload;
+    for (const std::string& argument : arguments) payload.append(argument).push_back('\0');
+    const int fds[2] = {updateFd, inhibitorFd};
+    const std::size_t fdCount = inhibitorFd >= 0 ? 2 : 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof fds)] = {};
+    iovec part{payload.data(), payload.size()};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = CMSG_SPACE(fdCount * sizeof(int));
+    cmsghdr* rights = CMSG_FIRSTHDR(&message);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(fdCount * sizeof(int));
+    std::memcpy(CMSG_DATA(rights), fds, fdCount * sizeof(int));
+    return sendmsg(socket, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(payload.size());
 }
 
 // The report pipe, read line by line.
@@ -145,8 +169,7 @@ public:
     {
         std::thread([writer = m_writer] {
             int status = 0;
-            while (waitpid(writer, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (waitpid(writer, &status, 0) < 0 && errno == EINTR) {}
         }).detach();
     }
     WriterReaper(const WriterReaper&) = delete;
@@ -163,6 +186,12 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return m_fd; }
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
     void reset()
     {
         if (m_fd >= 0) close(m_fd);
@@ -192,10 +221,60 @@ WriterProcessWrite::WriterProcessWrite(UpdaterSettings settings, std::string pro
     : m_settings(std::move(settings)), m_program(std::move(program)), m_from(m_settings.updateServer)
 {}
 
+WriterProcessWrite::~WriterProcessWrite()
+{
+    discardStartedWriter();
+}
+
 void WriterProcessWrite::setSourceFile(std::string path)
 {
     m_source = "file";
     m_from = std::move(path);
+}
+
+bool WriterProcessWrite::startWriter()
+{
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+    Descriptor reportRead(pipeEnds[0]);
+    Descriptor reportWrite(fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, kHandOverFloor));
+    close(pipeEnds[1]);
+    int socketEnds[2];
+    if (reportWrite.get() < 0 || socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, socketEnds) != 0) return false;
+    Descriptor handOver(socketEnds[0]);
+    Descriptor writerEnd(fcntl(socketEnds[1], F_DUPFD_CLOEXEC, kHandOverFloor));
+    close(socketEnds[1]);
+    if (writerEnd.get() < 0) return false;
+
+    std::vector<std::string> arguments = {
+        "--source", m_source, "--from", m_from, "--write-stall-seconds", std::to_string(m_settings.writeStallSeconds)};
+    if (m_settings.simulatorDir) {
+        arguments.insert(arguments.end(), {"--simulator-dir", *m_settings.simulatorDir});
+    } else if (m_settings.usbIds) {
+        arguments.insert(arguments.end(), {"--usb-ids", *m_settings.usbIds});
+    }
+    const pid_t pid = StartWriter(m_program, arguments, writerEnd.get(), reportWrite.get());
+    if (pid < 0) return false;
+    m_startedPid = pid;
+    m_handOver = handOver.release();
+    m_report = reportRead.release();
+    return true;
+}
+
+void WriterProcessWrite::discardStartedWriter()
+{
+    if (m_startedPid < 0) return;
+    // A writer that finds its socket closed with no update ends at once.
+    close(m_handOver);
+    close(m_report);
+    const WriterReaper reaper(m_startedPid);
+    m_startedPid = -1;
+    m_handOver = m_report = -1;
+}
+
+void WriterProcessWrite::prepare()
+{
+    if (m_startedPid < 0) startWriter();
 }
 
 void WriterProcessWrite::run(Notifier& notifier)
@@ -224,32 +303,25 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier)
     if (updateFile.get() < 0) return UpdateResult::WriterNotStarted;
     Seal(updateFile.get());
 
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return UpdateResult::WriterNotStarted;
-    Descriptor reportRead(pipeEnds[0]);
-    Descriptor reportWrite(fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, kHandOverFloor));
-    close(pipeEnds[1]);
-    if (reportWrite.get() < 0) return UpdateResult::WriterNotStarted;
-
-    std::vector<std::string> arguments = {"--size", std::to_string(size), "--source", m_source, "--from", m_from,
-                                          "--write-stall-seconds", std::to_string(m_settings.writeStallSeconds)};
-    if (m_settings.simulatorDir) {
-        arguments.insert(arguments.end(), {"--simulator-dir", *m_settings.simulatorDir});
-    } else if (m_settings.usbIds) {
-        arguments.insert(arguments.end(), {"--usb-ids", *m_settings.usbIds});
-    }
-    // Taken here and handed on, so that the writer needs no bus connection of its own and
-    // starts at once; this process lets go of its hold when the write has ended.
+    // Taken here and handed on, so that the writer needs no bus connection of its own;
+    // this process lets go of its hold when the write has ended.
     SleepInhibition awake(m_inhibitor);
-    Descriptor inhibitor(m_inhibitor.heldDescriptor() >= 0
-                             ? fcntl(m_inhibitor.heldDescriptor(), F_DUPFD_CLOEXEC, kHandOverFloor)
-                             : -1);
-    const pid_t writer = StartWriter(m_program, arguments, updateFile.get(), reportWrite.get(), inhibitor.get());
+    const std::vector<std::string> arguments = {"--size", std::to_string(size)};
+    // The writer started ahead takes the update; one that has gone meanwhile is replaced
+    // by a new one.
+    bool handedOver = false;
+    for (int attempt = 0; attempt < 2 && !handedOver; ++attempt) {
+        if (m_startedPid < 0 && !startWriter()) return UpdateResult::WriterNotStarted;
+        handedOver = HandOver(m_handOver, arguments, updateFile.get(), m_inhibitor.heldDescriptor());
+        if (!handedOver) discardStartedWriter();
+    }
+    if (!handedOver) return UpdateResult::WriterEnded;
+    const WriterReaper reaper(m_startedPid);
+    Descriptor handOver(m_handOver);
+    Descriptor reportRead(m_report);
+    m_startedPid = -1;
+    m_handOver = m_report = -1;
     updateFile.reset();
-    reportWrite.reset();  // the writer's end is the only one left: its end is the pipe's end
-    inhibitor.reset();
-    if (writer < 0) return UpdateResult::WriterNotStarted;
-    const WriterReaper reaper(writer);
 
     std::optional<UpdateResult> outcome;
     ReportReader reader(reportRead.get());

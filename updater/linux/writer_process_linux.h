@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,12 +11,13 @@
 #include "window/settings.h"
 
 // The descriptors through which the writer process receives the update and reports back.
-inline constexpr int kWriterUpdateDescriptor = 3;
+// The hand-over is one message on a local socket: the update's memory file and, when
+// logind granted the front end's inhibitor, a copy of it (the writer holds it until it
+// ends, so that sleep and shutdown stay held off for the whole write even when the front
+// end has gone), with the arguments known only then. The writer that finds the socket
+// closed with no message ends at once, having written nothing.
+inline constexpr int kWriterHandOverDescriptor = 3;
 inline constexpr int kWriterReportDescriptor = 4;
-// Open in the writer when logind granted the front end's inhibitor: the writer holds it
-// until it ends, so that sleep and shutdown stay held off for the whole write even when the
-// front end has gone.
-inline constexpr int kWriterInhibitorDescriptor = 5;
 
 // The path of the writer program: beside the front ends' folder under
 // libexec/quarn-updater/, as installed and as built.
@@ -41,10 +44,20 @@ public:
     using HistoryProblemHandler = std::function<void(std::string_view path, std::string_view reason)>;
     void setHistoryProblemHandler(HistoryProblemHandler handler) { m_onHistoryProblem = std::move(handler); }
 
+    ~WriterProcessWrite() override;
+    WriterProcessWrite(const WriterProcessWrite&) = delete;
+    WriterProcessWrite& operator=(const WriterProcessWrite&) = delete;
+
+    // Starts the writer ahead, so that it is ready when the update is (its start is then
+    // not part of the write's time). A writer already started and waiting is kept.
+    void prepare() override;
     void run(Notifier& notifier) override;
 
 private:
     UpdateResult write(Notifier& notifier);
+    // Starts a writer that waits for its update; false when it could not be started.
+    bool startWriter();
+    void discardStartedWriter();
 
     UpdaterSettings m_settings;
     std::string m_program;
@@ -52,4 +65,9 @@ private:
     std::string m_from;
     HistoryProblemHandler m_onHistoryProblem;
     LogindSleepInhibitor m_inhibitor;
+    // The writer started ahead, waiting for its update: its process, the socket that hands
+    // it over and the report pipe's end; -1 when none waits.
+    pid_t m_startedPid = -1;
+    int m_handOver = -1;
+    int m_report = -1;
 };

@@ -9,6 +9,10 @@ class DeviceWrite {
 public:
     virtual ~DeviceWrite() = default;
 
+    // Called when an update begins (before its download), so that whatever runs the write
+    // can make ready while the update is fetched. Optional.
+    virtual void prepare() {}
+
     // Runs on the update worker's thread. A window already gone at UpdateBegin leaves the
     // Quarn untouched.
     virtual void run(Notifier& notifier) = 0;

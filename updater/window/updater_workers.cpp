@@ -31,6 +31,7 @@ std::string UpdaterWorkers::deviceAccessProblem()
 bool UpdaterWorkers::startDownloadWorker()
 {
     return m_threads.start([this] {
+        m_write->prepare();
         std::unique_ptr<HttpLayer> http = m_makeHttpLayer(m_cancel);
         DownloadWorker(*http, m_server, m_notifier, *m_sha256);
     });
