@@ -8,7 +8,7 @@
 //   descriptor 4: the report pipe (writer_report_linux.h)
 //   descriptor 5: when open, logind's sleep inhibitor, held until the writer ends
 //   quarn-writer --size N --source server|file --from TEXT --write-stall-seconds S
-//                [--simulator-dir FOLDER | --usb-ids IDS]
+//                [--signature checked|none] [--simulator-dir FOLDER | --usb-ids IDS]
 //
 // Not meant to be run by hand: it is started in a session of its own, with every signal
 // that could end it blocked.
@@ -57,6 +57,7 @@ struct WriterOptions {
     std::uint64_t size = 0;
     std::string source;
     std::string from;
+    std::string signature = kHistorySignatureNone;
     UpdaterSettings settings;
 };
 
@@ -79,6 +80,9 @@ bool ParseOptions(int argc, char** argv, WriterOptions& options)
             options.source = value;
         } else if (name == "--from") {
             options.from = value;
+        } else if (name == "--signature" && (value == std::string_view(kHistorySignatureChecked) ||
+                                             value == std::string_view(kHistorySignatureNone))) {
+            options.signature = value;
         } else if (name == "--write-stall-seconds" && ParseNumber(value, number) && number > 0) {
             options.settings.writeStallSeconds = static_cast<unsigned>(number);
         } else if (name == "--simulator-dir") {
@@ -203,6 +207,7 @@ int main(int argc, char** argv)
     entry.sha256 = update != nullptr ? Hex(digest) : std::string();
     entry.source = options.source;
     entry.from = options.from;
+    entry.signature = options.signature;
     entry.frontEndPresent = report.frontEndPresent();
     if (const HistoryProblem problem = AppendToUpdateHistory(entry); !problem.path.empty()) {
         report.say(writer_report::HistoryProblem(problem.path, problem.reason));

@@ -17,6 +17,7 @@
 #include "core/update_block_linux.h"
 #include "core/update_buffer.h"
 #include "linux/writer_report_linux.h"
+#include "window/update_history.h"
 
 extern char** environ;
 
@@ -232,7 +233,10 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier)
     if (reportWrite.get() < 0) return UpdateResult::WriterNotStarted;
 
     std::vector<std::string> arguments = {"--size", std::to_string(size), "--source", m_source, "--from", m_from,
-                                          "--write-stall-seconds", std::to_string(m_settings.writeStallSeconds)};
+                                          "--write-stall-seconds", std::to_string(m_settings.writeStallSeconds),
+                                          // With the maker's key set, no update reaches the write unchecked.
+                                          "--signature",
+                                          m_settings.updateKey ? kHistorySignatureChecked : kHistorySignatureNone};
     if (m_settings.simulatorDir) {
         arguments.insert(arguments.end(), {"--simulator-dir", *m_settings.simulatorDir});
     } else if (m_settings.usbIds) {

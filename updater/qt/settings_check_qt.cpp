@@ -24,6 +24,7 @@ constexpr SettingPlace kSettingPlaces[] = {
     {SettingKind::UsbIds, "QUARN_USB_IDS", "UsbIds"},
     {SettingKind::Seconds, "QUARN_STALL_SECONDS", nullptr},
     {SettingKind::Seconds, "QUARN_WRITE_STALL_SECONDS", "WriteStallSeconds"},
+    {SettingKind::UpdateKey, "QUARN_UPDATE_KEY", "UpdateKey"},
 };
 
 std::string FileProblem(const QSettings& stored)
