@@ -457,6 +457,7 @@ class UpdaterUnderWine(WindowUnderWine):
         self.assertEqual(updater.wait_for_end(), 0)
 
     def test_the_makers_key_in_the_window(self):
+        import hashlib
         keys = signature_cases.Keys(tempfile.mkdtemp(prefix="quarn-keys-", dir=self.root))
         # A key that is no key: said in the status line, nothing looked for or downloaded.
         updater = self.start_updater(environment={"QUARN_UPDATE_KEY": "my-maker-key"}, name="key-wrong")
@@ -495,7 +496,10 @@ class UpdaterUnderWine(WindowUnderWine):
         updater.click()
         updater.wait_for_shown({STATUS_LINE: UPDATED, BUTTON: "Done!"}, "the success text", timeout=60)
         lengths, written = quarn.writes(len(WRITES))
-        self.assertEqual((lengths, written), (WRITES, payload()))
+        self.assertEqual(lengths, WRITES)
+        # Compared by digest: a diff of 100 kB would take longer than the test.
+        self.assertEqual(hashlib.sha256(written).hexdigest(),
+                         hashlib.sha256(b"".join(quarn_test_support.update_writes(payload()))).hexdigest())
         updater.click()
         self.assertEqual(updater.wait_for_end(), 0)
 
