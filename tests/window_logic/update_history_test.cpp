@@ -28,6 +28,12 @@ TEST(UpdateHistory, EveryEntryIsOneLineAndReadsBackAsWritten)
         HistoryEntry entry;
     } cases[] = {
         {"plain", Entry("/tmp/quarns/quarn-1", "/home/me/update.bin", "Quarn successfully updated!")},
+        {"signature checked",
+         [] {
+             HistoryEntry entry = Entry("q", "f", "t");
+             entry.signature = kHistorySignatureChecked;
+             return entry;
+         }()},
         {"tabs and line ends in a path", Entry("/tmp/q\tq", "/home/me/a\nb\r\n.bin", "text")},
         {"backslashes, also before t and n", Entry("\\\\?\\usb#vid", "C:\\new\\table.bin\\", "\\t is not a tab")},
         {"empty fields", Entry("", "", "")},
@@ -50,7 +56,27 @@ TEST(UpdateHistory, EveryEntryIsOneLineAndReadsBackAsWritten)
         EXPECT_EQ(read->source, c.entry.source);
         EXPECT_EQ(read->from, c.entry.from);
         EXPECT_EQ(read->frontEndPresent, c.entry.frontEndPresent);
+        EXPECT_EQ(read->signature, c.entry.signature);
     }
+}
+
+TEST(UpdateHistory, TheSignatureIsTheLastFieldAndOlderLinesReadAsNone)
+{
+    for (const char* signature : {kHistorySignatureChecked, kHistorySignatureNone}) {
+        HistoryEntry entry = Entry("q", "f", "t");
+        entry.signature = signature;
+        const std::string line = FormatHistoryLine(entry);
+        EXPECT_EQ(line.substr(line.rfind('\t') + 1), std::string(signature) + "\n");
+        const std::optional<HistoryEntry> read = ParseHistoryLine(std::string_view(line).substr(0, line.size() - 1));
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->signature, signature);
+    }
+    // A line as written before the field existed: nine fields.
+    const std::optional<HistoryEntry> older =
+        ParseHistoryLine("2026-12-16T17:03:12Z\tupdated\tQuarn successfully updated!\tq\t1\th\tserver\tf\tgone");
+    ASSERT_TRUE(older.has_value());
+    EXPECT_EQ(older->signature, kHistorySignatureNone);
+    EXPECT_FALSE(older->frontEndPresent);
 }
 
 TEST(UpdateHistory, ALineThatIsNoEntryIsRefused)
@@ -63,11 +89,14 @@ TEST(UpdateHistory, ALineThatIsNoEntryIsRefused)
         std::string line;
     } cases[] = {
         {"empty", ""},
-        {"one field too few", good.substr(0, good.rfind('\t'))},
+        {"one field fewer than a line from before the signature field",
+         good.substr(0, good.substr(0, good.rfind('\t')).rfind('\t'))},
         {"one field too many", good + "\textra"},
         {"a size that is no number", "t\tupdated\tx\tq\t12a\th\tserver\tf\tpresent"},
         {"a negative size", "t\tupdated\tx\tq\t-1\th\tserver\tf\tpresent"},
         {"an unknown front-end state", "t\tupdated\tx\tq\t1\th\tserver\tf\tmaybe"},
+        {"an unknown signature state", "t\tupdated\tx\tq\t1\th\tserver\tf\tpresent\tsigned"},
+        {"an empty signature state", "t\tupdated\tx\tq\t1\th\tserver\tf\tpresent\t"},
         {"an escape that is none", "t\tupdated\tx\\q\tq\t1\th\tserver\tf\tpresent"},
         {"a backslash at the end of a field", "t\tupdated\tx\\\tq\t1\th\tserver\tf\tpresent"},
     };

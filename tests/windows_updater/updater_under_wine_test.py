@@ -31,6 +31,7 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "network"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import quarn_update_server  # noqa: E402  (the payload the server sends, to compare with)
 import redirect_cases  # noqa: E402  (the redirect table the Linux build runs too)
+import signature_cases  # noqa: E402  (the signature table the Linux build runs too)
 import quarn_test_support  # noqa: E402
 
 UPDATER = PROGRAMS = WINE64 = WINESERVER = SERVER_SCRIPT = ARTIFACTS = DEVICE_PICTURE = None
@@ -455,6 +456,53 @@ class UpdaterUnderWine(WindowUnderWine):
         updater.close()
         self.assertEqual(updater.wait_for_end(), 0)
 
+    def test_the_makers_key_in_the_window(self):
+        import hashlib
+        keys = signature_cases.Keys(tempfile.mkdtemp(prefix="quarn-keys-", dir=self.root))
+        # A key that is no key: said in the status line, nothing looked for or downloaded.
+        updater = self.start_updater(environment={"QUARN_UPDATE_KEY": "my-maker-key"}, name="key-wrong")
+        updater.wait_for_shown({STATUS_LINE: 'The setting QUARN_UPDATE_KEY is "my-maker-key", but it must be '
+                                             + signature_cases.KEY_MUST_BE + ".", PICTURE: None},
+                               "the key's problem in the status line")
+        updater.close()
+        self.assertEqual(updater.wait_for_end(), 0)
+
+        # The maker's key kept in the registry beside UpdateServer.
+        key = r"HKCU\Software\Quarn Technology\QuarnUpdater"
+        status, output = self.wine.run(["reg", "add", key, "/v", "UpdateKey", "/d", keys.maker_public, "/f"])
+        self.assertEqual(status, 0, output)
+        self.addCleanup(self.wine.run, ["reg", "delete", key, "/f"])
+        quarn = self.attach_quarn("quarn-signed")
+        ready = {STATUS_LINE: "Quarn connected!", BUTTON: "Update Quarn Now!"}
+
+        # Unsigned (the class's server): refused, nothing written.
+        updater = self.start_updater(name="key-unsigned")
+        updater.wait_for_shown(ready, "the button")
+        updater.click()
+        self.assertEqual(updater.wait_for_box()["text"],
+                         signature_cases.MISSING.format(where=signature_cases.HEADER))
+        updater.answer()
+        updater.wait_for_shown(ready, "the button after the refusal")
+        updater.close()
+        self.assertEqual(updater.wait_for_end(), 0)
+        self.assertEqual((quarn.folder / "writes.txt").read_text().split()
+                         if (quarn.folder / "writes.txt").exists() else [], [])
+
+        # Signed by the maker: written whole.
+        signing = UpdateServer("--sign-key", keys.maker)
+        self.addCleanup(signing.close)
+        updater = self.start_updater(server=signing.address, name="key-signed")
+        updater.wait_for_shown(ready, "the button")
+        updater.click()
+        updater.wait_for_shown({STATUS_LINE: UPDATED, BUTTON: "Done!"}, "the success text", timeout=60)
+        lengths, written = quarn.writes(len(WRITES))
+        self.assertEqual(lengths, WRITES)
+        # Compared by digest: a diff of 100 kB would take longer than the test.
+        self.assertEqual(hashlib.sha256(written).hexdigest(),
+                         hashlib.sha256(b"".join(quarn_test_support.update_writes(payload()))).hexdigest())
+        updater.click()
+        self.assertEqual(updater.wait_for_end(), 0)
+
     def test_a_quarn_that_cannot_be_opened_counts_as_absent_and_the_next_one_is_written(self):
         updater = self.start_updater()
         self.attach_quarn("quarn-closed", "--unopenable")  # ROOT\QUARN\0000
@@ -776,6 +824,29 @@ class AdaptersUnderWine(WineAndServer):
                     trust()
                 events, end = self.download(address)
                 redirect_cases.judge(self, events, end, outcome, digest, origins)
+
+    def test_the_signature_table_shared_with_the_linux_build(self):
+        import hashlib
+        keys = signature_cases.Keys(tempfile.mkdtemp(prefix="quarn-keys-", dir=self.root))
+        update = payload()
+        digest = hashlib.sha256(update).hexdigest()
+        for case in signature_cases.cases(keys, update):
+            with self.subTest(case.name):
+                server = UpdateServer(*signature_cases.server_options(case, keys))
+                self.addCleanup(server.close)
+                key = ["--update-key", keys.maker_public] if case.key_set else []
+                events, end = self.download(server.address, *key)
+                shown = [e for e in events if e["event"] not in ("progress", "begin")]
+                if case.refused is None:
+                    self.assertEqual(shown, [{"event": "complete", "value": 1}])
+                    self.assertEqual((end["buffer_size"], end["buffer_sha256"]), (UPDATE_SIZE, digest))
+                    # The text that verified is the one the server sent.
+                    self.assertEqual(bool(end["signature"]), case.key_set)
+                else:
+                    self.assertEqual(shown, [{"event": "message",
+                                              "text": case.refused.format(where=signature_cases.HEADER)},
+                                             {"event": "complete", "value": 0}])
+                    self.assertEqual((end["buffer_size"], end["signature"]), (0, ""))
 
     def test_an_unreachable_server(self):
         events, end = self.download(f"127.0.0.1:{closed_port()}")

@@ -5,6 +5,11 @@ It answers GET /device/update?version=2.0 in the way the current scenario says, 
 each response byte for byte on the socket so that malformed answers reach the client as
 they are. It listens on 127.0.0.1 and prints its port on one line once it is ready.
 
+With --sign-key PEM (the maker's private ECDSA P-256 key), every answer carries
+X-Quarn-Signature: the base64 of the DER signature over the SHA-256 of the update, as
+`openssl dgst -sha256 -sign PEM` makes it (the openssl command signs). --signature TEXT
+sends TEXT in that header as it is instead, for the tests' wrong signatures.
+
 With --tls-cert and --tls-key, a connection that opens with a TLS handshake is served
 over TLS with that certificate, on the same port; one that opens in plain text (the
 control requests below, a plain client) is served as before.
@@ -27,6 +32,7 @@ import hashlib
 import os
 import socket
 import socketserver
+import subprocess
 import ssl
 import struct
 import sys
@@ -115,6 +121,27 @@ def payload_digest(payload):
     return payload._digest
 
 
+def payload_signature(payload, key_path):
+    """The maker's signature of the whole payload, base64 of its DER, made once per payload
+    and key by the openssl command."""
+    cached = getattr(payload, "_signature", None)
+    if cached is None or cached[0] != key_path:
+        body = b"".join(bytes(piece) for piece in payload.pieces(payload.size))
+        der = subprocess.run(["openssl", "dgst", "-sha256", "-sign", key_path], input=body,
+                             stdout=subprocess.PIPE, check=True).stdout
+        cached = (key_path, base64.b64encode(der).decode("ascii"))
+        payload._signature = cached
+    return cached[1]
+
+
+def signature_lines(state, payload):
+    if state.signature is not None:
+        return ["X-Quarn-Signature: " + state.signature]
+    if state.sign_key is not None:
+        return ["X-Quarn-Signature: " + payload_signature(payload, state.sign_key)]
+    return []
+
+
 OTHER_DIGEST = base64.b64encode(hashlib.sha256(b"some other update").digest()).decode("ascii")
 
 
@@ -176,6 +203,8 @@ class State:
         self.request_count = 0
         self.stopping = threading.Event()
         self.released = threading.Event()
+        self.sign_key = None
+        self.signature = None
 
 
 def status_line(code, version="1.0"):
@@ -326,7 +355,7 @@ class Handler(socketserver.BaseRequestHandler):
     # -- the update ----------------------------------------------------------------
     def answer(self, scenario, payload, text, state):
         size = payload.size
-        common = ["Server: QuarnUpdateServer/1.0", "Connection: close"]
+        common = ["Server: QuarnUpdateServer/1.0", "Connection: close"] + signature_lines(state, payload)
         length = "Content-Length: %d" % size
         if scenario == "ok":
             self.send_body(head(200, common + [length]), payload, size)
@@ -560,6 +589,11 @@ def main():
     parser.add_argument("--tls-cert", metavar="PEM",
                         help="serve TLS handshakes with this certificate (chain)")
     parser.add_argument("--tls-key", metavar="PEM", help="the private key of --tls-cert")
+    signing = parser.add_mutually_exclusive_group()
+    signing.add_argument("--sign-key", metavar="PEM",
+                         help="sign the update with this private ECDSA P-256 key (X-Quarn-Signature)")
+    signing.add_argument("--signature", metavar="TEXT",
+                         help="send TEXT as X-Quarn-Signature, whatever the update")
     args = parser.parse_args()
     if not valid_scenario(args.scenario):
         parser.error("unknown scenario %r" % args.scenario)
@@ -574,6 +608,10 @@ def main():
         server.tls_context.load_cert_chain(args.tls_cert, args.tls_key)
     server.state = State(args.scenario, payload, args.error_text, args.stall_seconds,
                          args.trickle_seconds)
+    server.state.sign_key = args.sign_key
+    server.state.signature = args.signature
+    if args.sign_key:
+        payload_signature(payload, args.sign_key)  # a key that cannot sign fails here, not mid-answer
     if args.exit_with_parent:
         threading.Thread(target=watch_parent, args=(os.getppid(), server), daemon=True).start()
     print(server.server_address[1], flush=True)

@@ -20,6 +20,12 @@ public:
 
     // A failure's reason, as the window would show it in a message box.
     void message(std::string_view text);
+    // Whether the update that was written or saved had its signature checked with the
+    // maker's key; with --json only, before the outcome.
+    void signature(bool checked)
+    {
+        if (m_json) m_json->signature(checked);
+    }
     // The end of the run: the text (on standard error when the run failed, else on
     // standard output) and, with --json, the outcome event. Returns `exitStatus`.
     int finish(std::string_view result, std::string_view text, int exitStatus);

@@ -16,7 +16,8 @@ std::string JsonEvent(const HistoryEntry& entry)
            ",\"text\":" + JsonString(entry.text) + ",\"quarn\":" + JsonString(entry.quarn) +
            ",\"size\":" + std::to_string(entry.size) + ",\"sha256\":" + JsonString(entry.sha256) +
            ",\"source\":" + JsonString(entry.source) + ",\"from\":" + JsonString(entry.from) +
-           ",\"front_end\":" + JsonString(entry.frontEndPresent ? "present" : "gone") + "}";
+           ",\"front_end\":" + JsonString(entry.frontEndPresent ? "present" : "gone") +
+           ",\"signature\":" + JsonString(entry.signature) + "}";
 }
 
 std::string PersonLine(const HistoryEntry& entry)
@@ -29,6 +30,8 @@ std::string PersonLine(const HistoryEntry& entry)
     // catalogue texts around them are.
     line = quarn::translation::TranslatedUtf8(line);
     if (!entry.frontEndPresent) line += "  " + quarn::translation::TranslatedUtf8(texts::kHistoryFinishedAlone);
+    if (entry.signature == kHistorySignatureChecked)
+        line += "  " + quarn::translation::TranslatedUtf8(texts::kHistorySignatureChecked);
     return TerminalSafe(line);
 }
 

@@ -148,6 +148,11 @@ void JsonControls::message(std::string_view text)
     printEvent("\"event\":\"message\",\"text\":" + JsonString(text));
 }
 
+void JsonControls::signature(bool checked)
+{
+    printEvent(std::string("\"event\":\"signature\",\"signature\":\"") + (checked ? "checked" : "none") + "\"");
+}
+
 void JsonControls::outcome(std::string_view result, std::string_view text, int exitStatus)
 {
     printEvent("\"event\":\"outcome\",\"result\":" + JsonString(result) + ",\"text\":" + JsonString(text) +

@@ -18,6 +18,8 @@ std::string JsonString(std::string_view text);
 //   {"event":"step","step":"download|update","text":...}
 //   {"event":"progress","step":"download|update","percent":N}
 //   {"event":"notice","text":...}  {"event":"message","text":...}   (a failure's reason)
+//   {"event":"signature","signature":"checked|none"}   the update was taken: its signature
+//                                                     verified with the maker's key, or no key is set
 //   {"event":"outcome","result":"updated|saved|failed|no_device|settings|usage|help","text":...,"exit":N}
 //   (the last line of every run: "usage" is a wrong command line, "help" --help)
 // The state is asked of `state` before each event, and reported when it has changed.
@@ -39,6 +41,7 @@ public:
         auto it = m_texts.find(Control::StatusText);
         return it == m_texts.end() ? std::string() : it->second;
     }
+    void signature(bool checked);
     void outcome(std::string_view result, std::string_view text, int exitStatus);
 
 private:

@@ -18,15 +18,16 @@
 #include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
-#include "history_command.h"
 #include "download/sha256_openssl.h"
 #include "json_controls.h"
+#include "history_command.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
 #include "partial_file.h"
 #include "qt/settings_check_qt.h"
 #include "qt/translation_qt.h"
 #include "save_command.h"
+#include "signature_file.h"
 #include "terminal_text.h"
 #include "update_file.h"
 #include "update_session.h"
@@ -95,9 +96,12 @@ int main(int argc, char* argv[])
     const OpenSslSha256 sha256;
     const HttpLayerFactory http = LinuxHttpLayers(settings);
     if (cli.save) return SaveUpdate(cli, settings, http, sha256, report, partialSave);
+    // The maker's key (UpdateKey), when set: no update passes unless it signed it.
+    const std::unique_ptr<SignatureCheck> signature = MakeLinuxSignatureCheck(settings);
     if (cli.file) {
-        if (const std::string problem = UpdateFileProblem(*cli.file); !problem.empty())
-            return report.finish("failed", problem, 1);
+        std::string problem = UpdateFileProblem(*cli.file);
+        if (problem.empty() && signature) problem = UpdateFileSignatureProblem(*cli.file, *signature);
+        if (!problem.empty()) return report.finish("failed", problem, 1);
     }
 
     UpdateFileControls fileControls(report.controls());
@@ -116,7 +120,7 @@ int main(int argc, char* argv[])
     UpdaterWorkers& workers = *wiring.workers;
     // With --file the update is read from the file in place of the download.
     std::optional<UpdateFileServices> fileSource;
-    if (cli.file) fileSource.emplace(workers, *cli.file, cli.sha256, channel, sha256);
+    if (cli.file) fileSource.emplace(workers, *cli.file, cli.sha256, channel, sha256, signature.get());
     CQuarnUpdaterDlg dlg(controls, fileSource ? static_cast<UpdaterServices&>(*fileSource) : workers);
     report.setStateName([&dlg] { return StateEventName(dlg.state()); });
     session = std::make_unique<UpdateSession>(dlg, channel, std::chrono::seconds(waitSeconds));
@@ -133,7 +137,9 @@ int main(int argc, char* argv[])
     // the outcome.
     const int due = termination.dueSignal();
     switch (outcome) {
-    case UpdateSession::Outcome::Updated: return report.finish("updated", {}, due != 0 ? 128 + due : 0);
+    case UpdateSession::Outcome::Updated:
+        report.signature(signature != nullptr);
+        return report.finish("updated", {}, due != 0 ? 128 + due : 0);
     case UpdateSession::Outcome::Failed: {
         const std::string summary = FailureSummary(report.statusText());
         const bool notRead = cli.file && summary == FailureSummary(texts::kDeviceReady);

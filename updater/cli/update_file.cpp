@@ -13,6 +13,8 @@
 #include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
+#include "download/update_signature.h"
+#include "signature_file.h"
 
 namespace {
 
@@ -65,7 +67,8 @@ enum class Window {
 };
 
 Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& expected, Notifier& notifier,
-                  const Sha256& sha256, const std::atomic<bool>& cancel, std::string& failure)
+                  const Sha256& sha256, const std::atomic<bool>& cancel, const SignatureCheck* signature,
+                  std::string& failure)
 {
     FileDescriptor file(OpenForReading(path));
     std::uint64_t size = 0;
@@ -108,6 +111,13 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
         failure = std::string(texts::kDigestMismatch);
         return Window::Present;
     }
+    if (signature != nullptr) {
+        std::string text;
+        failure = ReadSignatureBeside(path, text);
+        if (failure.empty())
+            failure = UpdateSignatureProblem(*signature, sha256, text, SignatureFilePath(path), block, length);
+        if (!failure.empty()) return Window::Present;
+    }
     return notifier.send(Notification::DownloadComplete, 1) ? Window::Present : Window::Gone;
 }
 
@@ -121,10 +131,10 @@ std::string UpdateFileProblem(const std::string& path)
 }
 
 void UpdateFileWorker(const std::string& path, const std::optional<Sha256Digest>& expected, Notifier& notifier,
-                      const Sha256& sha256, const std::atomic<bool>& cancel)
+                      const Sha256& sha256, const std::atomic<bool>& cancel, const SignatureCheck* signature)
 {
     std::string failure;
-    const Window window = ReadUpdate(path, expected, notifier, sha256, cancel, failure);
+    const Window window = ReadUpdate(path, expected, notifier, sha256, cancel, signature, failure);
     if (window == Window::Gone || failure.empty()) return;
     // What was read is not an update: it is never handed to the device.
     ReleaseUpdateBuffer();
@@ -133,13 +143,15 @@ void UpdateFileWorker(const std::string& path, const std::optional<Sha256Digest>
 }
 
 UpdateFileServices::UpdateFileServices(UpdaterServices& device, std::string path, std::optional<Sha256Digest> expected,
-                                       Notifier& notifier, const Sha256& sha256)
-    : m_device(device), m_path(std::move(path)), m_expected(std::move(expected)), m_notifier(notifier), m_sha256(sha256)
+                                       Notifier& notifier, const Sha256& sha256, const SignatureCheck* signature)
+    : m_device(device), m_path(std::move(path)), m_expected(std::move(expected)), m_notifier(notifier),
+      m_sha256(sha256), m_signature(signature)
 {}
 
 bool UpdateFileServices::startDownloadWorker()
 {
-    return m_threads.start([this] { UpdateFileWorker(m_path, m_expected, m_notifier, m_sha256, m_cancel); });
+    return m_threads.start(
+        [this] { UpdateFileWorker(m_path, m_expected, m_notifier, m_sha256, m_cancel, m_signature); });
 }
 
 void UpdateFileServices::stop()

@@ -6,6 +6,7 @@
 
 #include "core/notifications.h"
 #include "download/sha256.h"
+#include "download/signature_check.h"
 #include "window/dialog_controls.h"
 #include "window/worker_threads.h"
 
@@ -17,9 +18,10 @@ std::string UpdateFileProblem(const std::string& path);
 // Reads the update file into UpdateBuffer in place of the download and reports to the
 // window as the download worker does: DownloadBegin, DownloadProgress percentages, and
 // DownloadComplete with 1; or the failure text through the notifier and DownloadComplete
-// with 0. With `expected`, the update held in memory must have that SHA-256 digest.
+// with 0. With `expected`, the update held in memory must have that SHA-256 digest; with
+// `signature` (the maker's key is set), its signature file (PATH.sig) must verify over it.
 void UpdateFileWorker(const std::string& path, const std::optional<Sha256Digest>& expected, Notifier& notifier,
-                      const Sha256& sha256, const std::atomic<bool>& cancel);
+                      const Sha256& sha256, const std::atomic<bool>& cancel, const SignatureCheck* signature = nullptr);
 
 // The window's controls with the download's line telling of the file instead: the update
 // comes from no server.
@@ -43,7 +45,7 @@ private:
 class UpdateFileServices : public UpdaterServices {
 public:
     UpdateFileServices(UpdaterServices& device, std::string path, std::optional<Sha256Digest> expected,
-                       Notifier& notifier, const Sha256& sha256);
+                       Notifier& notifier, const Sha256& sha256, const SignatureCheck* signature = nullptr);
     ~UpdateFileServices() override { stop(); }
 
     bool isDevicePresent() override { return m_device.isDevicePresent(); }
@@ -60,6 +62,7 @@ private:
     std::optional<Sha256Digest> m_expected;
     Notifier& m_notifier;
     const Sha256& m_sha256;
+    const SignatureCheck* m_signature;
     std::atomic<bool> m_cancel{false};
     WorkerThreads m_threads;
 };

@@ -14,6 +14,7 @@
 #include "core/update_buffer.h"
 #include "download/download_worker.h"
 #include "save_target.h"
+#include "signature_file.h"
 
 namespace {
 
@@ -208,17 +209,18 @@ std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data
 std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
                             const Sha256& sha256, const std::optional<Sha256Digest>& expected, const std::string& path,
                             DialogControls& controls, const std::function<void(std::string_view)>& message,
-                            std::uint32_t& savedSize, PartialFile& partial)
+                            std::uint32_t& savedSize, PartialFile& partial, const SignatureCheck* signature)
 {
     controls.setText(Control::DownloadText, texts::kDownloadNotStarted);
     controls.show(Control::DownloadText, true);
     controls.show(Control::DownloadProgress, true);
 
     SaveNotifier notifier(controls, message);
+    MakerSignature maker{signature, {}};
     const std::atomic<bool> cancel{false};
     {
         const std::unique_ptr<HttpLayer> http = makeHttpLayer(cancel);
-        DownloadWorker(*http, server, notifier, sha256);
+        DownloadWorker(*http, server, notifier, sha256, signature != nullptr ? &maker : nullptr);
     }
     std::string failure;
     if (!notifier.downloaded()) {
@@ -230,6 +232,8 @@ std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLaye
         failure = std::string(texts::kDigestMismatch);
     } else {
         failure = SaveFileAtomically(path, UpdateBuffer.data, UpdateBuffer.size, partial);
+        // The signature goes beside the update only once the update is there.
+        if (failure.empty() && signature != nullptr) failure = SaveSignatureBeside(path, maker.verifiedText, partial);
         savedSize = UpdateBuffer.size;
     }
     ReleaseUpdateBuffer();

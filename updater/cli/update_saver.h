@@ -8,6 +8,7 @@
 
 #include "download/sha256.h"
 #include "partial_file.h"
+#include "download/signature_check.h"
 #include "window/dialog_controls.h"
 #include "window/updater_workers.h"
 
@@ -24,8 +25,10 @@ std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data
 // quarn-update --save: the download with every check (the digests the server claims and,
 // with `expected`, the one given), saved as a file; no Quarn is looked for or written.
 // Progress goes to `controls` as the window's download line and bar; `message` shows a
-// failure text. Returns the failure text, empty once the update is saved.
+// failure text. With `signature` (the maker's key is set) only an update whose signature
+// verifies is saved, and its signature beside it (signature_file.h). Returns the failure
+// text, empty once the update is saved.
 std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
                             const Sha256& sha256, const std::optional<Sha256Digest>& expected, const std::string& path,
                             DialogControls& controls, const std::function<void(std::string_view)>& message,
-                            std::uint32_t& savedSize, PartialFile& partial);
+                            std::uint32_t& savedSize, PartialFile& partial, const SignatureCheck* signature = nullptr);

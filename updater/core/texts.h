@@ -104,6 +104,26 @@ inline constexpr Text kNoCertificateStore =
     QUARN_TEXT("The system's certificate store (%1) is missing, so the https:// update server cannot be checked "
                "and nothing was downloaded. Install the ca-certificates package.");
 
+// The maker's signature, checked when the maker's key is set (UpdateKey). %1 says where
+// the signature was read: the update server's X-Quarn-Signature header, or the signature
+// file beside an update file.
+inline constexpr Text kSignatureMissing =
+    QUARN_TEXT("The update carries no signature (%1), but the maker's key (UpdateKey) is set, so the update "
+               "was not used.");
+inline constexpr Text kSignatureNotBase64 =
+    QUARN_TEXT("The update's signature (%1) is not base64, so the update was not used.");
+inline constexpr Text kSignatureMalformed =
+    QUARN_TEXT("The update's signature (%1) is not an ECDSA signature in DER form, so the update was not used.");
+inline constexpr Text kSignatureWrong =
+    QUARN_TEXT("The update's signature (%1) does not match the update and the maker's key (UpdateKey): the "
+               "update was changed on its way, or signed with another key, so it was not used.");
+inline constexpr Text kSignatureUncheckable =
+    QUARN_TEXT("The maker's key (UpdateKey) is set, but this Windows cannot check signatures (it lacks CNG, "
+               "the cryptography of Windows Vista and later), so the update was not used.");
+inline constexpr Text kSignatureFileUnreadable =
+    QUARN_TEXT("The update file's signature %1 cannot be read (%2), but the maker's key (UpdateKey) is set, so "
+               "the update file was not used.");
+
 // The download's redirects, encodings and digests. %1... are the server's words.
 inline constexpr Text kTooManyRedirects =
     QUARN_TEXT("The update server redirected the download more than %1 times in a row, so it was stopped "
@@ -146,6 +166,9 @@ inline constexpr Text kMustBeServer =
     QUARN_TEXT("a host name with an optional port (host[:port]), which may start with http:// or https://");
 inline constexpr Text kMustBeFolder = QUARN_TEXT("an existing folder that this user can read");
 inline constexpr Text kMustBeUsbIds = QUARN_TEXT("USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal");
+inline constexpr Text kMustBeUpdateKey =
+    QUARN_TEXT("an ECDSA P-256 public key: the base64 of its DER SubjectPublicKeyInfo, as "
+               "openssl pkey -pubout -outform DER | base64 -w0 prints it");
 inline constexpr Text kMustBeSeconds = QUARN_TEXT("a whole number of seconds from 1 to %1");
 inline constexpr Text kSettingsFileUnreadable =
     QUARN_TEXT("The settings file %1 cannot be read (%2), so none of its settings can be used.");
@@ -221,6 +244,7 @@ inline constexpr Text kHistoryFromServer = QUARN_TEXT("the update server %1");
 inline constexpr Text kHistoryFromFile = QUARN_TEXT("the file %1");
 inline constexpr Text kHistoryFinishedAlone =
     QUARN_TEXT("The write went on to its end after the window or terminal that started it had gone.");
+inline constexpr Text kHistorySignatureChecked = QUARN_TEXT("Its signature was checked with the maker's key.");
 
 // quarn-update's command line: its --help text, and what is wrong with a command line.
 inline constexpr Text kCliUsage =
@@ -276,6 +300,11 @@ inline constexpr Text kPatterns[] = {
     kNotHttp,
     kProxyRefused,
     kNoCertificateStore,
+    kSignatureMissing,
+    kSignatureNotBase64,
+    kSignatureMalformed,
+    kSignatureWrong,
+    kSignatureFileUnreadable,
     kTooManyRedirects,
     kRedirectToPlainHttp,
     kRedirectNotHttp,

@@ -14,6 +14,7 @@
 #include "download/body_framing.h"
 #include "download/header_map.h"
 #include "download/request_target.h"
+#include "download/update_signature.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ enum class WindowState {
 // Reads the body of a 200 response into a new block entered in UpdateBuffer. Sets
 // `failure` when the body cannot be taken as the update.
 WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string& rawHeaders, const HeaderMap& headers,
-                         const Sha256& sha256, std::string& failure)
+                         const Sha256& sha256, std::string& failure, MakerSignature* signature)
 {
     // A body encoded or framed two ways is refused before any of it is fetched.
     failure = CheckBodyFraming(rawHeaders);
@@ -110,6 +111,14 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
     if (!claimed.unreadable.empty()) {
         failure = claimed.unreadable;
         return WindowState::Present;
+    }
+
+    // With the maker's key set, an answer whose signature cannot be one is refused before
+    // any of it is fetched.
+    const std::string signatureText = signature != nullptr ? SignatureHeaderText(headers) : std::string();
+    if (signature != nullptr) {
+        failure = SignatureFormProblem(*signature->check, signatureText, kSignatureHeader);
+        if (!failure.empty()) return WindowState::Present;
     }
 
     const std::optional<std::uint64_t> announced = http.contentLength();
@@ -162,13 +171,23 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
     // Checked before the success below, which is what lets the device be written.
     failure = CheckClaimedDigests(claimed, sha256, block, length);
     if (!failure.empty()) return WindowState::Present;
+    if (signature != nullptr) {
+        failure = UpdateSignatureProblem(*signature->check, sha256, signatureText, kSignatureHeader, block, length);
+        if (!failure.empty()) {
+            // Not the maker's update: it is not kept a moment longer than needed.
+            ReleaseUpdateBuffer();
+            return WindowState::Present;
+        }
+        signature->verifiedText = signatureText;
+    }
 
     return notifier.send(Notification::DownloadComplete, 1) ? WindowState::Present : WindowState::Gone;
 }
 
 }  // namespace
 
-void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, const Sha256& sha256)
+void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, const Sha256& sha256,
+                    MakerSignature* signature)
 {
     std::string failure;
     WindowState window = WindowState::Present;
@@ -184,7 +203,7 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
         const std::string rawHeaders = http.rawHeaders();
         const HeaderMap headers = ParseRawHeaders(rawHeaders);
         if (status == kStatusOk) {
-            window = DownloadBody(http, notifier, rawHeaders, headers, sha256, failure);
+            window = DownloadBody(http, notifier, rawHeaders, headers, sha256, failure, signature);
         } else if (status == kStatusServerError) {
             failure = ServerErrorText(headers);
             if (failure.empty()) failure = ServerErrorWithoutTextText();

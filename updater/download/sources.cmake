@@ -8,6 +8,10 @@ foreach(file
     base64.cpp
     body_digest.cpp
     body_framing.cpp
+    p256_curve.cpp
+    update_key.cpp
+    ecdsa_signature.cpp
+    update_signature.cpp
     download_worker.cpp)
   list(APPEND QUARN_DOWNLOAD_LOGIC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${file})
 endforeach()

@@ -6,6 +6,7 @@
 #include "download/certificate_store_curl.h"
 #include "download/download_curl.h"
 #include "download/sha256_openssl.h"
+#include "download/signature_check_openssl.h"
 #include "linux/device_bus_choice_linux.h"
 #include "linux/sleep_inhibitor_logind.h"
 
@@ -14,6 +15,13 @@ HttpLayerFactory LinuxHttpLayers(const UpdaterSettings& settings)
     CurlHttpLayer::Options options;
     options.stallTime = std::chrono::seconds(settings.stallSeconds);
     return WithCertificateStoreCheck(CurlHttpLayer::Factory(options));
+}
+
+std::unique_ptr<SignatureCheck> MakeLinuxSignatureCheck(const UpdaterSettings& settings)
+{
+    if (!settings.updateKey) return nullptr;
+    // Checked at start; should the text still not parse, the empty key verifies nothing.
+    return std::make_unique<OpenSslSignatureCheck>(ParseUpdateKey(*settings.updateKey).value_or(UpdateKey{}));
 }
 
 LinuxUpdaterWiring WireLinuxUpdater(const UpdaterSettings& settings, UiChannel::Wake wake,
@@ -25,6 +33,7 @@ LinuxUpdaterWiring WireLinuxUpdater(const UpdaterSettings& settings, UiChannel::
     wiring.workers =
         std::make_unique<UpdaterWorkers>(*wiring.bus, LinuxHttpLayers(settings), settings.updateServer, *wiring.channel,
                                          std::make_unique<OpenSslSha256>(), std::make_unique<LogindSleepInhibitor>());
+    wiring.workers->setSignatureCheck(MakeLinuxSignatureCheck(settings));
     auto write = std::make_unique<WriterProcessWrite>(settings);
     wiring.write = write.get();
     wiring.workers->setDeviceWrite(std::move(write));

@@ -25,6 +25,10 @@ struct LinuxUpdaterWiring {
     WriterProcessWrite* write = nullptr;  // the workers' device write
 };
 
+// The maker's signature check when the settings set the key (UpdateKey), else null. A key
+// the settings check refused checks nothing as good.
+std::unique_ptr<SignatureCheck> MakeLinuxSignatureCheck(const UpdaterSettings& settings);
+
 // `wake` wakes the window's thread when the channel holds something; `deferral`, when
 // not null, holds the program's end back while the device is written.
 LinuxUpdaterWiring WireLinuxUpdater(const UpdaterSettings& settings, UiChannel::Wake wake,

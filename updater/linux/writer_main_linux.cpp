@@ -9,7 +9,7 @@
 //                 known only then (--size N); closed with no message: nothing to write
 //   descriptor 4: the report pipe (writer_report_linux.h)
 //   quarn-writer --source server|file --from TEXT --write-stall-seconds S
-//                [--simulator-dir FOLDER | --usb-ids IDS]
+//                [--signature checked|none] [--simulator-dir FOLDER | --usb-ids IDS]
 //
 // Not meant to be run by hand: it is started in a session of its own, with every signal
 // that could end it blocked.
@@ -67,6 +67,7 @@ struct WriterOptions {
     std::uint64_t size = 0;
     std::string source;
     std::string from;
+    std::string signature = kHistorySignatureNone;
     UpdaterSettings settings;
 };
 
@@ -89,6 +90,9 @@ bool ParseOptions(const std::vector<std::string_view>& arguments, WriterOptions&
             options.source = value;
         } else if (name == "--from") {
             options.from = value;
+        } else if (name == "--signature" && (value == std::string_view(kHistorySignatureChecked) ||
+                                             value == std::string_view(kHistorySignatureNone))) {
+            options.signature = value;
         } else if (name == "--write-stall-seconds" && ParseNumber(value, number) && number > 0) {
             options.settings.writeStallSeconds = static_cast<unsigned>(number);
         } else if (name == "--simulator-dir") {
@@ -266,6 +270,7 @@ int main(int argc, char** argv)
     entry.sha256 = update != nullptr ? Hex(digest) : std::string();
     entry.source = options.source;
     entry.from = options.from;
+    entry.signature = options.signature;
     entry.frontEndPresent = report.frontEndPresent();
     if (const HistoryProblem problem = AppendToUpdateHistory(entry); !problem.path.empty()) {
         report.say(writer_report::HistoryProblem(problem.path, problem.reason));

@@ -19,6 +19,7 @@
 #include "core/update_block_linux.h"
 #include "core/update_buffer.h"
 #include "linux/writer_report_linux.h"
+#include "window/update_history.h"
 
 extern char** environ;
 

@@ -26,6 +26,7 @@ constexpr SettingPlace kSettingPlaces[] = {
     {SettingKind::UsbIds, "QUARN_USB_IDS", "UsbIds"},
     {SettingKind::Seconds, "QUARN_STALL_SECONDS", nullptr},
     {SettingKind::Seconds, "QUARN_WRITE_STALL_SECONDS", "WriteStallSeconds"},
+    {SettingKind::UpdateKey, "QUARN_UPDATE_KEY", "UpdateKey"},
 };
 
 // Checked byte for byte as well: Qt's reader lets much pass that is no settings file.

@@ -43,6 +43,8 @@ UpdaterSettings ReadUpdaterSettings()
     if (!settings.simulatorDir) settings.simulatorDir = Stored(stored, "SimulatorDir");
     settings.usbIds = Environment("QUARN_USB_IDS");
     if (!settings.usbIds) settings.usbIds = Stored(stored, "UsbIds");
+    settings.updateKey = Environment("QUARN_UPDATE_KEY");
+    if (!settings.updateKey) settings.updateKey = Stored(stored, "UpdateKey");
     if (auto stall = Environment("QUARN_STALL_SECONDS")) {
         const unsigned long seconds = std::strtoul(stall->c_str(), nullptr, 10);
         if (seconds > 0 && seconds < 3600) settings.stallSeconds = static_cast<unsigned>(seconds);

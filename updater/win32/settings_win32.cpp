@@ -4,8 +4,12 @@
 
 #include <cstdlib>
 
+#include "core/text_pattern.h"
+#include "core/texts.h"
 #include "core/wide_text_win32.h"
+#include "download/update_key.h"
 #include "framework/application_win32.h"
+#include "win32/settings_check_win32.h"
 
 namespace {
 
@@ -37,11 +41,36 @@ std::optional<unsigned> StallSecondsFromText(const std::optional<std::string>& t
     return StallSecondsFromNumber(std::strtoull(text->c_str(), nullptr, 10));
 }
 
+// The maker's key and where it was found: the environment wins over the profile.
+struct FoundKey {
+    std::string name;
+    std::string value;
+};
+
+std::optional<FoundKey> UpdateKeySetting()
+{
+    if (auto value = Environment(L"QUARN_UPDATE_KEY")) return FoundKey{"QUARN_UPDATE_KEY", *value};
+    if (const Win32Application* app = Win32Application::Instance()) {
+        if (const auto text = app->GetProfileText(L"UpdateKey"); text && !text->empty())
+            return FoundKey{"UpdateKey (in HKEY_CURRENT_USER\\Software\\Quarn Technology\\QuarnUpdater)",
+                            Utf8FromWide(*text)};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::string UpdateKeyProblem()
+{
+    const std::optional<FoundKey> key = UpdateKeySetting();
+    if (!key || ParseUpdateKey(key->value)) return {};
+    return texts::Fill(texts::kSettingWrong, {key->name, key->value, texts::kMustBeUpdateKey});
+}
 
 // On Windows the stored settings are the program's profile in the registry,
 // HKEY_CURRENT_USER\Software\Quarn Technology\QuarnUpdater: the update server
-// (UpdateServer, text) and the write stall time (WriteStallSeconds, a DWORD or text).
+// (UpdateServer, text), the write stall time (WriteStallSeconds, a DWORD or text) and the
+// maker's key (UpdateKey, text).
 // The device is always the one the USB driver presents, and a stalled download is left
 // to WinINet.
 UpdaterSettings ReadUpdaterSettings()
@@ -60,5 +89,6 @@ UpdaterSettings ReadUpdaterSettings()
     settings.updateServer = Environment(L"QUARN_UPDATE_SERVER").value_or(storedServer.value_or(kDefaultUpdateServer));
     settings.writeStallSeconds = StallSecondsFromText(Environment(L"QUARN_WRITE_STALL_SECONDS"))
                                      .value_or(storedWriteStall.value_or(settings.writeStallSeconds));
+    if (const std::optional<FoundKey> key = UpdateKeySetting()) settings.updateKey = key->value;
     return settings;
 }

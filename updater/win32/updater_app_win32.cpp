@@ -11,11 +11,14 @@
 #include "device/device_bus_win32.h"
 #include "download/download_wininet.h"
 #include "download/sha256_win32.h"
+#include "download/signature_check_win32.h"
 #include "win32/notifier_win32.h"
 #include "win32/registered_messages_win32.h"
+#include "win32/settings_check_win32.h"
 #include "win32/sleep_inhibitor_win32.h"
 #include "win32/updater_dialog_win32.h"
 #include "window/settings.h"
+#include "window/settings_problem_services.h"
 #include "window/updater_workers.h"
 
 // The one application object, constructed before WinMain.
@@ -116,8 +119,14 @@ BOOL CQuarnUpdaterApp::InitInstance()
     };
     UpdaterWorkers workers(bus, makeHttpLayer, settings.updateServer, notifier, std::make_unique<Win32Sha256>(),
                            std::make_unique<Win32SleepInhibitor>());
+    // A maker's key set wrong is said in the status line, and nothing is looked for or
+    // downloaded; set right, only the updates it signed are written.
+    SettingsProblemServices keyProblem(UpdateKeyProblem());
+    const bool keyWrong = !keyProblem.deviceAccessProblem().empty();
+    if (settings.updateKey && !keyWrong)
+        workers.setSignatureCheck(std::make_unique<CngSignatureCheck>(*ParseUpdateKey(*settings.updateKey)));
     {
-        UpdaterDialogWin32 dlg(workers, notifier);
+        UpdaterDialogWin32 dlg(keyWrong ? static_cast<UpdaterServices&>(keyProblem) : workers, notifier);
         m_pMainWnd = &dlg;
         dlg.DoModal();
         EndWorkers(notifier, downloads, workers);

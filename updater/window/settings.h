@@ -14,6 +14,8 @@ struct UpdaterSettings {
     unsigned stallSeconds = 30;               // a download slower than the floor this long fails
     unsigned writeStallSeconds = 60;          // a Quarn that takes nothing this long in a row has
                                               // stopped answering (WriteStallSeconds)
+    std::optional<std::string> updateKey;     // the maker's public key (UpdateKey, base64 of its
+                                              // DER); set: only updates it signed are used
 };
 
 inline constexpr char kSettingsHome[] = "Quarn Technology";

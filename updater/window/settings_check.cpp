@@ -8,6 +8,7 @@
 #include "core/texts.h"
 #include "device/usb_ids.h"
 #include "download/server_setting.h"
+#include "download/update_key.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ std::string Expected(SettingKind kind)
     case SettingKind::Folder: return std::string(texts::kMustBeFolder);
     case SettingKind::UsbIds: return std::string(texts::kMustBeUsbIds);
     case SettingKind::Seconds: return texts::Fill(texts::kMustBeSeconds, {std::to_string(kMaxSettingSeconds)});
+    case SettingKind::UpdateKey: return std::string(texts::kMustBeUpdateKey);
     }
     return {};
 }
@@ -68,6 +70,8 @@ std::string CheckSetting(const FoundSetting& setting)
         return ParseUsbIds(setting.value).error.empty() ? std::string() : Problem(setting, texts::kSettingWrong);
     case SettingKind::Seconds:
         return IsWholeSeconds(setting.value) ? std::string() : Problem(setting, texts::kSettingWrong);
+    case SettingKind::UpdateKey:
+        return ParseUpdateKey(setting.value) ? std::string() : Problem(setting, texts::kSettingWrong);
     }
     return {};
 }

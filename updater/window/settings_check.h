@@ -10,6 +10,7 @@ enum class SettingKind {
     Folder,        // an existing folder that this user can read
     UsbIds,        // vvvv:pppp[,vvvv:pppp...] in hexadecimal
     Seconds,       // a whole number of seconds, 1 to kMaxSettingSeconds
+    UpdateKey,     // an ECDSA P-256 public key: base64 of its DER SubjectPublicKeyInfo
 };
 
 inline constexpr unsigned long kMaxSettingSeconds = 3599;

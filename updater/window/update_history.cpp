@@ -7,7 +7,8 @@ namespace {
 
 constexpr char kPresent[] = "present";
 constexpr char kGone[] = "gone";
-constexpr std::size_t kFieldCount = 9;
+constexpr std::size_t kFieldCount = 10;
+constexpr std::size_t kFieldCountWithoutSignature = 9;
 
 void AppendEscaped(std::string& line, std::string_view field)
 {
@@ -49,8 +50,10 @@ std::string FormatHistoryLine(const HistoryEntry& entry)
     std::string line;
     const std::string size = std::to_string(entry.size);
     const std::string_view fields[kFieldCount] = {
-        entry.time,   entry.result, entry.text,   entry.quarn, size,
-        entry.sha256, entry.source, entry.from,   entry.frontEndPresent ? kPresent : kGone,
+        entry.time,      entry.result, entry.text,
+        entry.quarn,     size,         entry.sha256,
+        entry.source,    entry.from,   entry.frontEndPresent ? kPresent : kGone,
+        entry.signature,
     };
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         if (i > 0) line += '\t';
@@ -71,7 +74,7 @@ std::optional<HistoryEntry> ParseHistoryLine(std::string_view line)
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
-    if (fields.size() != kFieldCount) return std::nullopt;
+    if (fields.size() != kFieldCount && fields.size() != kFieldCountWithoutSignature) return std::nullopt;
     HistoryEntry entry;
     entry.time = fields[0];
     entry.result = fields[1];
@@ -85,5 +88,9 @@ std::optional<HistoryEntry> ParseHistoryLine(std::string_view line)
     entry.from = fields[7];
     if (fields[8] != kPresent && fields[8] != kGone) return std::nullopt;
     entry.frontEndPresent = fields[8] == kPresent;
+    if (fields.size() == kFieldCount) {
+        if (fields[9] != kHistorySignatureChecked && fields[9] != kHistorySignatureNone) return std::nullopt;
+        entry.signature = fields[9];
+    }
     return entry;
 }

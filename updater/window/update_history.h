@@ -17,12 +17,19 @@ struct HistoryEntry {
     std::string source;        // "server" or "file"
     std::string from;          // the update server setting, or the update file's path
     bool frontEndPresent = true;  // false: the window or terminal had gone before the write ended
+    // "checked": its signature verified with the maker's key (UpdateKey); "none": no key
+    // was set, as in the lines written before this field existed.
+    std::string signature = "none";
 };
+
+inline constexpr char kHistorySignatureChecked[] = "checked";
+inline constexpr char kHistorySignatureNone[] = "none";
 
 // The entry as one line of tab-separated fields, with "\n" at its end. A tab, a line end
 // or a backslash inside a field is written as \t, \n, \r or \\, so that every entry stays
 // one line whatever a path or a text holds.
 std::string FormatHistoryLine(const HistoryEntry& entry);
 
-// The entry a line holds (without its line end); nullopt for a line that is not one.
+// The entry a line holds (without its line end); nullopt for a line that is not one. A
+// line written before the signature field existed reads as one with "none".
 std::optional<HistoryEntry> ParseHistoryLine(std::string_view line);

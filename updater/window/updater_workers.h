@@ -9,6 +9,8 @@
 #include "device/device_bus.h"
 #include "download/http_layer.h"
 #include "download/sha256.h"
+#include "download/signature_check.h"
+#include "download/update_signature.h"
 #include "window/device_write.h"
 #include "window/dialog_controls.h"
 #include "window/sleep_inhibitor.h"
@@ -40,6 +42,14 @@ public:
     // Set before the first update worker starts.
     void setTerminationDeferral(TerminationDeferral* deferral) { m_deferral = deferral; }
 
+    // The maker's key (UpdateKey): with it, a download counts only when its signature
+    // verifies. Set before the first download starts.
+    void setSignatureCheck(std::unique_ptr<const SignatureCheck> check)
+    {
+        m_signatureCheck = std::move(check);
+        m_signature.check = m_signatureCheck.get();
+    }
+
     // Asks a running download to stop and waits for every worker to end. Call after the
     // notifier no longer delivers, so that no worker waits for the window.
     void stop();
@@ -50,6 +60,8 @@ private:
     std::string m_server;
     Notifier& m_notifier;
     std::unique_ptr<const Sha256> m_sha256;
+    std::unique_ptr<const SignatureCheck> m_signatureCheck;
+    MakerSignature m_signature;  // used by one download at a time
     std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
     std::unique_ptr<DeviceWrite> m_write;
     TerminationDeferral* m_deferral = nullptr;

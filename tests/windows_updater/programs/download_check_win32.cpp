@@ -4,15 +4,17 @@
 //   {"event": "message", "text": "..."}
 //   {"event": "end", "buffer_size": N, "buffer_sha256": "hex", "elapsed_ms": N}
 //
-//   download_check --server HOST:PORT [--abort-after-ms N]
+//   download_check --server HOST:PORT [--abort-after-ms N] [--update-key BASE64]
 // --abort-after-ms aborts the download from another thread after N ms, as the window's
-// closing does.
+// closing does. --update-key sets the maker's key: the download then counts only when its
+// X-Quarn-Signature verifies with CNG; the end event's "signature" is the text that did.
 #include <windows.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -20,18 +22,23 @@
 #include "download/download_wininet.h"
 #include "download/download_worker.h"
 #include "download/sha256_win32.h"
+#include "download/signature_check_win32.h"
+#include "download/update_key.h"
 #include "download_report.h"
 
 int main(int argc, char** argv)
 {
     std::string server;
     long abortAfterMs = -1;
+    std::optional<UpdateKey> key;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
         if (name == "--server")
             server = argv[i + 1];
         else if (name == "--abort-after-ms")
             abortAfterMs = std::atol(argv[i + 1]);
+        else if (name == "--update-key" && (key = ParseUpdateKey(argv[i + 1])))
+            continue;
         else
             return 2;
     }
@@ -48,9 +55,12 @@ int main(int argc, char** argv)
     const auto started = std::chrono::steady_clock::now();
     PrintingNotifier notifier;
     Win32Sha256 sha256;
+    std::optional<CngSignatureCheck> check;
+    if (key) check.emplace(*key);
+    MakerSignature signature{check ? &*check : nullptr, {}};
     {
         WinInetHttpLayer http(&abort);
-        DownloadWorker(http, server, notifier, sha256);
+        DownloadWorker(http, server, notifier, sha256, check ? &signature : nullptr);
     }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
@@ -58,8 +68,9 @@ int main(int argc, char** argv)
 
     const std::string digest =
         UpdateBuffer.data != nullptr ? Hex(sha256.digest(UpdateBuffer.data, UpdateBuffer.size)) : "";
-    std::printf("{\"event\": \"end\", \"buffer_size\": %u, \"buffer_sha256\": \"%s\", \"elapsed_ms\": %lld}\n",
-                UpdateBuffer.size, digest.c_str(), static_cast<long long>(elapsed));
+    std::printf("{\"event\": \"end\", \"buffer_size\": %u, \"buffer_sha256\": \"%s\", \"elapsed_ms\": %lld, "
+                "\"signature\": \"%s\"}\n",
+                UpdateBuffer.size, digest.c_str(), static_cast<long long>(elapsed), signature.verifiedText.c_str());
     ReleaseUpdateBuffer();
     return 0;
 }

@@ -184,6 +184,30 @@
         <translation>Der Zertifikatsspeicher des Systems (%1) fehlt, daher kann der https://-Update-Server nicht geprüft werden, und es wurde nichts heruntergeladen. Installieren Sie das Paket ca-certificates.</translation>
     </message>
     <message>
+        <source>The update carries no signature (%1), but the maker&apos;s key (UpdateKey) is set, so the update was not used.</source>
+        <translation>Das Update trägt keine Signatur (%1), aber der Schlüssel des Herstellers (UpdateKey) ist gesetzt, daher wurde das Update nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not base64, so the update was not used.</source>
+        <translation>Die Signatur des Updates (%1) ist kein Base64, daher wurde das Update nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not an ECDSA signature in DER form, so the update was not used.</source>
+        <translation>Die Signatur des Updates (%1) ist keine ECDSA-Signatur in DER-Form, daher wurde das Update nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) does not match the update and the maker&apos;s key (UpdateKey): the update was changed on its way, or signed with another key, so it was not used.</source>
+        <translation>Die Signatur des Updates (%1) passt nicht zum Update und zum Schlüssel des Herstellers (UpdateKey): Das Update wurde unterwegs verändert oder mit einem anderen Schlüssel signiert, daher wurde es nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The maker&apos;s key (UpdateKey) is set, but this Windows cannot check signatures (it lacks CNG, the cryptography of Windows Vista and later), so the update was not used.</source>
+        <translation>Der Schlüssel des Herstellers (UpdateKey) ist gesetzt, aber dieses Windows kann keine Signaturen prüfen (ihm fehlt CNG, die Kryptografie von Windows Vista und neuer), daher wurde das Update nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The update file&apos;s signature %1 cannot be read (%2), but the maker&apos;s key (UpdateKey) is set, so the update file was not used.</source>
+        <translation>Die Signatur der Update-Datei, %1, kann nicht gelesen werden (%2), aber der Schlüssel des Herstellers (UpdateKey) ist gesetzt, daher wurde die Update-Datei nicht verwendet.</translation>
+    </message>
+    <message>
         <source>Update failed: the Quarn could not be opened.</source>
         <translation>Update fehlgeschlagen: Der Quarn konnte nicht geöffnet werden.</translation>
     </message>
@@ -256,6 +280,10 @@
         <translation>Das Schreiben lief bis zum Ende weiter, nachdem das Fenster oder Terminal, das es begonnen hatte, verschwunden war.</translation>
     </message>
     <message>
+        <source>Its signature was checked with the maker&apos;s key.</source>
+        <translation>Seine Signatur wurde mit dem Schlüssel des Herstellers geprüft.</translation>
+    </message>
+    <message>
         <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
         <translation>--history steht allein (oder mit --json): Es gibt den Verlauf aus und schreibt nichts</translation>
     </message>
@@ -322,6 +350,10 @@
     <message>
         <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
         <translation>USB-Kennungen als vvvv:pppp[,vvvv:pppp...] in Hexadezimalschreibweise</translation>
+    </message>
+    <message>
+        <source>an ECDSA P-256 public key: the base64 of its DER SubjectPublicKeyInfo, as openssl pkey -pubout -outform DER | base64 -w0 prints it</source>
+        <translation>ein öffentlicher ECDSA-P-256-Schlüssel: das Base64 seiner DER-SubjectPublicKeyInfo, wie openssl pkey -pubout -outform DER | base64 -w0 es ausgibt</translation>
     </message>
     <message>
         <source>a whole number of seconds from 1 to %1</source>

@@ -184,6 +184,30 @@
         <translation>Falta el almacén de certificados del sistema (%1), así que no se puede comprobar el servidor de actualizaciones https:// y no se descargó nada. Instale el paquete ca-certificates.</translation>
     </message>
     <message>
+        <source>The update carries no signature (%1), but the maker&apos;s key (UpdateKey) is set, so the update was not used.</source>
+        <translation>La actualización no lleva firma (%1), pero la clave del fabricante (UpdateKey) está configurada, así que la actualización no se usó.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not base64, so the update was not used.</source>
+        <translation>La firma de la actualización (%1) no está en base64, así que la actualización no se usó.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not an ECDSA signature in DER form, so the update was not used.</source>
+        <translation>La firma de la actualización (%1) no es una firma ECDSA en formato DER, así que la actualización no se usó.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) does not match the update and the maker&apos;s key (UpdateKey): the update was changed on its way, or signed with another key, so it was not used.</source>
+        <translation>La firma de la actualización (%1) no corresponde a la actualización y a la clave del fabricante (UpdateKey): la actualización se modificó por el camino o se firmó con otra clave, así que no se usó.</translation>
+    </message>
+    <message>
+        <source>The maker&apos;s key (UpdateKey) is set, but this Windows cannot check signatures (it lacks CNG, the cryptography of Windows Vista and later), so the update was not used.</source>
+        <translation>La clave del fabricante (UpdateKey) está configurada, pero este Windows no puede comprobar firmas (le falta CNG, la criptografía de Windows Vista y posteriores), así que la actualización no se usó.</translation>
+    </message>
+    <message>
+        <source>The update file&apos;s signature %1 cannot be read (%2), but the maker&apos;s key (UpdateKey) is set, so the update file was not used.</source>
+        <translation>La firma del archivo de actualización, %1, no se puede leer (%2), pero la clave del fabricante (UpdateKey) está configurada, así que el archivo de actualización no se usó.</translation>
+    </message>
+    <message>
         <source>Update failed: the Quarn could not be opened.</source>
         <translation>Error en la actualización: no se pudo abrir el Quarn.</translation>
     </message>
@@ -256,6 +280,10 @@
         <translation>La escritura continuó hasta el final después de que se cerrara la ventana o el terminal que la inició.</translation>
     </message>
     <message>
+        <source>Its signature was checked with the maker&apos;s key.</source>
+        <translation>Su firma se comprobó con la clave del fabricante.</translation>
+    </message>
+    <message>
         <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
         <translation>--history va solo (o con --json): muestra el historial y no escribe nada</translation>
     </message>
@@ -322,6 +350,10 @@
     <message>
         <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
         <translation>identificadores USB con la forma vvvv:pppp[,vvvv:pppp...] en hexadecimal</translation>
+    </message>
+    <message>
+        <source>an ECDSA P-256 public key: the base64 of its DER SubjectPublicKeyInfo, as openssl pkey -pubout -outform DER | base64 -w0 prints it</source>
+        <translation>una clave pública ECDSA P-256: el base64 de su SubjectPublicKeyInfo en DER, tal como lo muestra openssl pkey -pubout -outform DER | base64 -w0</translation>
     </message>
     <message>
         <source>a whole number of seconds from 1 to %1</source>

@@ -184,6 +184,30 @@
         <translation>Le magasin de certificats du système (%1) est absent&#xa0;: le serveur de mise à jour https:// ne peut pas être vérifié et rien n&apos;a été téléchargé. Installez le paquet ca-certificates.</translation>
     </message>
     <message>
+        <source>The update carries no signature (%1), but the maker&apos;s key (UpdateKey) is set, so the update was not used.</source>
+        <translation>La mise à jour ne porte aucune signature (%1), mais la clé du fabricant (UpdateKey) est définie&#xa0;: la mise à jour n&apos;a donc pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not base64, so the update was not used.</source>
+        <translation>La signature de la mise à jour (%1) n&apos;est pas en base64&#xa0;: la mise à jour n&apos;a donc pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not an ECDSA signature in DER form, so the update was not used.</source>
+        <translation>La signature de la mise à jour (%1) n&apos;est pas une signature ECDSA au format DER&#xa0;: la mise à jour n&apos;a donc pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) does not match the update and the maker&apos;s key (UpdateKey): the update was changed on its way, or signed with another key, so it was not used.</source>
+        <translation>La signature de la mise à jour (%1) ne correspond pas à la mise à jour et à la clé du fabricant (UpdateKey)&#xa0;: la mise à jour a été modifiée en chemin, ou signée avec une autre clé, elle n&apos;a donc pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>The maker&apos;s key (UpdateKey) is set, but this Windows cannot check signatures (it lacks CNG, the cryptography of Windows Vista and later), so the update was not used.</source>
+        <translation>La clé du fabricant (UpdateKey) est définie, mais ce Windows ne peut pas vérifier de signatures (il lui manque CNG, la cryptographie de Windows Vista et des versions ultérieures)&#xa0;: la mise à jour n&apos;a donc pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>The update file&apos;s signature %1 cannot be read (%2), but the maker&apos;s key (UpdateKey) is set, so the update file was not used.</source>
+        <translation>La signature du fichier de mise à jour, %1, ne peut pas être lue (%2), mais la clé du fabricant (UpdateKey) est définie&#xa0;: le fichier de mise à jour n&apos;a donc pas été utilisé.</translation>
+    </message>
+    <message>
         <source>Update failed: the Quarn could not be opened.</source>
         <translation>Échec de la mise à jour&#xa0;: impossible d&apos;ouvrir le Quarn.</translation>
     </message>
@@ -256,6 +280,10 @@
         <translation>L'écriture est allée jusqu'au bout après la disparition de la fenêtre ou du terminal qui l'avait lancée.</translation>
     </message>
     <message>
+        <source>Its signature was checked with the maker&apos;s key.</source>
+        <translation>Sa signature a été vérifiée avec la clé du fabricant.</translation>
+    </message>
+    <message>
         <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
         <translation>--history s'emploie seul (ou avec --json)&#xa0;: il affiche l'historique et n'écrit rien</translation>
     </message>
@@ -322,6 +350,10 @@
     <message>
         <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
         <translation>des identifiants USB sous la forme vvvv:pppp[,vvvv:pppp...] en hexadécimal</translation>
+    </message>
+    <message>
+        <source>an ECDSA P-256 public key: the base64 of its DER SubjectPublicKeyInfo, as openssl pkey -pubout -outform DER | base64 -w0 prints it</source>
+        <translation>une clé publique ECDSA P-256&#xa0;: le base64 de son SubjectPublicKeyInfo DER, tel que l&apos;affiche openssl pkey -pubout -outform DER | base64 -w0</translation>
     </message>
     <message>
         <source>a whole number of seconds from 1 to %1</source>

@@ -184,6 +184,30 @@
         <translation>システムの証明書ストア（%1）がないため、https:// の更新サーバーを確認できず、何もダウンロードしませんでした。ca-certificates パッケージをインストールしてください。</translation>
     </message>
     <message>
+        <source>The update carries no signature (%1), but the maker&apos;s key (UpdateKey) is set, so the update was not used.</source>
+        <translation>更新に署名（%1）がありませんが、メーカーの鍵（UpdateKey）が設定されているため、更新は使用されませんでした。</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not base64, so the update was not used.</source>
+        <translation>更新の署名（%1）が base64 ではないため、更新は使用されませんでした。</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not an ECDSA signature in DER form, so the update was not used.</source>
+        <translation>更新の署名（%1）が DER 形式の ECDSA 署名ではないため、更新は使用されませんでした。</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) does not match the update and the maker&apos;s key (UpdateKey): the update was changed on its way, or signed with another key, so it was not used.</source>
+        <translation>更新の署名（%1）が更新とメーカーの鍵（UpdateKey）に一致しません。更新が途中で変更されたか、別の鍵で署名されたため、使用されませんでした。</translation>
+    </message>
+    <message>
+        <source>The maker&apos;s key (UpdateKey) is set, but this Windows cannot check signatures (it lacks CNG, the cryptography of Windows Vista and later), so the update was not used.</source>
+        <translation>メーカーの鍵（UpdateKey）が設定されていますが、この Windows は署名を検証できません（Windows Vista 以降の暗号機能である CNG がありません）。そのため、更新は使用されませんでした。</translation>
+    </message>
+    <message>
+        <source>The update file&apos;s signature %1 cannot be read (%2), but the maker&apos;s key (UpdateKey) is set, so the update file was not used.</source>
+        <translation>更新ファイルの署名 %1 を読み取れません（%2）が、メーカーの鍵（UpdateKey）が設定されているため、更新ファイルは使用されませんでした。</translation>
+    </message>
+    <message>
         <source>Update failed: the Quarn could not be opened.</source>
         <translation>更新に失敗しました: Quarn を開けませんでした。</translation>
     </message>
@@ -256,6 +280,10 @@
         <translation>書き込みを開始したウィンドウまたは端末がなくなった後も、書き込みは最後まで続きました。</translation>
     </message>
     <message>
+        <source>Its signature was checked with the maker&apos;s key.</source>
+        <translation>署名はメーカーの鍵で検証されました。</translation>
+    </message>
+    <message>
         <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
         <translation>--history は単独で (または --json と) 使います: 履歴を表示するだけで、何も書き込みません</translation>
     </message>
@@ -322,6 +350,10 @@
     <message>
         <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
         <translation>16 進数の vvvv:pppp[,vvvv:pppp...] 形式の USB 識別子</translation>
+    </message>
+    <message>
+        <source>an ECDSA P-256 public key: the base64 of its DER SubjectPublicKeyInfo, as openssl pkey -pubout -outform DER | base64 -w0 prints it</source>
+        <translation>ECDSA P-256 公開鍵：DER 形式の SubjectPublicKeyInfo を base64 にしたもの（openssl pkey -pubout -outform DER | base64 -w0 が出力する形）</translation>
     </message>
     <message>
         <source>a whole number of seconds from 1 to %1</source>

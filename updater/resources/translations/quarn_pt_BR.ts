@@ -184,6 +184,30 @@
         <translation>O repositório de certificados do sistema (%1) está ausente, por isso o servidor de atualização https:// não pode ser verificado e nada foi baixado. Instale o pacote ca-certificates.</translation>
     </message>
     <message>
+        <source>The update carries no signature (%1), but the maker&apos;s key (UpdateKey) is set, so the update was not used.</source>
+        <translation>A atualização não traz assinatura (%1), mas a chave do fabricante (UpdateKey) está definida, então a atualização não foi usada.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not base64, so the update was not used.</source>
+        <translation>A assinatura da atualização (%1) não está em base64, então a atualização não foi usada.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not an ECDSA signature in DER form, so the update was not used.</source>
+        <translation>A assinatura da atualização (%1) não é uma assinatura ECDSA no formato DER, então a atualização não foi usada.</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) does not match the update and the maker&apos;s key (UpdateKey): the update was changed on its way, or signed with another key, so it was not used.</source>
+        <translation>A assinatura da atualização (%1) não corresponde à atualização e à chave do fabricante (UpdateKey): a atualização foi alterada no caminho ou assinada com outra chave, então não foi usada.</translation>
+    </message>
+    <message>
+        <source>The maker&apos;s key (UpdateKey) is set, but this Windows cannot check signatures (it lacks CNG, the cryptography of Windows Vista and later), so the update was not used.</source>
+        <translation>A chave do fabricante (UpdateKey) está definida, mas este Windows não consegue verificar assinaturas (falta-lhe o CNG, a criptografia do Windows Vista e posteriores), então a atualização não foi usada.</translation>
+    </message>
+    <message>
+        <source>The update file&apos;s signature %1 cannot be read (%2), but the maker&apos;s key (UpdateKey) is set, so the update file was not used.</source>
+        <translation>A assinatura do arquivo de atualização, %1, não pode ser lida (%2), mas a chave do fabricante (UpdateKey) está definida, então o arquivo de atualização não foi usado.</translation>
+    </message>
+    <message>
         <source>Update failed: the Quarn could not be opened.</source>
         <translation>Falha na atualização: não foi possível abrir o Quarn.</translation>
     </message>
@@ -256,6 +280,10 @@
         <translation>A gravação continuou até o fim depois que a janela ou o terminal que a iniciou foi fechado.</translation>
     </message>
     <message>
+        <source>Its signature was checked with the maker&apos;s key.</source>
+        <translation>Sua assinatura foi verificada com a chave do fabricante.</translation>
+    </message>
+    <message>
         <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
         <translation>--history é usado sozinho (ou com --json): mostra o histórico e não grava nada</translation>
     </message>
@@ -322,6 +350,10 @@
     <message>
         <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
         <translation>identificadores USB no formato vvvv:pppp[,vvvv:pppp...] em hexadecimal</translation>
+    </message>
+    <message>
+        <source>an ECDSA P-256 public key: the base64 of its DER SubjectPublicKeyInfo, as openssl pkey -pubout -outform DER | base64 -w0 prints it</source>
+        <translation>uma chave pública ECDSA P-256: o base64 do seu SubjectPublicKeyInfo em DER, como openssl pkey -pubout -outform DER | base64 -w0 o mostra</translation>
     </message>
     <message>
         <source>a whole number of seconds from 1 to %1</source>

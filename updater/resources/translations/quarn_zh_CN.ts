@@ -184,6 +184,30 @@
         <translation>系统证书存储（%1）缺失，因此无法验证 https:// 更新服务器，未下载任何内容。请安装 ca-certificates 软件包。</translation>
     </message>
     <message>
+        <source>The update carries no signature (%1), but the maker&apos;s key (UpdateKey) is set, so the update was not used.</source>
+        <translation>更新没有签名（%1），但已设置制造商的密钥（UpdateKey），因此未使用该更新。</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not base64, so the update was not used.</source>
+        <translation>更新的签名（%1）不是 base64，因此未使用该更新。</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) is not an ECDSA signature in DER form, so the update was not used.</source>
+        <translation>更新的签名（%1）不是 DER 格式的 ECDSA 签名，因此未使用该更新。</translation>
+    </message>
+    <message>
+        <source>The update&apos;s signature (%1) does not match the update and the maker&apos;s key (UpdateKey): the update was changed on its way, or signed with another key, so it was not used.</source>
+        <translation>更新的签名（%1）与更新及制造商的密钥（UpdateKey）不符：更新在传输途中被更改，或由其他密钥签名，因此未使用该更新。</translation>
+    </message>
+    <message>
+        <source>The maker&apos;s key (UpdateKey) is set, but this Windows cannot check signatures (it lacks CNG, the cryptography of Windows Vista and later), so the update was not used.</source>
+        <translation>已设置制造商的密钥（UpdateKey），但此 Windows 无法验证签名（它缺少 CNG，即 Windows Vista 及更高版本的加密功能），因此未使用该更新。</translation>
+    </message>
+    <message>
+        <source>The update file&apos;s signature %1 cannot be read (%2), but the maker&apos;s key (UpdateKey) is set, so the update file was not used.</source>
+        <translation>无法读取更新文件的签名 %1（%2），但已设置制造商的密钥（UpdateKey），因此未使用该更新文件。</translation>
+    </message>
+    <message>
         <source>Update failed: the Quarn could not be opened.</source>
         <translation>更新失败：无法打开 Quarn。</translation>
     </message>
@@ -256,6 +280,10 @@
         <translation>启动写入的窗口或终端关闭后，写入仍继续直至完成。</translation>
     </message>
     <message>
+        <source>Its signature was checked with the maker&apos;s key.</source>
+        <translation>其签名已用制造商的密钥验证。</translation>
+    </message>
+    <message>
         <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
         <translation>--history 只能单独使用（或与 --json 一起）：它只显示历史记录，不写入任何内容</translation>
     </message>
@@ -322,6 +350,10 @@
     <message>
         <source>USB identifiers as vvvv:pppp[,vvvv:pppp...] in hexadecimal</source>
         <translation>十六进制的 USB 标识符，格式为 vvvv:pppp[,vvvv:pppp...]</translation>
+    </message>
+    <message>
+        <source>an ECDSA P-256 public key: the base64 of its DER SubjectPublicKeyInfo, as openssl pkey -pubout -outform DER | base64 -w0 prints it</source>
+        <translation>ECDSA P-256 公钥：其 DER 格式 SubjectPublicKeyInfo 的 base64，即 openssl pkey -pubout -outform DER | base64 -w0 输出的内容</translation>
     </message>
     <message>
         <source>a whole number of seconds from 1 to %1</source>

@@ -1,0 +1,208 @@
+"""Signed updates end to end: real keys and signatures made by openssl, the local update
+server signing as a maker would (--sign-key), the real quarn-update and quarn-sim. With
+the maker's key set (QUARN_UPDATE_KEY, UpdateKey) only an update whose X-Quarn-Signature
+verifies is written or saved; --save keeps the signature beside the update and --file
+checks it; the history and --json say whether the signature was checked."""
+
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "network"))
+from test_quarn_update import QUARN_SIM, QUARN_UPDATE, SERVER_SCRIPT, Peer, protocol, read_record  # noqa: E402
+import signature_cases  # noqa: E402  (the table the Windows build runs too)
+from signature_cases import HEADER, KEY_MUST_BE, MISSING, NOT_BASE64, WRONG  # noqa: E402
+
+UPDATE = bytes((i * 13 + 5) & 0xFF for i in range(1024 + 40 * 2048 + 9))
+FILE_NOT_USED = "The update file could not be used; nothing was written to the Quarn."
+NOT_SAVED = "The update could not be downloaded; nothing was saved."
+
+
+class SignedUpdates(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.key_dir = tempfile.TemporaryDirectory(prefix="qk")
+        cls.keys = signature_cases.Keys(cls.key_dir.name)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.key_dir.cleanup()
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory(prefix="qs")
+        self.sim_dir = os.path.join(self.dir.name, "sim")
+        os.makedirs(self.sim_dir, mode=0o700)
+        self.record = os.path.join(self.dir.name, "record.txt")
+        self.config = os.path.join(self.dir.name, "config")
+        self.state = os.path.join(self.dir.name, "state")
+        self.served = os.path.join(self.dir.name, "served.bin")
+        with open(self.served, "wb") as f:
+            f.write(UPDATE)
+        self.peers = []
+
+    def tearDown(self):
+        for peer in reversed(self.peers):
+            peer.stop()
+        self.dir.cleanup()
+
+    def server(self, *options):
+        peer = Peer([sys.executable, SERVER_SCRIPT, "--port", "0", "--update", self.served, *options])
+        self.peers.append(peer)
+        return "127.0.0.1:" + peer.ready_line.split()[-1]
+
+    def sim(self):
+        """A fresh simulated Quarn with an empty record (one that went on writing to a
+        removed record would show nothing)."""
+        for peer in [p for p in self.peers if p is getattr(self, "quarn", None)]:
+            peer.stop()
+            self.peers.remove(peer)
+        if os.path.exists(self.record):
+            os.unlink(self.record)
+        self.quarn = Peer([QUARN_SIM, "--dir", self.sim_dir, "--record", self.record])
+        self.peers.append(self.quarn)
+
+    def run_cli(self, *args, server="127.0.0.1:9", key=None):
+        env = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, QUARN_UPDATE_SERVER=server, QUARN_STALL_SECONDS="5",
+                   XDG_CONFIG_HOME=self.config, XDG_STATE_HOME=self.state)
+        env.pop("QUARN_UPDATE_KEY", None)
+        if key is not None:
+            env["QUARN_UPDATE_KEY"] = key
+        return subprocess.run([QUARN_UPDATE, *args], env=env, capture_output=True, text=True, timeout=60)
+
+    def history(self):
+        result = self.run_cli("--history", "--json")
+        events = [json.loads(line) for line in result.stdout.splitlines()]
+        return [event for event in events if event["event"] == "history"]
+
+    def test_the_table_of_signatures_from_the_server(self):
+        for case in signature_cases.cases(self.keys, UPDATE):
+            with self.subTest(case.name):
+                server = self.server(*signature_cases.server_options(case, self.keys))
+                self.sim()
+                written_before = len(self.history())
+                result = self.run_cli("--json", "--wait", "5", server=server,
+                                      key=self.keys.maker_public if case.key_set else None)
+                events = [json.loads(line) for line in result.stdout.splitlines()]
+                if case.refused is None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(read_record(self.record), protocol(UPDATE))
+                    checked = "checked" if case.key_set else "none"
+                    self.assertEqual(events[-2], {"event": "signature", "signature": checked})
+                    history = self.history()
+                    self.assertEqual(len(history), written_before + 1)
+                    self.assertEqual((history[-1]["result"], history[-1]["signature"]), ("updated", checked))
+                else:
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertEqual(result.stderr.splitlines()[0],
+                                     "quarn-update: " + case.refused.format(where=HEADER))
+                    self.assertIn({"event": "message", "text": case.refused.format(where=HEADER)}, events)
+                    self.assertNotIn("signature", [e["event"] for e in events])
+                    self.assertEqual(events[-1]["result"], "failed")
+                    self.assertEqual(read_record(self.record), [])
+                    self.assertEqual(len(self.history()), written_before)
+
+    def test_a_key_that_is_no_key_stops_the_start(self):
+        server = self.server("--sign-key", self.keys.maker)
+        self.sim()
+        for name, value in self.keys.not_a_key().items():
+            with self.subTest(name):
+                result = self.run_cli("--wait", "5", server=server, key=value)
+                self.assertEqual(result.returncode, 78, result.stderr)
+                self.assertEqual(result.stderr.splitlines()[0], "quarn-update: The setting QUARN_UPDATE_KEY is "
+                                 f"\"{value}\", but it must be {KEY_MUST_BE}.")
+        # The same key kept in the stored settings.
+        folder = os.path.join(self.config, "Quarn Technology")
+        os.makedirs(folder)
+        settings = os.path.join(folder, "QuarnUpdater.conf")
+        with open(settings, "w") as f:
+            f.write("[General]\nUpdateKey=my-maker-key\n")
+        result = self.run_cli("--wait", "5", server=server)
+        self.assertEqual(result.returncode, 78, result.stderr)
+        self.assertEqual(result.stderr.splitlines()[0], f"quarn-update: The setting UpdateKey (in {settings}) is "
+                         f"\"my-maker-key\", but it must be {KEY_MUST_BE}.")
+        self.assertEqual(read_record(self.record), [])
+        # A right key there is taken, as from the environment.
+        with open(settings, "w") as f:
+            f.write(f"[General]\nUpdateKey=\"{self.keys.maker_public}\"\n")
+        self.assertEqual(self.run_cli("--wait", "5", server=server).returncode, 0)
+        self.assertEqual(self.history()[-1]["signature"], "checked")
+
+    def test_save_keeps_the_signature_beside_the_update_and_file_checks_it(self):
+        key = self.keys.maker_public
+        saved = os.path.join(self.dir.name, "update.bin")
+        signature = saved + ".sig"
+
+        # Refused: neither the update nor a signature is saved.
+        result = self.run_cli("--save", saved, server=self.server(), key=key)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stderr.splitlines(), ["quarn-update: " + MISSING.format(where=HEADER),
+                                                      "quarn-update: " + NOT_SAVED])
+        self.assertEqual(sorted(os.listdir(self.dir.name)), ["record.txt", "served.bin", "sim"]
+                         if os.path.exists(self.record) else ["served.bin", "sim"])
+
+        result = self.run_cli("--save", saved, "--json", server=self.server("--sign-key", self.keys.maker), key=key)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('{"event":"signature","signature":"checked"}', result.stdout.splitlines())
+        self.assertEqual(pathlib.Path(saved).read_bytes(), UPDATE)
+        line = pathlib.Path(signature).read_text()
+        self.assertTrue(line.endswith("\n") and line.count("\n") == 1, repr(line))
+        # What was saved is what the maker signed, as openssl itself checks it.
+        public = os.path.join(self.dir.name, "maker.pub.pem")
+        signature_cases.openssl("pkey", "-in", self.keys.maker, "-pubout", "-out", public)
+        der = os.path.join(self.dir.name, "signature.der")
+        pathlib.Path(der).write_bytes(__import__("base64").b64decode(line))
+        signature_cases.openssl("dgst", "-sha256", "-verify", public, "-signature", der, saved)
+
+        self.sim()
+        result = self.run_cli("--file", saved, "--wait", "5", key=key)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(read_record(self.record), protocol(UPDATE))
+        self.assertEqual(self.history()[-1]["signature"], "checked")
+        written = len(self.history())
+
+        changed = bytearray(UPDATE)
+        changed[5000] ^= 0x01
+        other_key = self.keys.signature(UPDATE, self.keys.other) + "\n"
+        rows = [
+            # what the pair becomes, the text, whether it is found before any Quarn is waited for
+            ("one byte of the update changed", bytes(changed), line, WRONG, False),
+            ("no signature file", UPDATE, None,
+             f"The update file's signature {signature} cannot be read (No such file or directory), but the maker's "
+             "key (UpdateKey) is set, so the update file was not used.", True),
+            ("signed with another key", UPDATE, other_key, WRONG, False),
+            ("a signature file that is not base64", UPDATE, "not*base64!\n", NOT_BASE64, True),
+            ("an empty signature file", UPDATE, "", MISSING, True),
+        ]
+        for name, update, sig_text, text, early in rows:
+            with self.subTest(name):
+                self.sim()
+                pathlib.Path(saved).write_bytes(update)
+                if sig_text is None:
+                    os.unlink(signature)
+                else:
+                    pathlib.Path(signature).write_text(sig_text)
+                result = self.run_cli("--file", saved, "--wait", "5", key=key)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                lines = result.stderr.splitlines()
+                self.assertEqual(lines[0], "quarn-update: " + text.format(where=signature))
+                # Refused at once, or after the read: then the file is said not to be used.
+                self.assertEqual(lines[1:], [] if early else ["quarn-update: " + FILE_NOT_USED])
+                self.assertEqual(read_record(self.record), [])
+                self.assertEqual(len(self.history()), written)
+
+        # Without the key the changed file is written as any file is: the key is what checks.
+        pathlib.Path(saved).write_bytes(bytes(changed))
+        self.sim()
+        result = self.run_cli("--file", saved, "--wait", "5")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(read_record(self.record), protocol(bytes(changed)))
+        self.assertEqual(self.history()[-1]["signature"], "none")
+
+
+if __name__ == "__main__":
+    unittest.main()
