@@ -71,6 +71,5 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
         }
     }
     if (options.file && options.save) return fail(std::string(texts::kFileWithSave));
-    if (options.sha256 && !options.file && !options.save) return fail(std::string(texts::kSha256WithoutFile));
     return parse;
 }

@@ -12,6 +12,7 @@
 #include "core/texts.h"
 #include "core/update_buffer.h"
 #include "download/download_worker.h"
+#include "download/sha512_openssl.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLaye
     const std::atomic<bool> cancel{false};
     {
         const std::unique_ptr<HttpLayer> http = makeHttpLayer(cancel);
-        DownloadWorker(*http, server, notifier, sha256);
+        const OpenSslSha512 sha512;
+        DownloadWorker(*http, server, notifier, sha256, {&sha512, std::nullopt});
     }
     std::string failure;
     if (!notifier.downloaded()) {

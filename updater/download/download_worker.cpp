@@ -14,6 +14,7 @@
 #include "download/body_framing.h"
 #include "download/header_map.h"
 #include "download/request_target.h"
+#include "download/update_answer.h"
 
 namespace {
 
@@ -99,8 +100,13 @@ enum class WindowState {
 // Reads the body of a 200 response into a new block entered in UpdateBuffer. Sets
 // `failure` when the body cannot be taken as the update.
 WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string& rawHeaders, const HeaderMap& headers,
-                         const Sha256& sha256, std::string& failure)
+                         const DigestChecks& checks, std::string& failure)
 {
+    const std::optional<std::uint64_t> announced = http.contentLength();
+    // An answer that is plainly not an update is refused before anything else is asked of it.
+    failure = UpdateAnswerProblem(rawHeaders, announced);
+    if (!failure.empty()) return WindowState::Present;
+
     // A body encoded or framed two ways is refused before any of it is fetched.
     failure = CheckBodyFraming(rawHeaders);
     if (!failure.empty()) return WindowState::Present;
@@ -112,7 +118,6 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
         return WindowState::Present;
     }
 
-    const std::optional<std::uint64_t> announced = http.contentLength();
     if (!announced) {
         failure = NoLengthText();
         return WindowState::Present;
@@ -160,15 +165,19 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
     }
 
     // Checked before the success below, which is what lets the device be written.
-    failure = CheckClaimedDigests(claimed, sha256, block, length);
+    failure = CheckDigests(claimed, checks, block, length);
     if (!failure.empty()) return WindowState::Present;
+    // A digest that could not be checked is said, never passed over in silence.
+    for (const std::string& unchecked : UncheckedDigestTexts(claimed, checks.sha512 != nullptr))
+        notifier.showMessage(unchecked);
 
     return notifier.send(Notification::DownloadComplete, 1) ? WindowState::Present : WindowState::Gone;
 }
 
 }  // namespace
 
-void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, const Sha256& sha256)
+void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, const Sha256& sha256,
+                    const DownloadChecks& checks)
 {
     std::string failure;
     WindowState window = WindowState::Present;
@@ -184,7 +193,8 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
         const std::string rawHeaders = http.rawHeaders();
         const HeaderMap headers = ParseRawHeaders(rawHeaders);
         if (status == kStatusOk) {
-            window = DownloadBody(http, notifier, rawHeaders, headers, sha256, failure);
+            window = DownloadBody(http, notifier, rawHeaders, headers, {sha256, checks.sha512, checks.pinnedSha256},
+                                  failure);
         } else if (status == kStatusServerError) {
             failure = ServerErrorText(headers);
             if (failure.empty()) failure = ServerErrorWithoutTextText();

@@ -8,6 +8,8 @@ foreach(file
     base64.cpp
     body_digest.cpp
     body_framing.cpp
+    shown_value.cpp
+    update_answer.cpp
     download_worker.cpp)
   list(APPEND QUARN_DOWNLOAD_LOGIC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${file})
 endforeach()

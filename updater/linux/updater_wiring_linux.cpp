@@ -6,6 +6,7 @@
 #include "download/certificate_store_curl.h"
 #include "download/download_curl.h"
 #include "download/sha256_openssl.h"
+#include "download/sha512_openssl.h"
 #include "linux/device_bus_choice_linux.h"
 #include "linux/sleep_inhibitor_logind.h"
 
@@ -25,6 +26,7 @@ LinuxUpdaterWiring WireLinuxUpdater(const UpdaterSettings& settings, UiChannel::
     wiring.workers =
         std::make_unique<UpdaterWorkers>(*wiring.bus, LinuxHttpLayers(settings), settings.updateServer, *wiring.channel,
                                          std::make_unique<OpenSslSha256>(), std::make_unique<LogindSleepInhibitor>());
+    wiring.workers->setSha512(std::make_unique<OpenSslSha512>());
     if (deferral != nullptr) wiring.workers->setTerminationDeferral(deferral);
     return wiring;
 }

@@ -11,6 +11,7 @@
 #include "device/device_bus_win32.h"
 #include "download/download_wininet.h"
 #include "download/sha256_win32.h"
+#include "download/sha512_win32.h"
 #include "win32/notifier_win32.h"
 #include "win32/registered_messages_win32.h"
 #include "win32/sleep_inhibitor_win32.h"
@@ -116,6 +117,7 @@ BOOL CQuarnUpdaterApp::InitInstance()
     };
     UpdaterWorkers workers(bus, makeHttpLayer, settings.updateServer, notifier, std::make_unique<Win32Sha256>(),
                            std::make_unique<Win32SleepInhibitor>());
+    workers.setSha512(std::make_unique<Win32Sha512>());
     {
         UpdaterDialogWin32 dlg(workers, notifier);
         m_pMainWnd = &dlg;

@@ -31,7 +31,7 @@ bool UpdaterWorkers::startDownloadWorker()
 {
     return m_threads.start([this] {
         std::unique_ptr<HttpLayer> http = m_makeHttpLayer(m_cancel);
-        DownloadWorker(*http, m_server, m_notifier, *m_sha256);
+        DownloadWorker(*http, m_server, m_notifier, *m_sha256, {m_sha512.get(), m_pinnedDigest});
     });
 }
 

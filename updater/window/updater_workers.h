@@ -3,12 +3,14 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/notifications.h"
 #include "device/device_bus.h"
 #include "download/http_layer.h"
 #include "download/sha256.h"
+#include "download/sha512.h"
 #include "window/dialog_controls.h"
 #include "window/sleep_inhibitor.h"
 #include "window/termination_deferral.h"
@@ -35,6 +37,14 @@ public:
     // Set before the first update worker starts.
     void setTerminationDeferral(TerminationDeferral* deferral) { m_deferral = deferral; }
 
+    // Checks the SHA-512 digests the update server claims; without it they are reported
+    // as unchecked. Set before the first download starts.
+    void setSha512(std::unique_ptr<const Sha512> sha512) { m_sha512 = std::move(sha512); }
+    // The SHA-256 digest every downloaded update must have (quarn-update --sha256),
+    // checked on the bytes in memory before the update counts as downloaded. Set before
+    // the first download starts.
+    void setPinnedDigest(std::optional<Sha256Digest> digest) { m_pinnedDigest = digest; }
+
     // Asks a running download to stop and waits for every worker to end. Call after the
     // notifier no longer delivers, so that no worker waits for the window.
     void stop();
@@ -45,6 +55,8 @@ private:
     std::string m_server;
     Notifier& m_notifier;
     std::unique_ptr<const Sha256> m_sha256;
+    std::unique_ptr<const Sha512> m_sha512;
+    std::optional<Sha256Digest> m_pinnedDigest;
     std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
     TerminationDeferral* m_deferral = nullptr;
     std::atomic<bool> m_cancel{false};
