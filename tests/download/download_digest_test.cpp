@@ -2,7 +2,9 @@
 // read, and what the window sees for each.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/update_buffer.h"
@@ -84,6 +86,9 @@ std::string Unreadable(const std::string& header, const std::string& value)
 }
 
 struct DigestCase {
+    DigestCase(const char* what, Strings headerLines, std::string failure, Strings notices = {})
+        : what(what), headerLines(std::move(headerLines)), failure(std::move(failure)), notices(std::move(notices))
+    {}
     const char* what;
     Strings headerLines;
     std::string failure;  // empty: the download succeeds
@@ -110,7 +115,7 @@ TEST_P(DigestTest, BodyCountsAsTheUpdateOnlyWhenEveryClaimedDigestMatches)
     http.rawHeaderBlock = head + '\0';
     http.announcedLength = 10;
     http.body = kBody;
-    DownloadWorker(http, "server", notifier, sha256, {&sha512});
+    DownloadWorker(http, "server", notifier, sha256, {&sha512, std::nullopt});
 
     const Strings all = log.windowSide();
     if (c.failure.empty()) {
@@ -153,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "",
                    {Unchecked("Digest", "MD5")}},
         DigestCase{"SHA-512 alone that matches", {Repr("sha-512=:"s + kSha512 + ":")}, ""},
-        DigestCase{"SHA-512 alone that differs", {Repr("sha-512=:"s + kWrongSha512 + ":")}, Sha512Mismatch("Repr-Digest")},
+        DigestCase{
+            "SHA-512 alone that differs", {Repr("sha-512=:"s + kWrongSha512 + ":")}, Sha512Mismatch("Repr-Digest")},
         DigestCase{"SHA-512 that differs beside a SHA-256 that matches",
                    {Line("Content-Digest", "sha-256=:"s + kRight + ":, sha-512=:" + kWrongSha512 + ":")},
                    Sha512Mismatch("Content-Digest")},
@@ -284,7 +290,8 @@ TEST_F(DigestRunTest, PinnedDigestDecidesBeforeTheUpdateCountsAsDownloaded)
         ScriptedHttpLayer layer(runLog);
         RecordingNotifier window(runLog);
         CountingSha256 counting;
-        layer.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 10\0"s + (c.claim.empty() ? "" : c.claim + '\0') + '\0';
+        layer.rawHeaderBlock =
+            "HTTP/1.1 200 OK\0Content-Length: 10\0"s + (c.claim.empty() ? "" : c.claim + '\0') + '\0';
         layer.announcedLength = 10;
         layer.body = kBody;
         DownloadWorker(layer, "server", window, counting, {nullptr, c.pinned});

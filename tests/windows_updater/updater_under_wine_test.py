@@ -36,6 +36,15 @@ import quarn_test_support  # noqa: E402
 UPDATER = PROGRAMS = WINE64 = WINESERVER = SERVER_SCRIPT = ARTIFACTS = DEVICE_PICTURE = None
 
 UPDATE_SIZE = 100000  # 49 writes into the device: the head, then 48 blocks
+TEXT_PAGE = ("The update server sent a text page (text/html) instead of the update, so the download was stopped and "
+             "nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: "
+             "sign in with a web browser, then try again.")
+
+
+def failed(text):
+    """What the window hears of a download refused on its head: the text, then the end."""
+    return [{"event": "message", "text": text}, {"event": "complete", "value": 0}]
+
 PICTURE, BUTTON, DOWNLOAD_BAR, UPDATE_BAR, DOWNLOAD_LINE, UPDATE_LINE, STATUS_LINE = (
     "1000", "1", "1002", "1003", "1004", "1005", "1006")
 
@@ -399,6 +408,8 @@ class UpdaterUnderWine(WindowUnderWine):
         cases = [
             ("error", quarn_update_server.DEFAULT_ERROR_TEXT),
             ("status-404", "HTTP Status Code 404"),
+            # A captive portal's page: the check the Linux build makes is the shared one.
+            ("portal", TEXT_PAGE),
         ]
         for scenario, text in cases:
             with self.subTest(scenario=scenario):
@@ -714,6 +725,26 @@ class AdaptersUnderWine(WineAndServer):
                                                           "bytes, more than the 4294967295 bytes that can be "
                                                           "downloaded."},
                              {"event": "complete", "value": 0}], None),
+            # Answers that are not an update, and heads the server got wrong, refused on the
+            # head by the logic both builds share.
+            ("portal", failed(TEXT_PAGE), None),
+            ("half-range", failed(f"The update server sent only part of a file (Content-Range: bytes "
+                                  f"0-{UPDATE_SIZE // 2 - 1}/{UPDATE_SIZE}) instead of the whole update, so the "
+                                  "download was stopped and nothing was written."), None),
+            ("length-hex", failed("The update server announced the size of the update in a Content-Length that is "
+                                  "not a number of bytes (\"0x10\"), so the download was stopped and nothing was "
+                                  "written."), None),
+            ("chunked", failed("The update server sent the update in pieces (Transfer-Encoding: chunked), which it "
+                               "may not do in answer to the updater's HTTP/1.0 request, so the download was stopped "
+                               "and nothing was written."), None),
+            ("octet-stream", ok, digest),
+            # SHA-512 through CNG.
+            ("digest-sha512", ok, digest),
+            ("digest-sha512-wrong", [{"event": "begin"},
+                                     {"event": "message", "text": "The update did not arrive intact: its SHA-512 "
+                                                                  "digest differs from the one in the update "
+                                                                  "server's Repr-Digest header, so it was not used."},
+                                     {"event": "complete", "value": 0}], digest),
             ("short-body", [{"event": "begin"},
                             {"event": "message", "text": f"The download ended early: {UPDATE_SIZE // 2} of "
                                                          f"{UPDATE_SIZE} bytes arrived."},

@@ -28,7 +28,8 @@ void CliReport::message(std::string_view text)
 {
     // Failure texts carry the server's words (X-Quarn-Error, header values) and the
     // settings' values: never raw to the terminal.
-    std::fprintf(stderr, "quarn-update: %s\n", TerminalSafe(quarn::translation::TranslatedUtf8(TerminalSafe(text))).c_str());
+    std::fprintf(stderr, "quarn-update: %s\n",
+                 TerminalSafe(quarn::translation::TranslatedUtf8(TerminalSafe(text))).c_str());
     if (m_json) m_json->message(text);
 }
 

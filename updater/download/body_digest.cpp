@@ -269,7 +269,8 @@ ClaimedDigests ReadClaimedDigests(const HeaderMap& headers)
             }
             if (found.sha256) claimed.sha256.push_back({std::string(name), *found.sha256});
             if (found.sha512) claimed.sha512.push_back({std::string(name), *found.sha512});
-            for (const std::string& algorithm : found.unchecked) claimed.unchecked.push_back({std::string(name), algorithm});
+            for (const std::string& algorithm : found.unchecked)
+                claimed.unchecked.push_back({std::string(name), algorithm});
         }
     };
     for (const std::string_view header : kDictionaryHeaders) readEach(header, ReadDictionaryField);

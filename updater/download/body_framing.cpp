@@ -55,10 +55,9 @@ Lengths ReadLengths(const std::vector<HeaderField>& fields)
     for (const HeaderField& field : fields) {
         if (!EqualIgnoringAsciiCase(field.name, "Content-Length")) continue;
         const std::vector<std::string_view> items = ItemsOf(field.value);
-        const bool readable =
-            !items.empty() && std::all_of(items.begin(), items.end(), [](std::string_view item) {
-                return DecimalCount(item).has_value();
-            });
+        const bool readable = !items.empty() && std::all_of(items.begin(), items.end(), [](std::string_view item) {
+            return DecimalCount(item).has_value();
+        });
         if (!readable && !lengths.anyUnreadable) {
             lengths.anyUnreadable = true;
             lengths.unreadable = field.value;

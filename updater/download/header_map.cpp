@@ -40,7 +40,10 @@ std::vector<HeaderField> HeaderFields(std::string_view block)
         if (afterField && !line.empty() && kSpaceAndTab.find(line.front()) != std::string_view::npos) {
             const std::string_view more = TrimAscii(line, kAsciiWhiteSpace);
             std::string& value = fields.back().value;
-            if (!more.empty()) value += (value.empty() ? "" : " ") + std::string(more);
+            if (!more.empty()) {
+                if (!value.empty()) value += ' ';
+                value.append(more);
+            }
             continue;
         }
         const std::size_t colon = line.find(':');

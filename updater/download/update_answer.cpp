@@ -13,8 +13,9 @@ namespace {
 
 // The application types whose content is text, beyond the +xml and +json families.
 constexpr std::string_view kTextualApplicationTypes[] = {
-    "json", "xml", "javascript", "ecmascript", "x-javascript", "x-ecmascript", "xml-dtd", "x-www-form-urlencoded",
-    "yaml", "x-yaml"};
+    "json", "xml",    "javascript", "ecmascript", "x-javascript", "x-ecmascript", "xml-dtd", "x-www-form-urlencoded",
+    "yaml", "x-yaml",
+};
 // The structured-syntax suffixes of types whose content is text (RFC 6839, RFC 9512).
 constexpr std::string_view kTextualSuffixes[] = {"+xml", "+json", "+yaml"};
 
@@ -99,8 +100,7 @@ bool IsTextualMediaType(std::string_view contentType)
     if (std::any_of(std::begin(kTextualSuffixes), std::end(kTextualSuffixes),
                     [&](std::string_view suffix) { return EndsWith(subtype, suffix); }))
         return true;
-    return type == "application" && std::find(std::begin(kTextualApplicationTypes),
-                                              std::end(kTextualApplicationTypes),
+    return type == "application" && std::find(std::begin(kTextualApplicationTypes), std::end(kTextualApplicationTypes),
                                               subtype) != std::end(kTextualApplicationTypes);
 }
 

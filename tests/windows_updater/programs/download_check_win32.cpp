@@ -20,6 +20,7 @@
 #include "download/download_wininet.h"
 #include "download/download_worker.h"
 #include "download/sha256_win32.h"
+#include "download/sha512_win32.h"
 #include "download_report.h"
 
 int main(int argc, char** argv)
@@ -50,7 +51,8 @@ int main(int argc, char** argv)
     Win32Sha256 sha256;
     {
         WinInetHttpLayer http(&abort);
-        DownloadWorker(http, server, notifier, sha256);
+        const Win32Sha512 sha512;
+        DownloadWorker(http, server, notifier, sha256, {&sha512, std::nullopt});
     }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
