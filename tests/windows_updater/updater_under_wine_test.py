@@ -24,6 +24,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 import urllib.request
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "update_server"))
@@ -98,8 +99,10 @@ class UpdateServer:
         with urllib.request.urlopen(f"http://{self.address}{path}", timeout=10) as answer:
             return answer.read().decode()
 
-    def scenario(self, name):
-        self.control(f"/_scenario?name={name}")
+    def scenario(self, name, text=None):
+        """Switches the answer; `text` (bytes, which need not be UTF-8) is the error text."""
+        query = "" if text is None else "&text=" + urllib.parse.quote(text)
+        self.control(f"/_scenario?name={name}{query}")
 
     def close(self):
         self.process.terminate()
@@ -406,14 +409,20 @@ class UpdaterUnderWine(WindowUnderWine):
         self.assertEqual(state["controls"][DOWNLOAD_BAR]["position"], 37)
 
         cases = [
-            ("error", quarn_update_server.DEFAULT_ERROR_TEXT),
-            ("status-404", "HTTP Status Code 404"),
+            # scenario, the server's error text (None: as it is), what the box says
+            ("error", None, quarn_update_server.DEFAULT_ERROR_TEXT),
+            ("status-404", None, "HTTP Status Code 404"),
             # A captive portal's page: the check the Linux build makes is the shared one.
-            ("portal", TEXT_PAGE),
+            ("portal", None, TEXT_PAGE),
+            # The server's words with a right-to-left override and a byte that is not UTF-8,
+            # shown escaped as quarn-update shows them; its letters as they are.
+            ("error", b"Paused \xe2\x80\xaeuntil\xe2\x80\xac 10:00, caf\xe9, \xc3\xa9t\xc3\xa9",
+             "Paused \\xe2\\x80\\xaeuntil\\xe2\\x80\\xac 10:00, caf\\xe9, \u00e9t\u00e9"),
         ]
-        for scenario, text in cases:
-            with self.subTest(scenario=scenario):
-                self.server.scenario(scenario)
+        self.addCleanup(self.server.scenario, "ok", quarn_update_server.DEFAULT_ERROR_TEXT.encode())
+        for scenario, server_text, text in cases:
+            with self.subTest(scenario=scenario, text=text):
+                self.server.scenario(scenario, server_text)
                 updater.click()
                 box = updater.wait_for_box()
                 self.assertEqual(box, {"caption": "QuarnUpdater", "text": text})
@@ -421,7 +430,7 @@ class UpdaterUnderWine(WindowUnderWine):
                 state = updater.state()
                 self.assertFalse(state["enabled"])
                 self.assertTrue(state["controls"][DOWNLOAD_BAR]["visible"])
-                if scenario == "error":
+                if scenario == "error" and server_text is None:
                     updater.screenshot("download-failed")
                 updater.answer()
                 updater.wait_for_shown(ready, "the button after the failure")
