@@ -126,6 +126,11 @@ TEST_P(DigestTest, BodyCountsAsTheUpdateOnlyWhenEveryClaimedDigestMatches)
         said.push_back("COMPLETE 1");
         EXPECT_EQ(Strings(all.end() - static_cast<long>(said.size()), all.end()), said) << c.what;
         EXPECT_EQ(notifier.messages, c.notices) << c.what;
+        // Like a failure, a notice waits for nothing of the network's: it comes once the
+        // HTTP objects are closed.
+        if (!c.notices.empty()) {
+            EXPECT_LT(log.indexOf("close"), log.indexOf("MESSAGE " + c.notices.front())) << c.what;
+        }
     } else {
         ASSERT_GE(all.size(), 2u) << c.what;
         EXPECT_EQ(Strings(all.end() - 2, all.end()), (Strings{"MESSAGE " + c.failure, "COMPLETE 0"})) << c.what;

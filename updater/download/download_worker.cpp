@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/percentage.h"
 #include "core/text_pattern.h"
@@ -98,9 +99,11 @@ enum class WindowState {
 };
 
 // Reads the body of a 200 response into a new block entered in UpdateBuffer. Sets
-// `failure` when the body cannot be taken as the update.
+// `failure` when the body cannot be taken as the update. A body that is the update is
+// completed at once, unless there is something to say of it first: then `notices` holds
+// it, and the run shows it and completes once the HTTP objects are closed.
 WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string& rawHeaders, const HeaderMap& headers,
-                         const DigestChecks& checks, std::string& failure)
+                         const DigestChecks& checks, std::string& failure, std::vector<std::string>& notices)
 {
     const std::optional<std::uint64_t> announced = http.contentLength();
     // An answer that is plainly not an update is refused before anything else is asked of it.
@@ -168,8 +171,8 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
     failure = CheckDigests(claimed, checks, block, length);
     if (!failure.empty()) return WindowState::Present;
     // A digest that could not be checked is said, never passed over in silence.
-    for (const std::string& unchecked : UncheckedDigestTexts(claimed, checks.sha512 != nullptr))
-        notifier.showMessage(unchecked);
+    notices = UncheckedDigestTexts(claimed, checks.sha512 != nullptr);
+    if (!notices.empty()) return WindowState::Present;
 
     return notifier.send(Notification::DownloadComplete, 1) ? WindowState::Present : WindowState::Gone;
 }
@@ -180,6 +183,7 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
                     const DownloadChecks& checks)
 {
     std::string failure;
+    std::vector<std::string> notices;
     WindowState window = WindowState::Present;
     try {
         HttpObjectsGuard guard(http);
@@ -194,7 +198,7 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
         const HeaderMap headers = ParseRawHeaders(rawHeaders);
         if (status == kStatusOk) {
             window = DownloadBody(http, notifier, rawHeaders, headers, {sha256, checks.sha512, checks.pinnedSha256},
-                                  failure);
+                                  failure, notices);
         } else if (status == kStatusServerError) {
             failure = ServerErrorText(headers);
             if (failure.empty()) failure = ServerErrorWithoutTextText();
@@ -206,7 +210,13 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
     }
 
     // With the window gone nobody is left to read a message or a completion.
-    if (window == WindowState::Gone || failure.empty()) return;
+    if (window == WindowState::Gone) return;
+    if (failure.empty() && !notices.empty()) {
+        for (const std::string& notice : notices) notifier.showMessage(notice);
+        notifier.send(Notification::DownloadComplete, 1);
+        return;
+    }
+    if (failure.empty()) return;
     notifier.showMessage(failure);
     notifier.send(Notification::DownloadComplete, 0);
 }
