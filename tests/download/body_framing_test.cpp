@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace {
@@ -18,10 +21,13 @@ std::string Head(std::initializer_list<std::string> lines)
 
 constexpr char kEncoded[] = "The update server sent the update encoded (Content-Encoding: ";
 constexpr char kTwoLengths[] = "The update server announced two different sizes for the update (Content-Length ";
+constexpr char kNotALength[] =
+    "The update server announced the size of the update in a Content-Length that is not a number of bytes (\"";
+constexpr char kTransferCoded[] = "The update server sent the update in pieces (Transfer-Encoding: ";
 
 // Every header line counts, in any letter case; the same length repeated is one length,
 // and identity is no encoding at all.
-TEST(BodyFraming, RefusesAnEncodedBodyAndTwoDifferentLengthsAndNothingElse)
+TEST(BodyFraming, RefusesAnEncodedBodyAnUnreadableLengthAndTwoDifferentLengthsAndNothingElse)
 {
     const struct {
         std::string head;
@@ -40,6 +46,22 @@ TEST(BodyFraming, RefusesAnEncodedBodyAndTwoDifferentLengthsAndNothingElse)
         {Head({"Content-Length: 10", "Content-Length: 11"}), kTwoLengths + "10 and 11)"s},
         {Head({"Content-Length: 10", "content-length : 12"}), kTwoLengths + "10 and 12)"s},
         {Head({"Content-Length: 10, 9"}), kTwoLengths + "10 and 9)"s},
+        {Head({"Content-Length: 1, 2"}), kTwoLengths + "1 and 2)"s},
+        {Head({"Content-Length: 010", "Content-Length: 10"}), ""},
+        // A Content-Length that is there but is no number of bytes.
+        {Head({"Content-Length: -5"}), kNotALength + "-5\")"s},
+        {Head({"Content-Length: 0x10"}), kNotALength + "0x10\")"s},
+        {Head({"Content-Length:"}), kNotALength + "\")"s},
+        {Head({"Content-Length:  , "}), kNotALength + ",\")"s},
+        {Head({"Content-Length: ten"}), kNotALength + "ten\")"s},
+        {Head({"Content-Length: 10 5"}), kNotALength + "10 5\")"s},
+        {Head({"Content-Length: +10"}), kNotALength + "+10\")"s},
+        {Head({"Content-Length: 10", "content-length: 1e3"}), kNotALength + "1e3\")"s},
+        {Head({"Content-Length: 10, x"}), kNotALength + "10, x\")"s},
+        // Any transfer coding, which no server may send to an HTTP/1.0 request.
+        {Head({"Transfer-Encoding: chunked", "Content-Length: 10"}), kTransferCoded + "chunked)"s},
+        {Head({"transfer-encoding: gzip, chunked"}), kTransferCoded + "gzip, chunked)"s},
+        {Head({"Transfer-Encoding: identity", "Content-Length: 10"}), ""},
         // A server's bytes are shown printable only.
         {Head({"Content-Encoding: x\x1b[2Jy"}), kEncoded + "x?[2Jy)"s},
     };
@@ -51,6 +73,25 @@ TEST(BodyFraming, RefusesAnEncodedBodyAndTwoDifferentLengthsAndNothingElse)
             EXPECT_EQ(failure.rfind(c.failureStart, 0), 0u) << failure;
         }
     }
+}
+
+TEST(BodyFraming, AnnouncedLengthIsTheOneNumberEveryContentLengthLineGives)
+{
+    const struct {
+        std::string head;
+        std::optional<std::uint64_t> length;
+    } cases[] = {
+        {Head({"Content-Length: 10"}), 10},
+        {Head({"content-length:  0 "}), 0},
+        {Head({"Content-Length: 10, 10", "CONTENT-LENGTH: 010"}), 10},
+        {Head({"Content-Length: 4294967296"}), 4294967296u},
+        {Head({"Content-Length: 99999999999999999999999"}), std::numeric_limits<std::uint64_t>::max()},
+        {Head({}), std::nullopt},
+        {Head({"Content-Length: 10", "Content-Length: 11"}), std::nullopt},
+        {Head({"Content-Length: -5"}), std::nullopt},
+        {Head({"Content-Length:"}), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AnnouncedContentLength(c.head), c.length) << c.head;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "download/download_worker.h"
 #include "download/server_setting.h"
 #include "download/sha256_openssl.h"
+#include "download/sha512_openssl.h"
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -36,6 +37,26 @@ constexpr char kNoLengthText[] =
     "The update server did not announce the size of the update (no Content-Length), so the "
     "download was stopped.";
 constexpr long long kSize = 1000;
+constexpr char kChunkedText[] =
+    "The update server sent the update in pieces (Transfer-Encoding: chunked), which it may not do in answer to the "
+    "updater's HTTP/1.0 request, so the download was stopped and nothing was written.";
+constexpr char kHeadTooLargeText[] =
+    "The update server's answer has more than 102400 bytes of header lines, too many to be read, so the download "
+    "was stopped.";
+
+std::string NotALength(const std::string& value)
+{
+    return "The update server announced the size of the update in a Content-Length that is not a number of bytes "
+           "(\"" +
+           value + "\"), so the download was stopped and nothing was written.";
+}
+
+std::string TextPage(const std::string& type)
+{
+    return "The update server sent a text page (" + type +
+           ") instead of the update, so the download was stopped and nothing was written. A network that wants you "
+           "to sign in first (in a hotel, say) answers this way: sign in with a web browser, then try again.";
+}
 
 Strings Progress(int last)
 {
@@ -85,7 +106,9 @@ protected:
         RecordingNotifier notifier(log);
         CurlHttpLayer http(options);
         const auto start = std::chrono::steady_clock::now();
-        DownloadWorker(http, setting.empty() ? server->server() : setting, notifier, OpenSslSha256{});
+        const OpenSslSha512 sha512;
+        DownloadWorker(http, setting.empty() ? server->server() : setting, notifier, OpenSslSha256{},
+                       {&sha512, std::nullopt});
         return {log.windowSide(),
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)};
     }
@@ -120,31 +143,54 @@ TEST_P(CurlAnswerTest, EndsAsTheWorkerPromises)
 
 INSTANTIATE_TEST_SUITE_P(
     Scenarios, CurlAnswerTest,
-    testing::Values(AnswerCase{"ok", true, 100, ""}, AnswerCase{"continue", true, 100, ""},
-                    AnswerCase{"error", false, 0, kErrorText}, AnswerCase{"error-padded", false, 0, kErrorText},
-                    AnswerCase{"error-twice", false, 0, kErrorText}, AnswerCase{"odd-headers", false, 0, kErrorText},
-                    AnswerCase{"error-lowercase", false, 0, kErrorText},
-                    AnswerCase{"error-both-cases", false, 0, kErrorText},
-                    AnswerCase{"error-missing", false, 0, kNoReasonText},
-                    AnswerCase{"error-empty", false, 0, kNoReasonText},
-                    AnswerCase{"status-404", false, 0, "HTTP Status Code 404"},
-                    // A 3xx outside the followed redirects is the answer, its Location ignored.
-                    AnswerCase{"status-305", false, 0, "HTTP Status Code 305"},
-                    AnswerCase{"status-503", false, 0, "HTTP Status Code 503"},
-                    AnswerCase{"no-length", false, 0, kNoLengthText}, AnswerCase{"bad-length", false, 0, kNoLengthText},
-                    AnswerCase{"short-body", true, 50, "The download ended early: 500 of 1000 bytes arrived."},
-                    AnswerCase{"long-body", true, 100,
-                               "The update server sent more than the 1000 bytes it announced, so the "
-                               "download was stopped."},
-                    AnswerCase{"gzip", false, 0,
-                               "The update server sent the update encoded (Content-Encoding: gzip), not as the "
-                               "update itself, so the download was stopped and nothing was written."},
-                    AnswerCase{"two-lengths", false, 0,
-                               "The update server announced two different sizes for the update (Content-Length "
-                               "1000 and 1001), so the download was stopped and nothing was written."},
-                    AnswerCase{"huge-length", false, 0,
-                               "The update server announced an update of 5000000000 bytes, more than the "
-                               "4294967295 bytes that can be downloaded."}),
+    testing::Values(
+        AnswerCase{"ok", true, 100, ""}, AnswerCase{"continue", true, 100, ""},
+        AnswerCase{"error", false, 0, kErrorText}, AnswerCase{"error-padded", false, 0, kErrorText},
+        AnswerCase{"error-twice", false, 0, kErrorText}, AnswerCase{"odd-headers", false, 0, kErrorText},
+        AnswerCase{"error-lowercase", false, 0, kErrorText}, AnswerCase{"error-both-cases", false, 0, kErrorText},
+        AnswerCase{"error-missing", false, 0, kNoReasonText}, AnswerCase{"error-empty", false, 0, kNoReasonText},
+        AnswerCase{"status-404", false, 0, "HTTP Status Code 404"},
+        // A 3xx outside the followed redirects is the answer, its Location ignored.
+        AnswerCase{"status-305", false, 0, "HTTP Status Code 305"},
+        AnswerCase{"status-503", false, 0, "HTTP Status Code 503"}, AnswerCase{"no-length", false, 0, kNoLengthText},
+        // A Content-Length that is there but no number of bytes says so, whatever it holds.
+        AnswerCase{"bad-length", false, 0, NotALength("ten")},
+        AnswerCase{"length-negative", false, 0, NotALength("-5")},
+        AnswerCase{"length-hex", false, 0, NotALength("0x10")}, AnswerCase{"length-empty", false, 0, NotALength("")},
+        AnswerCase{"length-list", false, 0,
+                   "The update server announced two different sizes for the update (Content-Length 1 "
+                   "and 2), so the download was stopped and nothing was written."},
+        // A chunked answer, broken or not, to a request that allows none.
+        AnswerCase{"chunked", false, 0, kChunkedText}, AnswerCase{"chunked-with-length", false, 0, kChunkedText},
+        // A head larger than can be read: one line too long for libcurl, or many lines.
+        AnswerCase{"header-line-huge", false, 0, kHeadTooLargeText},
+        AnswerCase{"headers-many", false, 0, kHeadTooLargeText},
+        AnswerCase{"error-folded", false, 0, kErrorText + " continued."s},
+        // Answers that are not an update, refused on their head.
+        AnswerCase{"portal", false, 0, TextPage("text/html")},
+        AnswerCase{"text-page", false, 0, TextPage("text/plain")},
+        AnswerCase{"json", false, 0, TextPage("application/json")},
+        AnswerCase{"half-range", false, 0,
+                   "The update server sent only part of a file (Content-Range: bytes 0-499/1000) instead "
+                   "of the whole update, so the download was stopped and nothing was written."},
+        AnswerCase{"whole-range", true, 100, ""}, AnswerCase{"octet-stream", true, 100, ""},
+        AnswerCase{"digest-sha512", true, 100, ""},
+        AnswerCase{"digest-sha512-wrong", true, 100,
+                   "The update did not arrive intact: its SHA-512 digest differs from the one in the "
+                   "update server's Repr-Digest header, so it was not used."},
+        AnswerCase{"short-body", true, 50, "The download ended early: 500 of 1000 bytes arrived."},
+        AnswerCase{"long-body", true, 100,
+                   "The update server sent more than the 1000 bytes it announced, so the "
+                   "download was stopped."},
+        AnswerCase{"gzip", false, 0,
+                   "The update server sent the update encoded (Content-Encoding: gzip), not as the "
+                   "update itself, so the download was stopped and nothing was written."},
+        AnswerCase{"two-lengths", false, 0,
+                   "The update server announced two different sizes for the update (Content-Length "
+                   "1000 and 1001), so the download was stopped and nothing was written."},
+        AnswerCase{"huge-length", false, 0,
+                   "The update server announced an update of 5000000000 bytes, more than the "
+                   "4294967295 bytes that can be downloaded."}),
     [](const testing::TestParamInfo<AnswerCase>& info) {
         std::string name = info.param.scenario;
         for (char& ch : name)

@@ -2,13 +2,16 @@
 // read, and what the window sees for each.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/update_buffer.h"
 #include "download/body_digest.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
+#include "download/sha512_openssl.h"
 #include "event_log.h"
 #include "recording_notifier.h"
 #include "scripted_http_layer.h"
@@ -19,10 +22,17 @@ using namespace std::string_literals;
 using Strings = std::vector<std::string>;
 
 constexpr char kBody[] = "0123456789";
-// SHA-256 of kBody, of "0123456788", and SHA-512 of kBody, in base64.
+// SHA-256 of kBody, of "0123456788", and SHA-512 of both, in base64; MD5 of kBody.
 constexpr char kRight[] = "hNiYd/DUBB77a/kaFvAkjy/Vc+avBcGflr7bn4gveII=";
 constexpr char kWrong[] = "927NUcDbssQIvA5AgIcEMvXOXje2uYWst7Gd1ZS+U8Y=";
 constexpr char kSha512[] = "u5bC/EDS1UYX1vJ2/r5XH2I6ja3wtzSFUpmw4Qf9oyz2tp8toys2RF1zaQuTy9D3v8IOD38oVT0qRCjyO3FukA==";
+constexpr char kWrongSha512[] =
+    "gXT6JSD+bzNMCCEPxPufxLatdq7heGJTyD38dqz/8/6ZfL+v8kmrsi8dlRwyZROEivjev9Uk7vrrzd/HpNBwjQ==";
+constexpr char kMd5[] = "eB5eJF1ptWaXm4bijSPyxw==";
+// The SHA-256 of kBody as bytes, as quarn-update --sha256 takes it in hexadecimal.
+constexpr Sha256Digest kRightBytes = {0x84, 0xd8, 0x98, 0x77, 0xf0, 0xd4, 0x04, 0x1e, 0xfb, 0x6b, 0xf9,
+                                      0x1a, 0x16, 0xf0, 0x24, 0x8f, 0x2f, 0xd5, 0x73, 0xe6, 0xaf, 0x05,
+                                      0xc1, 0x9f, 0x96, 0xbe, 0xdb, 0x9f, 0x88, 0x2f, 0x78, 0x82};
 
 // Counts the digests computed, to show that a body without a claim is not hashed.
 class CountingSha256 : public Sha256 {
@@ -56,6 +66,19 @@ std::string Mismatch(const std::string& header)
            header + " header, so it was not used.";
 }
 
+std::string Sha512Mismatch(const std::string& header)
+{
+    return "The update did not arrive intact: its SHA-512 digest differs from the one in the "
+           "update server's " +
+           header + " header, so it was not used.";
+}
+
+std::string Unchecked(const std::string& header, const std::string& algorithms)
+{
+    return "The update server's " + header + " header gives a digest of the update in " + algorithms +
+           ", which this updater cannot check, so the update was not checked against it.";
+}
+
 std::string Unreadable(const std::string& header, const std::string& value)
 {
     return "The update server sent a " + header + " header that cannot be read (\"" + value +
@@ -63,9 +86,13 @@ std::string Unreadable(const std::string& header, const std::string& value)
 }
 
 struct DigestCase {
+    DigestCase(const char* what, Strings headerLines, std::string failure, Strings notices = {})
+        : what(what), headerLines(std::move(headerLines)), failure(std::move(failure)), notices(std::move(notices))
+    {}
     const char* what;
     Strings headerLines;
     std::string failure;  // empty: the download succeeds
+    Strings notices;      // what the user is told of a successful download first
 };
 
 class DigestTest : public testing::TestWithParam<DigestCase> {
@@ -77,6 +104,7 @@ protected:
     ScriptedHttpLayer http{log};
     RecordingNotifier notifier{log};
     CountingSha256 sha256;
+    OpenSslSha512 sha512;
 };
 
 TEST_P(DigestTest, BodyCountsAsTheUpdateOnlyWhenEveryClaimedDigestMatches)
@@ -87,12 +115,22 @@ TEST_P(DigestTest, BodyCountsAsTheUpdateOnlyWhenEveryClaimedDigestMatches)
     http.rawHeaderBlock = head + '\0';
     http.announcedLength = 10;
     http.body = kBody;
-    DownloadWorker(http, "server", notifier, sha256);
+    DownloadWorker(http, "server", notifier, sha256, {&sha512, std::nullopt});
 
     const Strings all = log.windowSide();
     if (c.failure.empty()) {
         EXPECT_EQ(all.back(), "COMPLETE 1") << c.what;
-        EXPECT_EQ(notifier.messages, Strings{}) << c.what;
+        // Said before the success, which is what lets the device be written.
+        Strings said;
+        for (const auto& notice : c.notices) said.push_back("MESSAGE " + notice);
+        said.push_back("COMPLETE 1");
+        EXPECT_EQ(Strings(all.end() - static_cast<long>(said.size()), all.end()), said) << c.what;
+        EXPECT_EQ(notifier.messages, c.notices) << c.what;
+        // Like a failure, a notice waits for nothing of the network's: it comes once the
+        // HTTP objects are closed.
+        if (!c.notices.empty()) {
+            EXPECT_LT(log.indexOf("close"), log.indexOf("MESSAGE " + c.notices.front())) << c.what;
+        }
     } else {
         ASSERT_GE(all.size(), 2u) << c.what;
         EXPECT_EQ(Strings(all.end() - 2, all.end()), (Strings{"MESSAGE " + c.failure, "COMPLETE 0"})) << c.what;
@@ -119,11 +157,33 @@ INSTANTIATE_TEST_SUITE_P(
         DigestCase{"both styles, the older one differs",
                    {Repr("sha-256=:"s + kRight + ":"), Legacy("SHA-256="s + kWrong)},
                    Mismatch("Digest")},
-        DigestCase{"other algorithms beside SHA-256",
+        DigestCase{"other algorithms beside SHA-256: SHA-512 checked, MD5 said to be unchecked",
                    {Repr("sha-512=:"s + kSha512 + ":, sha-256=:" + kRight + ":;note=\"ok\""),
-                    Legacy("MD5=HUXZLQLMuI/KZ5KDcJPcOA==, SHA-256=" + std::string(kRight))},
-                   ""},
-        DigestCase{"only an algorithm that is not checked", {Repr("sha-512=:"s + kSha512 + ":")}, ""},
+                    Legacy("MD5="s + kMd5 + ", SHA-256=" + kRight)},
+                   "",
+                   {Unchecked("Digest", "MD5")}},
+        DigestCase{"SHA-512 alone that matches", {Repr("sha-512=:"s + kSha512 + ":")}, ""},
+        DigestCase{
+            "SHA-512 alone that differs", {Repr("sha-512=:"s + kWrongSha512 + ":")}, Sha512Mismatch("Repr-Digest")},
+        DigestCase{"SHA-512 that differs beside a SHA-256 that matches",
+                   {Line("Content-Digest", "sha-256=:"s + kRight + ":, sha-512=:" + kWrongSha512 + ":")},
+                   Sha512Mismatch("Content-Digest")},
+        DigestCase{"Digest's SHA-512 in any letter case", {Legacy("sha-512="s + kSha512)}, ""},
+        DigestCase{"Digest's SHA-512 that differs", {Legacy("SHA-512="s + kWrongSha512)}, Sha512Mismatch("Digest")},
+        DigestCase{"an unknown algorithm alone is said, not failed",
+                   {Repr("md5=:"s + kMd5 + ":")},
+                   "",
+                   {Unchecked("Repr-Digest", "md5")}},
+        DigestCase{"the unknown algorithms of one header are said together, each header once",
+                   {Legacy("MD5="s + kMd5 + ", UNIXsum=30637, MD5=" + kMd5), Repr("crc32c=:AAAAAA==:")},
+                   "",
+                   {Unchecked("Repr-Digest", "crc32c"), Unchecked("Digest", "MD5, UNIXsum")}},
+        DigestCase{"an unknown algorithm does not excuse a digest that differs",
+                   {Legacy("MD5="s + kMd5 + ", SHA-256=" + kWrong)},
+                   Mismatch("Digest")},
+        DigestCase{"SHA-512 of the wrong length",
+                   {Repr("sha-512=:"s + kRight + ":")},
+                   Unreadable("Repr-Digest", "sha-512=:"s + kRight + ":")},
         DigestCase{"a repeated member: the last one counts",
                    {Repr("sha-256=:"s + kWrong + ":, sha-256=:" + kRight + ":")},
                    ""},
@@ -194,6 +254,61 @@ TEST_F(DigestRunTest, ShownValueOfAnUnreadableHeaderIsCutAndPrintable)
     headers.store("Digest", "SHA-256=\x01" + std::string(200, 'A'));
     const ClaimedDigests claimed = ReadClaimedDigests(headers);
     EXPECT_EQ(claimed.unreadable, Unreadable("Digest", "SHA-256=?" + std::string(71, 'A') + "..."));
+}
+
+// A front end without SHA-512 still never passes a SHA-512 digest over in silence.
+TEST_F(DigestRunTest, WithoutSha512ASha512DigestIsSaidToBeUnchecked)
+{
+    http.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 10\0Repr-Digest: sha-512=:"s + kWrongSha512 + ":\0\0"s;
+    http.announcedLength = 10;
+    http.body = kBody;
+    DownloadWorker(http, "server", notifier, sha256);
+    EXPECT_EQ(notifier.messages, Strings{Unchecked("Repr-Digest", "sha-512")});
+    EXPECT_EQ(log.windowSide().back(), "COMPLETE 1");
+}
+
+// quarn-update --sha256 on a plain download: the digest given is checked on the bytes in
+// memory before the update counts as downloaded, beside any the server claims, and the
+// body is hashed once for both.
+TEST_F(DigestRunTest, PinnedDigestDecidesBeforeTheUpdateCountsAsDownloaded)
+{
+    const std::string mismatch = "The update does not have the SHA-256 digest given with --sha256, so it was not used.";
+    Sha256Digest other = kRightBytes;
+    other[31] ^= 1;
+    const struct {
+        const char* what;
+        std::string claim;  // a header line of the server's, or none
+        Sha256Digest pinned;
+        std::string failure;  // empty: the download succeeds
+        int hashes;
+    } cases[] = {
+        {"the digest given", "", kRightBytes, "", 1},
+        {"another digest", "", other, mismatch, 1},
+        {"the server's claim matches, the digest given does not", Repr("sha-256=:"s + kRight + ":"), other, mismatch,
+         1},
+        {"both match", Legacy("SHA-256="s + kRight), kRightBytes, "", 1},
+        {"the server's claim fails first", Repr("sha-256=:"s + kWrong + ":"), kRightBytes, Mismatch("Repr-Digest"), 1},
+    };
+    for (const auto& c : cases) {
+        ReleaseUpdateBuffer();
+        EventLog runLog;
+        ScriptedHttpLayer layer(runLog);
+        RecordingNotifier window(runLog);
+        CountingSha256 counting;
+        layer.rawHeaderBlock =
+            "HTTP/1.1 200 OK\0Content-Length: 10\0"s + (c.claim.empty() ? "" : c.claim + '\0') + '\0';
+        layer.announcedLength = 10;
+        layer.body = kBody;
+        DownloadWorker(layer, "server", window, counting, {nullptr, c.pinned});
+        const Strings all = runLog.windowSide();
+        if (c.failure.empty()) {
+            EXPECT_EQ(all.back(), "COMPLETE 1") << c.what;
+            EXPECT_EQ(window.messages, Strings{}) << c.what;
+        } else {
+            EXPECT_EQ(Strings(all.end() - 2, all.end()), (Strings{"MESSAGE " + c.failure, "COMPLETE 0"})) << c.what;
+        }
+        EXPECT_EQ(counting.calls, c.hashes) << c.what;
+    }
 }
 
 }  // namespace

@@ -188,6 +188,33 @@ INSTANTIATE_TEST_SUITE_P(
                     {"MESSAGE The update server sent the update encoded (Content-Encoding: gzip), not as "
                      "the update itself, so the download was stopped and nothing was written.",
                      "COMPLETE 0"}},
+        // Answers that are plainly not an update are refused on their head alone: no
+        // DownloadBegin, nothing of the body taken.
+        FailureCase{"200 with a captive portal's page",
+                    [](ScriptedHttpLayer& h) {
+                        h.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Type: text/html; charset=utf-8\0"
+                                           "Content-Length: 15\0\0"s;
+                        h.announcedLength = 15;
+                        h.body = "<html>Login</html>";
+                    },
+                    {"MESSAGE The update server sent a text page (text/html) instead of the update, so the download "
+                     "was stopped and nothing was written. A network that wants you to sign in first (in a hotel, "
+                     "say) answers this way: sign in with a web browser, then try again.",
+                     "COMPLETE 0"}},
+        FailureCase{"200 with half of the file",
+                    [](ScriptedHttpLayer& h) {
+                        h.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Range: bytes 0-4/10\0Content-Length: 5\0\0"s;
+                        h.announcedLength = 5;
+                        h.body = "01234";
+                    },
+                    {"MESSAGE The update server sent only part of a file (Content-Range: bytes 0-4/10) instead of the "
+                     "whole update, so the download was stopped and nothing was written.",
+                     "COMPLETE 0"}},
+        FailureCase{"500 with a folded error header keeps its continuation",
+                    [](ScriptedHttpLayer& h) {
+                        Status(h, 500, "X-Quarn-Error: Updates are paused\0\t until 10:00.\0Server: x\0"s);
+                    },
+                    {"MESSAGE Updates are paused until 10:00.", "COMPLETE 0"}},
         FailureCase{"500 without the error header",
                     [](ScriptedHttpLayer& h) { Status(h, 500, "Server: x\0"s); },
                     {kNoReasonText, "COMPLETE 0"}},

@@ -58,6 +58,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "HTTP/1.1 200 OK\0A: 1\0B: 2\0"s,
                   {{"A", "1"}}},
         ParseCase{"text after the final NUL is ignored", "A: 1\0\0B: 2"s, {{"A", "1"}}},
+        ParseCase{
+            "a folded line continues the field before it, joined with one space",
+            "HTTP/1.1 500 Oops\0X-Quarn-Error: Updates are paused\0 \t until 10:00\0\tsee status page \0A: 1\0\0"s,
+            {{"X-Quarn-Error", "Updates are paused until 10:00 see status page"}, {"A", "1"}}},
+        ParseCase{"a folded line with a colon is no field of its own",
+                  "HTTP/1.1 500 Oops\0X-Quarn-Error: Back at\0 10:00: maintenance\0\0"s,
+                  {{"X-Quarn-Error", "Back at 10:00: maintenance"}}},
+        ParseCase{"a folded line of white space adds nothing; one under an empty value starts it",
+                  "HTTP/1.1 500 Oops\0A: x\0 \t \0B:\0  second\0\0"s,
+                  {{"A", "x"}, {"B", "second"}}},
+        ParseCase{"a line led by white space continues nothing after a skipped line: read as a line of its own",
+                  "HTTP/1.1 200 OK\0NoColonHere\0 X: y\0A: 1\0\0"s,
+                  {{"X", "y"}, {"A", "1"}}},
         ParseCase{"an empty block gives an empty map", ""s, {}},
         ParseCase{"a block of one NUL gives an empty map", "\0"s, {}}));
 

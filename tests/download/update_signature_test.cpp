@@ -344,7 +344,7 @@ TEST_F(MakerKeys, TheDownloadCountsOnlyWhenTheSignatureOfTheBytesInMemoryVerifie
         http.announcedLength = update.size();
         http.body = body;
         MakerSignature signature{&check, {}};
-        DownloadWorker(http, "server", notifier, sha256, &signature);
+        DownloadWorker(http, "server", notifier, sha256, {nullptr, std::nullopt, &signature});
         const std::vector<std::string> all = log.windowSide();
         if (c.failure.empty()) {
             EXPECT_EQ(all.back(), "COMPLETE 1") << c.what;

@@ -3,7 +3,8 @@
 // and a window (which may vanish at some notification). A window stand-in checks what
 // the worker must keep to, whatever the server and the network do:
 //  - DownloadComplete is sent exactly once, last, unless the window has gone (after which
-//    the worker asks nothing of it), and 0 always follows a message;
+//    the worker asks nothing of it); 0 always follows one message, and 1 follows none but
+//    the notices of digests that could not be checked;
 //  - no read asks for more than the block has room for (and none writes past it: the
 //    block is exactly the announced length, so AddressSanitizer sees any overrun);
 //  - progress is 1..100, strictly increasing, only between Begin and Complete, and exactly
@@ -23,6 +24,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base64_encoding.h"
@@ -125,6 +127,15 @@ void PlayScript(const Script& s, ScriptedHttpLayer& http)
     http.readFailure = HttpError{7, "read failed"};
 }
 
+// The notice that a digest of the server's could not be checked: the one message a
+// successful download may bring.
+bool IsNotice(std::string_view text)
+{
+    return text.rfind("The update server's ", 0) == 0 &&
+           text.find(", which this updater cannot check, so the update was not checked against it.") !=
+               std::string_view::npos;
+}
+
 class CheckingWindow : public Notifier {
 public:
     CheckingWindow(const Script& s, const ScriptedHttpLayer& http) : m_s(s), m_http(http) {}
@@ -150,7 +161,9 @@ public:
             break;
         case Notification::DownloadComplete:
             Check(value == 0 || value == 1);
-            Check((value == 0) == messageShown);
+            if (value == 0) Check(messages.size() == 1);
+            if (value == 1)
+                for (const std::string& message : messages) Check(IsNotice(message));
             Check(m_http.closeCalls == 1 || value == 1);
             ++completes;
             success = value == 1;
@@ -162,9 +175,9 @@ public:
 
     void showMessage(std::string_view text) override
     {
-        Check(!gone && !messageShown && completes == 0 && !text.empty());
+        Check(!gone && completes == 0 && !text.empty());
         Check(m_http.closeCalls == 1);
-        messageShown = true;
+        messages.emplace_back(text);
     }
 
     int sends = 0;
@@ -173,7 +186,7 @@ public:
     int lastProgress = 0;
     std::vector<int> progress;
     int completes = 0;
-    bool messageShown = false;
+    std::vector<std::string> messages;
     bool success = false;
 
 private:

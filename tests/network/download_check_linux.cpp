@@ -17,6 +17,7 @@
 #include "download/download_curl.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
+#include "download/sha512_openssl.h"
 #include "download_report.h"
 
 int main(int argc, char** argv)
@@ -42,7 +43,8 @@ int main(int argc, char** argv)
     OpenSslSha256 sha256;
     {
         CurlHttpLayer http(options);
-        DownloadWorker(http, server, notifier, sha256);
+        const OpenSslSha512 sha512;
+        DownloadWorker(http, server, notifier, sha256, {&sha512, std::nullopt});
     }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();

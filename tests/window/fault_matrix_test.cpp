@@ -183,6 +183,35 @@ private slots:
             "The update server announced an update of 5000000000 bytes, more than the 4294967295 bytes that can "
             "be downloaded.");
         row("not HTTP", ServerFault::Scenario, "not-http", "The answer from the update server is not HTTP: ", false);
+        // Answers that are not an update: refused on their head, nothing written.
+        row("a captive portal's page", ServerFault::Scenario, "portal",
+            "The update server sent a text page (text/html) instead of the update, so the download was stopped and "
+            "nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: "
+            "sign in with a web browser, then try again.");
+        row("half of the file", ServerFault::Scenario, "half-range",
+            "The update server sent only part of a file (Content-Range: bytes 0-" +
+                QString::number(kUpdateSize / 2 - 1) + "/" + size +
+                ") instead of the whole update, so the download was stopped and nothing was written.");
+        row("a Content-Length that is no number", ServerFault::Scenario, "length-hex",
+            "The update server announced the size of the update in a Content-Length that is not a number of bytes "
+            "(\"0x10\"), so the download was stopped and nothing was written.");
+    }
+
+    // The server's words reach the message box with what would not show as itself escaped,
+    // as quarn-update prints them: controls, bidirectional controls that would reorder the
+    // line, and bytes that are not UTF-8 (which would otherwise become replacement marks).
+    void serverWordsAreShownEscaped()
+    {
+        QVERIFY(attachQuarn({}));
+        serve("error", kUpdateSize, "Paused \xe2\x80\xaeuntil\xe2\x80\xac 10:00\x1b[2J caf\xe9");
+        QVERIFY(openWindow(m_server->server()));
+        QCOMPARE(m_driver->state(), DeviceReady);
+        m_driver->pressButton();
+        const std::optional<ShownMessage> shown = m_driver->takeMessageBox(10000);
+        QVERIFY2(shown.has_value(), "no message box");
+        QCOMPARE(shown->text, QStringLiteral("Paused \\xe2\\x80\\xaeuntil\\xe2\\x80\\xac 10:00\\x1b[2J caf\\xe9"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_driver->workerRunning(), 3000);
+        QCOMPARE(RecordedWrites(m_record), std::vector<Write>{});
     }
 
     void serverFault()

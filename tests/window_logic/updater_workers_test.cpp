@@ -11,6 +11,7 @@
 
 #include "core/update_buffer.h"
 #include "download/sha256_openssl.h"
+#include "download/sha512_openssl.h"
 #include "fake_device_bus.h"
 #include "recording_sleep_inhibitor.h"
 #include "scripted_http_layer.h"
@@ -170,6 +171,52 @@ TEST_F(UpdaterWorkersTest, DownloadKeepsNoHoldAndChecksTheClaimedDigest)
     EXPECT_EQ(entries[0], "UWM_DOWNLOAD_BEGIN 0");
     EXPECT_EQ(entries[1].rfind("MESSAGE The update did not arrive intact", 0), 0u) << entries[1];
     EXPECT_EQ(entries[2], "UWM_DOWNLOAD_COMPLETE 0");
+}
+
+// The digest a front end pins (quarn-update --sha256) and SHA-512 reach the download the
+// workers start.
+TEST_F(UpdaterWorkersTest, DownloadChecksThePinnedDigestAndSha512)
+{
+    // SHA-256 of "0123456789", and SHA-512 of "0123456788".
+    const Sha256Digest sha256Of0To9 = {0x84, 0xd8, 0x98, 0x77, 0xf0, 0xd4, 0x04, 0x1e, 0xfb, 0x6b, 0xf9,
+                                       0x1a, 0x16, 0xf0, 0x24, 0x8f, 0x2f, 0xd5, 0x73, 0xe6, 0xaf, 0x05,
+                                       0xc1, 0x9f, 0x96, 0xbe, 0xdb, 0x9f, 0x88, 0x2f, 0x78, 0x82};
+    const std::string wrongSha512 =
+        "Repr-Digest: sha-512=:gXT6JSD+bzNMCCEPxPufxLatdq7heGJTyD38dqz/8/6ZfL+v8kmrsi8dlRwyZROEivjev9Uk7vrrzd/HpNBwjQ==:";
+    const struct {
+        const char* what;
+        std::string head;
+        std::string body;
+        bool sha512;
+        std::string said;  // the message, if any
+        int complete;      // the completion's value: 1 when the update may be written
+    } cases[] = {
+        {"the pinned digest", "HTTP/1.1 200 OK\0\0"s, "0123456789", false, "", 1},
+        {"another update than the pinned digest", "HTTP/1.1 200 OK\0\0"s, "0123456788", false,
+         "MESSAGE The update does not have the SHA-256 digest given with --sha256, so it was not used.", 0},
+        {"a SHA-512 digest that differs", "HTTP/1.1 200 OK\0"s + wrongSha512 + "\0\0"s, "0123456789", true,
+         "MESSAGE The update did not arrive intact: its SHA-512 digest differs from the one in the update server's "
+         "Repr-Digest header, so it was not used.",
+         0},
+        {"SHA-512 not given: said to be unchecked", "HTTP/1.1 200 OK\0"s + wrongSha512 + "\0\0"s, "0123456789", false,
+         "MESSAGE The update server's Repr-Digest header gives a digest of the update in sha-512, which this updater "
+         "cannot check, so the update was not checked against it.",
+         1},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        ReleaseUpdateBuffer();
+        UpdaterWorkers workers = makeWorkers(c.head, c.body);
+        workers.setPinnedDigest(sha256Of0To9);
+        if (c.sha512) workers.setSha512(std::make_unique<OpenSslSha512>());
+        ASSERT_TRUE(workers.startDownloadWorker()) << c.what;
+        workers.stop();
+        Strings expected{"UWM_DOWNLOAD_BEGIN 0"};
+        if (!c.said.empty()) expected.push_back(c.said);
+        expected.push_back("UWM_DOWNLOAD_COMPLETE " + std::to_string(c.complete));
+        EXPECT_EQ(log.entries(), expected) << c.what;
+    }
+    ReleaseUpdateBuffer();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 import urllib.request
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "update_server"))
@@ -37,6 +38,15 @@ import quarn_test_support  # noqa: E402
 UPDATER = PROGRAMS = WINE64 = WINESERVER = SERVER_SCRIPT = ARTIFACTS = DEVICE_PICTURE = None
 
 UPDATE_SIZE = 100000  # 49 writes into the device: the head, then 48 blocks
+TEXT_PAGE = ("The update server sent a text page (text/html) instead of the update, so the download was stopped and "
+             "nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: "
+             "sign in with a web browser, then try again.")
+
+
+def failed(text):
+    """What the window hears of a download refused on its head: the text, then the end."""
+    return [{"event": "message", "text": text}, {"event": "complete", "value": 0}]
+
 PICTURE, BUTTON, DOWNLOAD_BAR, UPDATE_BAR, DOWNLOAD_LINE, UPDATE_LINE, STATUS_LINE = (
     "1000", "1", "1002", "1003", "1004", "1005", "1006")
 
@@ -90,8 +100,10 @@ class UpdateServer:
         with urllib.request.urlopen(f"http://{self.address}{path}", timeout=10) as answer:
             return answer.read().decode()
 
-    def scenario(self, name):
-        self.control(f"/_scenario?name={name}")
+    def scenario(self, name, text=None):
+        """Switches the answer; `text` (bytes, which need not be UTF-8) is the error text."""
+        query = "" if text is None else "&text=" + urllib.parse.quote(text)
+        self.control(f"/_scenario?name={name}{query}")
 
     def close(self):
         self.process.terminate()
@@ -398,12 +410,20 @@ class UpdaterUnderWine(WindowUnderWine):
         self.assertEqual(state["controls"][DOWNLOAD_BAR]["position"], 37)
 
         cases = [
-            ("error", quarn_update_server.DEFAULT_ERROR_TEXT),
-            ("status-404", "HTTP Status Code 404"),
+            # scenario, the server's error text (None: as it is), what the box says
+            ("error", None, quarn_update_server.DEFAULT_ERROR_TEXT),
+            ("status-404", None, "HTTP Status Code 404"),
+            # A captive portal's page: the check the Linux build makes is the shared one.
+            ("portal", None, TEXT_PAGE),
+            # The server's words with a right-to-left override and a byte that is not UTF-8,
+            # shown escaped as quarn-update shows them; its letters as they are.
+            ("error", b"Paused \xe2\x80\xaeuntil\xe2\x80\xac 10:00, caf\xe9, \xc3\xa9t\xc3\xa9",
+             "Paused \\xe2\\x80\\xaeuntil\\xe2\\x80\\xac 10:00, caf\\xe9, \u00e9t\u00e9"),
         ]
-        for scenario, text in cases:
-            with self.subTest(scenario=scenario):
-                self.server.scenario(scenario)
+        self.addCleanup(self.server.scenario, "ok", quarn_update_server.DEFAULT_ERROR_TEXT.encode())
+        for scenario, server_text, text in cases:
+            with self.subTest(scenario=scenario, text=text):
+                self.server.scenario(scenario, server_text)
                 updater.click()
                 box = updater.wait_for_box()
                 self.assertEqual(box, {"caption": "QuarnUpdater", "text": text})
@@ -411,7 +431,7 @@ class UpdaterUnderWine(WindowUnderWine):
                 state = updater.state()
                 self.assertFalse(state["enabled"])
                 self.assertTrue(state["controls"][DOWNLOAD_BAR]["visible"])
-                if scenario == "error":
+                if scenario == "error" and server_text is None:
                     updater.screenshot("download-failed")
                 updater.answer()
                 updater.wait_for_shown(ready, "the button after the failure")
@@ -762,6 +782,26 @@ class AdaptersUnderWine(WineAndServer):
                                                           "bytes, more than the 4294967295 bytes that can be "
                                                           "downloaded."},
                              {"event": "complete", "value": 0}], None),
+            # Answers that are not an update, and heads the server got wrong, refused on the
+            # head by the logic both builds share.
+            ("portal", failed(TEXT_PAGE), None),
+            ("half-range", failed(f"The update server sent only part of a file (Content-Range: bytes "
+                                  f"0-{UPDATE_SIZE // 2 - 1}/{UPDATE_SIZE}) instead of the whole update, so the "
+                                  "download was stopped and nothing was written."), None),
+            ("length-hex", failed("The update server announced the size of the update in a Content-Length that is "
+                                  "not a number of bytes (\"0x10\"), so the download was stopped and nothing was "
+                                  "written."), None),
+            ("chunked", failed("The update server sent the update in pieces (Transfer-Encoding: chunked), which it "
+                               "may not do in answer to the updater's HTTP/1.0 request, so the download was stopped "
+                               "and nothing was written."), None),
+            ("octet-stream", ok, digest),
+            # SHA-512 through CNG.
+            ("digest-sha512", ok, digest),
+            ("digest-sha512-wrong", [{"event": "begin"},
+                                     {"event": "message", "text": "The update did not arrive intact: its SHA-512 "
+                                                                  "digest differs from the one in the update "
+                                                                  "server's Repr-Digest header, so it was not used."},
+                                     {"event": "complete", "value": 0}], digest),
             ("short-body", [{"event": "begin"},
                             {"event": "message", "text": f"The download ended early: {UPDATE_SIZE // 2} of "
                                                          f"{UPDATE_SIZE} bytes arrived."},

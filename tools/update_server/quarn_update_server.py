@@ -48,6 +48,24 @@ REDIRECT_ERROR_TEXT = "a text of the redirect, not of the final answer"
 DEFAULT_ERROR_TEXT = "The update service is paused: try again after 10:00."
 EXTRA_BYTES = b"EXTRA BYTES PAST THE END"
 HUGE_LENGTH = 5000000000
+FOLDED_CONTINUATION = "continued."
+
+
+def portal_page():
+    """A captive portal's login page, as a guest network answers any plain-HTTP request:
+    4096 bytes of HTML."""
+    page = ("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Guest Wi-Fi</title></head>\n"
+            "<body><h1>Welcome to Guest Wi-Fi</h1><p>Please accept the terms to go online.</p>\n"
+            "<form method=\"post\" action=\"/login\"><input type=\"checkbox\" name=\"terms\"> I accept\n"
+            "<button type=\"submit\">Connect</button></form>\n")
+    filler = "<!-- " + "." * 64 + " -->\n"
+    while len(page) + len(filler) + len("</body></html>\n") <= 4096:
+        page += filler
+    page += "</body></html>\n"
+    return (page + " " * (4096 - len(page))).encode("ascii")
+
+
+PORTAL_PAGE = portal_page()
 
 SCENARIOS = {
     "ok": "200 with the update and its Content-Length",
@@ -87,6 +105,24 @@ SCENARIOS = {
     "digest-wrong": "'ok' with a Repr-Digest of other bytes",
     "digest-legacy-wrong": "'ok' with a Digest of other bytes",
     "digest-malformed": "'ok' with a Repr-Digest that is not a digest",
+    "digest-sha512": "'ok' with Repr-Digest: sha-512=:BASE64: of the update",
+    "digest-sha512-wrong": "'ok' with a Repr-Digest sha-512 of other bytes",
+    "digest-md5": "'ok' with the older Digest: MD5=BASE64 of the update (an algorithm not checked)",
+    "portal": "200 with a captive portal's 4 KB login page (Content-Type: text/html), its length announced",
+    "text-page": "200 with a short text/plain page",
+    "json": "200 with a short application/json answer",
+    "half-range": "200 with Content-Range: bytes 0-(N/2-1)/N carrying the first half of the update",
+    "whole-range": "'ok' with Content-Range: bytes 0-(N-1)/N, the whole update",
+    "octet-stream": "'ok' with Content-Type: application/octet-stream",
+    "length-negative": "200 with Content-Length: -5",
+    "length-hex": "200 with Content-Length: 0x10",
+    "length-list": "200 with Content-Length: 1, 2",
+    "length-empty": "200 with a Content-Length line whose value is empty",
+    "chunked": "200 with Transfer-Encoding: chunked and a broken chunk, no Content-Length",
+    "chunked-with-length": "200 with Transfer-Encoding: chunked, the update's Content-Length and a broken chunk",
+    "header-line-huge": "200 whose head has one header line of 200000 bytes",
+    "headers-many": "200 whose head has 2000 header lines of 65 bytes each (130000 bytes)",
+    "error-folded": "500 with an X-Quarn-Error folded onto a second line: 'TEXT' + CRLF + TAB + 'continued.'",
     "redirect-NNN": "status NNN (e.g. redirect-302) with a Location: the 'location' given, else "
                     "/mirror/update on this server, which answers as 'final' says",
     "redirect-chain": "'hops' redirects in a row (3 unless given) through /hop/1, /hop/2 ... "
@@ -145,8 +181,22 @@ def signature_lines(state, payload):
 OTHER_DIGEST = base64.b64encode(hashlib.sha256(b"some other update").digest()).decode("ascii")
 
 
+def payload_digest_of(payload, algorithm):
+    digest = hashlib.new(algorithm)
+    for piece in payload.pieces(payload.size):
+        digest.update(piece)
+    return base64.b64encode(digest.digest()).decode("ascii")
+
+
 def digest_lines(scenario, payload):
     right = payload_digest(payload)
+    if scenario == "digest-sha512":
+        return ["Repr-Digest: sha-512=:%s:" % payload_digest_of(payload, "sha512")]
+    if scenario == "digest-sha512-wrong":
+        return ["Repr-Digest: sha-512=:%s:" % base64.b64encode(hashlib.sha512(b"some other update").digest())
+                .decode("ascii")]
+    if scenario == "digest-md5":
+        return ["Digest: MD5=%s" % payload_digest_of(payload, "md5")]
     return {
         "digest": ["Repr-Digest: sha-256=:%s:" % right],
         "digest-legacy": ["Digest: SHA-256=%s" % right],
@@ -212,8 +262,10 @@ def status_line(code, version="1.0"):
 
 
 def head(code, lines, version="1.0"):
+    # A text given in the control request may hold bytes that are not UTF-8 (%FF): they
+    # are sent as they came.
     text = status_line(code, version) + "".join(line + "\r\n" for line in lines) + "\r\n"
-    return text.encode("utf-8")
+    return text.encode("utf-8", errors="surrogateescape")
 
 
 TLS_HANDSHAKE_RECORD = b"\x16"
@@ -309,7 +361,7 @@ class Handler(socketserver.BaseRequestHandler):
     # -- control -------------------------------------------------------------------
     def control(self, target, state):
         url = urlsplit(target)
-        query = parse_qs(url.query)
+        query = parse_qs(url.query, errors="surrogateescape")
         if url.path == "/_scenario":
             name = query.get("name", [""])[0]
             if not valid_scenario(name):
@@ -348,7 +400,7 @@ class Handler(socketserver.BaseRequestHandler):
     @staticmethod
     def text_response(code, body):
         if isinstance(body, str):
-            body = body.encode("utf-8")
+            body = body.encode("utf-8", errors="surrogateescape")
         return head(code, ["Content-Type: text/plain", "Content-Length: %d" % len(body),
                            "Connection: close"]) + body
 
@@ -426,6 +478,36 @@ class Handler(socketserver.BaseRequestHandler):
             extra = EXTRA_BYTES if scenario == "long-body-keep-alive" else b""
             if self.send_pieces(first, payload, size, extra):
                 self.hold_open(state)
+        elif scenario in ("portal", "text-page", "json"):
+            kind, body = {"portal": ("text/html; charset=utf-8", PORTAL_PAGE),
+                          "text-page": ("text/plain", b"The service is down for maintenance.\n"),
+                          "json": ("application/json", b'{"error": "no update for this device"}\n')}[scenario]
+            self.finish_with(head(200, common + ["Content-Type: " + kind, "Content-Length: %d" % len(body)]) + body)
+        elif scenario == "half-range":
+            half = size // 2
+            self.send_body(head(200, common + ["Content-Range: bytes 0-%d/%d" % (half - 1, size),
+                                               "Content-Length: %d" % half]), payload, half)
+        elif scenario == "whole-range":
+            self.send_body(head(200, common + ["Content-Range: bytes 0-%d/%d" % (size - 1, size), length]),
+                           payload, size)
+        elif scenario == "octet-stream":
+            self.send_body(head(200, common + ["Content-Type: application/octet-stream", length]), payload, size)
+        elif scenario.startswith("length-"):
+            value = {"length-negative": " -5", "length-hex": " 0x10", "length-list": " 1, 2",
+                     "length-empty": ""}[scenario]
+            self.send_body(head(200, common + ["Content-Length:" + value]), payload, size)
+        elif scenario in ("chunked", "chunked-with-length"):
+            extra = [length] if scenario == "chunked-with-length" else []
+            body = b"".join(bytes(piece) for piece in payload.pieces(size))
+            # One good chunk, then a chunk size that is no hexadecimal number.
+            first = body[:256]
+            self.finish_with(head(200, common + ["Transfer-Encoding: chunked"] + extra, version="1.1")
+                             + b"%x\r\n" % len(first) + first + b"\r\nzz\r\n" + body[256:])
+        elif scenario == "header-line-huge":
+            self.send_body(head(200, common + ["X-Padding: " + "a" * 200000, length]), payload, size)
+        elif scenario == "headers-many":
+            lines = ["X-Padding-%04d: %s" % (i, "b" * 47) for i in range(2000)]
+            self.send_body(head(200, common + lines + [length]), payload, size)
         elif scenario.startswith("digest"):
             self.send_body(head(200, common + [length] + digest_lines(scenario, payload)),
                            payload, size)
@@ -474,6 +556,8 @@ class Handler(socketserver.BaseRequestHandler):
             return ["x-quarn-error: A text under another spelling", "X-Quarn-Error: " + text]
         if scenario == "error-empty":
             return ["X-Quarn-Error:   "]
+        if scenario == "error-folded":
+            return ["X-Quarn-Error: " + text, "\t" + FOLDED_CONTINUATION]
         if scenario == "odd-headers":
             return [": starts with a colon", "X-Spacing-Test :  spaced name",
                     "X-Quarn-Error \t: " + text]

@@ -83,6 +83,5 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
     if (options.history && (options.file || options.save || options.sha256))
         return fail(std::string(texts::kHistoryWithOthers));
     if (options.file && options.save) return fail(std::string(texts::kFileWithSave));
-    if (options.sha256 && !options.file && !options.save) return fail(std::string(texts::kSha256WithoutFile));
     return parse;
 }

@@ -28,7 +28,8 @@ void CliReport::message(std::string_view text)
 {
     // Failure texts carry the server's words (X-Quarn-Error, header values) and the
     // settings' values: never raw to the terminal.
-    std::fprintf(stderr, "quarn-update: %s\n", TerminalSafe(quarn::translation::TranslatedUtf8(text)).c_str());
+    std::fprintf(stderr, "quarn-update: %s\n",
+                 TerminalSafe(quarn::translation::TranslatedUtf8(TerminalSafe(text))).c_str());
     if (m_json) m_json->message(text);
 }
 
@@ -38,7 +39,7 @@ int CliReport::finish(std::string_view result, std::string_view text, int exitSt
         std::FILE* to = exitStatus == 0 ? m_out : stderr;
         if (exitStatus != 0 || !m_json)
             std::fprintf(to, "%s%s\n", exitStatus == 0 ? "" : "quarn-update: ",
-                         TerminalSafe(quarn::translation::TranslatedUtf8(text)).c_str());
+                         TerminalSafe(quarn::translation::TranslatedUtf8(TerminalSafe(text))).c_str());
     }
     if (m_json) m_json->outcome(result, text, exitStatus);
     return exitStatus;

@@ -64,7 +64,7 @@ int main(int argc, char* argv[])
     const CliParse parse = ParseCliOptions(argc, argv);
     if (!parse.error.empty()) {
         std::fprintf(stderr, "quarn-update: %s\n%s",
-                     TerminalSafe(quarn::translation::TranslatedUtf8(parse.error)).c_str(),
+                     TerminalSafe(quarn::translation::TranslatedUtf8(TerminalSafe(parse.error))).c_str(),
                      quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str());
         // A script that asked for --json reads how the run ended there too, whatever else
         // the command line holds.
@@ -118,6 +118,8 @@ int main(int argc, char* argv[])
     });
     UiChannel& channel = *wiring.channel;
     UpdaterWorkers& workers = *wiring.workers;
+    // A plain download is checked against the digest given, as a file or a save is.
+    workers.setPinnedDigest(cli.sha256);
     // With --file the update is read from the file in place of the download.
     std::optional<UpdateFileServices> fileSource;
     if (cli.file) fileSource.emplace(workers, *cli.file, cli.sha256, channel, sha256, signature.get());

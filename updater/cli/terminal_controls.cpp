@@ -57,7 +57,7 @@ void TerminalControls::printLine(const std::string& line)
 {
     finishBar();
     // Status lines may carry the server's or a setting's words.
-    std::fprintf(m_out, "%s\n", TerminalSafe(quarn::translation::TranslatedUtf8(line)).c_str());
+    std::fprintf(m_out, "%s\n", TerminalSafe(quarn::translation::TranslatedUtf8(TerminalSafe(line))).c_str());
     std::fflush(m_out);
 }
 

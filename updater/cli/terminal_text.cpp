@@ -1,71 +1,10 @@
 #include "terminal_text.h"
 
-#include <cstdint>
-
-namespace {
-
-void AppendEscaped(std::string& out, unsigned char byte)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 15];
-}
-
-// The length of the valid UTF-8 sequence at the start of `text` that encodes a printable
-// character (no C1 control), or 0.
-std::size_t PrintableSequence(std::string_view text)
-{
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2;
-        code = lead & 0x1f;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3;
-        code = lead & 0x0f;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xc0) != 0x80) return 0;
-        code = (code << 6) | (next & 0x3f);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    const bool invalid = code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff);
-    const bool c1Control = code >= 0x80 && code <= 0x9f;
-    return overlong || invalid || c1Control ? 0 : length;
-}
-
-}  // namespace
+#include "core/shown_text.h"
 
 std::string TerminalSafe(std::string_view text)
 {
-    std::string out;
-    out.reserve(text.size());
-    while (!text.empty()) {
-        const auto byte = static_cast<unsigned char>(text[0]);
-        if (byte >= 0x20 && byte < 0x7f) {
-            out += text[0];
-            text.remove_prefix(1);
-            continue;
-        }
-        const std::size_t sequence = byte >= 0x80 ? PrintableSequence(text) : 0;
-        if (sequence == 0) {
-            AppendEscaped(out, byte);
-            text.remove_prefix(1);
-            continue;
-        }
-        out.append(text.substr(0, sequence));
-        text.remove_prefix(sequence);
-    }
-    return out;
+    return ShownText(text);
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "download/download_worker.h"
 #include "save_target.h"
 #include "signature_file.h"
+#include "download/sha512_openssl.h"
 
 namespace {
 
@@ -220,7 +221,8 @@ std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLaye
     const std::atomic<bool> cancel{false};
     {
         const std::unique_ptr<HttpLayer> http = makeHttpLayer(cancel);
-        DownloadWorker(*http, server, notifier, sha256, signature != nullptr ? &maker : nullptr);
+        const OpenSslSha512 sha512;
+        DownloadWorker(*http, server, notifier, sha256, {&sha512, std::nullopt, signature != nullptr ? &maker : nullptr});
     }
     std::string failure;
     if (!notifier.downloaded()) {

@@ -149,6 +149,35 @@ inline constexpr Text kUnreadableDigest =
 inline constexpr Text kDigestDiffers =
     QUARN_TEXT("The update did not arrive intact: its SHA-256 digest differs from the one in the update "
                "server's %1 header, so it was not used.");
+inline constexpr Text kSha512DigestDiffers =
+    QUARN_TEXT("The update did not arrive intact: its SHA-512 digest differs from the one in the update "
+               "server's %1 header, so it was not used.");
+// Said, not failed: the update is still checked by its length and any other digest.
+inline constexpr Text kDigestUnchecked =
+    QUARN_TEXT("The update server's %1 header gives a digest of the update in %2, which this updater cannot "
+               "check, so the update was not checked against it.");
+
+// An answer that is not an update, or whose framing the server got wrong. %1 is what the
+// server sent (a media type, a header's value, a number of bytes).
+inline constexpr Text kTextAnswer =
+    QUARN_TEXT("The update server sent a text page (%1) instead of the update, so the download was stopped and "
+               "nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: "
+               "sign in with a web browser, then try again.");
+inline constexpr Text kPartialAnswer =
+    QUARN_TEXT("The update server sent only part of a file (Content-Range: %1) instead of the whole update, so "
+               "the download was stopped and nothing was written.");
+inline constexpr Text kUnreadableRange =
+    QUARN_TEXT("The update server sent a Content-Range that cannot be read (\"%1\"), so the answer may hold only "
+               "part of the update; the download was stopped and nothing was written.");
+inline constexpr Text kUnreadableLength =
+    QUARN_TEXT("The update server announced the size of the update in a Content-Length that is not a number of "
+               "bytes (\"%1\"), so the download was stopped and nothing was written.");
+inline constexpr Text kTransferCoded =
+    QUARN_TEXT("The update server sent the update in pieces (Transfer-Encoding: %1), which it may not do in "
+               "answer to the updater's HTTP/1.0 request, so the download was stopped and nothing was written.");
+inline constexpr Text kHeadTooLarge =
+    QUARN_TEXT("The update server's answer has more than %1 bytes of header lines, too many to be read, so the "
+               "download was stopped.");
 
 // The settings checked at start-up. %1 is where the setting was found, %2 its value, and
 // the last part what it must hold (one of the kMustBe texts).
@@ -282,8 +311,6 @@ inline constexpr Text kFileWithSave =
     QUARN_TEXT("--file and --save cannot be used together: --file writes a saved update into a Quarn");
 inline constexpr Text kHistoryWithOthers =
     QUARN_TEXT("--history goes alone (or with --json): it prints the history and writes nothing");
-inline constexpr Text kSha256WithoutFile =
-    QUARN_TEXT("--sha256 goes with --file or --save: a download is checked against the digests its server gives");
 
 // Every text above with parts to fill in, for the front ends that translate.
 inline constexpr Text kPatterns[] = {
@@ -313,6 +340,14 @@ inline constexpr Text kPatterns[] = {
     kTwoLengths,
     kUnreadableDigest,
     kDigestDiffers,
+    kSha512DigestDiffers,
+    kDigestUnchecked,
+    kTextAnswer,
+    kPartialAnswer,
+    kUnreadableRange,
+    kUnreadableLength,
+    kTransferCoded,
+    kHeadTooLarge,
     kSettingWrong,
     kSettingIsList,
     kSettingFolderMissing,

@@ -1,22 +1,25 @@
 #include "download/body_digest.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "core/ascii_text.h"
 #include "core/text_pattern.h"
 #include "core/texts.h"
 #include "download/base64.h"
+#include "download/shown_value.h"
 
 namespace {
 
 // The headers that carry a digest of the body, in the order they are read.
 constexpr std::string_view kDictionaryHeaders[] = {"Repr-Digest", "Content-Digest"};
 constexpr std::string_view kListHeader = "Digest";
-constexpr std::string_view kAlgorithm = "sha-256";
-
-// How much of an unreadable header the user is shown.
-constexpr std::size_t kShownValueLength = 80;
+// The algorithms that are checked, as the dictionary headers name them (the older Digest
+// header names them in any letter case).
+constexpr std::string_view kSha256 = "sha-256";
+constexpr std::string_view kSha512 = "sha-512";
 
 bool IsLowerAlpha(char c)
 {
@@ -40,13 +43,40 @@ bool IsTokenChar(char c)
     return IsAlpha(c) || IsDigit(c) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-std::optional<Sha256Digest> DigestFromBase64(std::string_view text)
+template <typename Digest>
+std::optional<Digest> DigestFromBase64(std::string_view text)
 {
     const auto bytes = DecodeBase64(text);
-    if (!bytes || bytes->size() != Sha256Digest{}.size()) return std::nullopt;
-    Sha256Digest digest{};
+    if (!bytes || bytes->size() != Digest{}.size()) return std::nullopt;
+    Digest digest{};
     std::copy(bytes->begin(), bytes->end(), digest.begin());
     return digest;
+}
+
+// The digests one header claims. `readable` is false when the header cannot be read.
+struct FieldDigests {
+    bool readable = false;
+    std::optional<Sha256Digest> sha256;
+    std::optional<Sha512Digest> sha512;
+    std::vector<std::string> unchecked;  // the other algorithms, as spelled, each once
+};
+
+// Takes one algorithm=value member of a digest header into `found`; false when a value of
+// a checked algorithm is not a digest of that algorithm.
+bool TakeMember(std::string_view algorithm, std::string_view encoded, FieldDigests& found)
+{
+    if (EqualIgnoringAsciiCase(algorithm, kSha256)) {
+        found.sha256 = DigestFromBase64<Sha256Digest>(encoded);
+        return found.sha256.has_value();
+    }
+    if (EqualIgnoringAsciiCase(algorithm, kSha512)) {
+        found.sha512 = DigestFromBase64<Sha512Digest>(encoded);
+        return found.sha512.has_value();
+    }
+    const std::string name(algorithm);
+    if (std::find(found.unchecked.begin(), found.unchecked.end(), name) == found.unchecked.end())
+        found.unchecked.push_back(name);
+    return true;
 }
 
 // A reader of one structured-field dictionary (the grammar of Repr-Digest and
@@ -159,28 +189,36 @@ private:
     std::size_t m_position = 0;
 };
 
-// Repr-Digest / Content-Digest: the SHA-256 member (the last one when repeated), or
-// nullopt with `readable` false.
-std::optional<Sha256Digest> ReadDictionaryField(std::string_view value, bool& readable)
+// Repr-Digest / Content-Digest: each member's digest (the last one when repeated).
+FieldDigests ReadDictionaryField(std::string_view value)
 {
-    std::optional<std::string_view> sha256;
+    // The members are taken once the whole field has been read, so that a repeated member
+    // counts as its last value, as the dictionary's rules have it.
+    std::vector<std::pair<std::string_view, std::string_view>> members;
     DictionaryReader reader(value);
-    readable = reader.read([&sha256](std::string_view key, std::string_view bytes) {
-        if (key == kAlgorithm) sha256 = bytes;
-    });
-    if (!readable || !sha256) return std::nullopt;
-    const auto digest = DigestFromBase64(*sha256);
-    readable = digest.has_value();
-    return digest;
+    FieldDigests found;
+    if (!reader.read([&members](std::string_view key, std::string_view bytes) {
+            for (auto& member : members)
+                if (member.first == key) {
+                    member.second = bytes;
+                    return;
+                }
+            members.emplace_back(key, bytes);
+        }))
+        return found;
+    found.readable = true;
+    for (const auto& [key, bytes] : members)
+        // The dictionary's keys are lower case: "SHA-256" is no key, and the reader refused it.
+        if (!TakeMember(key, bytes, found)) found.readable = false;
+    return found;
 }
 
 // Digest: "algorithm=value" pairs separated by commas; the algorithm's letter case does
 // not matter. Empty list elements are allowed, as in every HTTP list, and an empty list
 // claims nothing.
-std::optional<Sha256Digest> ReadListField(std::string_view value, bool& readable)
+FieldDigests ReadListField(std::string_view value)
 {
-    readable = false;
-    std::optional<Sha256Digest> sha256;
+    FieldDigests found;
     while (!value.empty()) {
         const std::size_t comma = value.find(',');
         std::string_view element = value.substr(0, comma);
@@ -191,37 +229,30 @@ std::optional<Sha256Digest> ReadListField(std::string_view value, bool& readable
         element = element.substr(first, element.find_last_not_of(" \t") - first + 1);
 
         const std::size_t equals = element.find('=');
-        if (equals == std::string_view::npos || equals == 0) return std::nullopt;
+        if (equals == std::string_view::npos || equals == 0) return found;
         const std::string_view algorithm = element.substr(0, equals);
         const std::string_view encoded = element.substr(equals + 1);
         for (const char c : algorithm)
-            if (!IsTokenChar(c)) return std::nullopt;
-        if (encoded.empty()) return std::nullopt;
-        if (EqualIgnoringAsciiCase(algorithm, kAlgorithm)) {
-            sha256 = DigestFromBase64(encoded);
-            if (!sha256) return std::nullopt;
-        }
+            if (!IsTokenChar(c)) return found;
+        if (encoded.empty() || !TakeMember(algorithm, encoded, found)) return found;
     }
-    readable = true;
-    return sha256;
-}
-
-std::string Shown(std::string_view value)
-{
-    std::string shown;
-    for (const char c : value.substr(0, kShownValueLength)) shown += (c >= 0x20 && c <= 0x7e) ? c : '?';
-    if (value.size() > kShownValueLength) shown += "...";
-    return shown;
+    found.readable = true;
+    return found;
 }
 
 std::string UnreadableText(std::string_view name, std::string_view value)
 {
-    return texts::Fill(texts::kUnreadableDigest, {name, Shown(value)});
+    return texts::Fill(texts::kUnreadableDigest, {name, ShownHeaderValue(value)});
 }
 
 std::string MismatchText(const std::string& name)
 {
     return texts::Fill(texts::kDigestDiffers, {name});
+}
+
+std::string Sha512MismatchText(const std::string& name)
+{
+    return texts::Fill(texts::kSha512DigestDiffers, {name});
 }
 
 }  // namespace
@@ -231,13 +262,15 @@ ClaimedDigests ReadClaimedDigests(const HeaderMap& headers)
     ClaimedDigests claimed;
     const auto readEach = [&](std::string_view header, auto readField) {
         for (const auto& [name, value] : headers.entriesIgnoringCase(header)) {
-            bool readable = false;
-            const auto digest = readField(value, readable);
-            if (!readable) {
+            const FieldDigests found = readField(value);
+            if (!found.readable) {
                 if (claimed.unreadable.empty()) claimed.unreadable = UnreadableText(name, value);
                 continue;
             }
-            if (digest) claimed.sha256.push_back({std::string(name), *digest});
+            if (found.sha256) claimed.sha256.push_back({std::string(name), *found.sha256});
+            if (found.sha512) claimed.sha512.push_back({std::string(name), *found.sha512});
+            for (const std::string& algorithm : found.unchecked)
+                claimed.unchecked.push_back({std::string(name), algorithm});
         }
     };
     for (const std::string_view header : kDictionaryHeaders) readEach(header, ReadDictionaryField);
@@ -245,13 +278,41 @@ ClaimedDigests ReadClaimedDigests(const HeaderMap& headers)
     return claimed;
 }
 
-std::string CheckClaimedDigests(const ClaimedDigests& claimed, const Sha256& sha256, const std::uint8_t* body,
-                                std::size_t size)
+std::string CheckDigests(const ClaimedDigests& claimed, const DigestChecks& checks, const std::uint8_t* body,
+                         std::size_t size)
 {
     if (!claimed.unreadable.empty()) return claimed.unreadable;
-    if (claimed.sha256.empty()) return {};
-    const Sha256Digest actual = sha256.digest(body, size);
+    std::optional<Sha256Digest> sha256;
+    const auto actualSha256 = [&]() -> const Sha256Digest& {
+        if (!sha256) sha256 = checks.sha256.digest(body, size);
+        return *sha256;
+    };
     for (const auto& claim : claimed.sha256)
-        if (claim.digest != actual) return MismatchText(claim.header);
+        if (claim.digest != actualSha256()) return MismatchText(claim.header);
+    if (checks.sha512 != nullptr && !claimed.sha512.empty()) {
+        const Sha512Digest actual = checks.sha512->digest(body, size);
+        for (const auto& claim : claimed.sha512)
+            if (claim.digest != actual) return Sha512MismatchText(claim.header);
+    }
+    if (checks.pinnedSha256 && *checks.pinnedSha256 != actualSha256()) return std::string(texts::kDigestMismatch);
     return {};
+}
+
+std::vector<std::string> UncheckedDigestTexts(const ClaimedDigests& claimed, bool sha512Checked)
+{
+    // By header, in the order the headers were read.
+    std::vector<std::pair<std::string, std::string>> byHeader;
+    const auto add = [&byHeader](const std::string& header, std::string_view algorithm) {
+        auto found = std::find_if(byHeader.begin(), byHeader.end(), [&](const auto& e) { return e.first == header; });
+        if (found == byHeader.end()) found = byHeader.insert(byHeader.end(), {header, std::string()});
+        if (!found->second.empty()) found->second += ", ";
+        found->second += ShownHeaderValue(algorithm);
+    };
+    for (const auto& unchecked : claimed.unchecked) add(unchecked.header, unchecked.algorithm);
+    if (!sha512Checked)
+        for (const auto& claim : claimed.sha512) add(claim.header, kSha512);
+    std::vector<std::string> shown;
+    for (const auto& [header, algorithms] : byHeader)
+        shown.push_back(texts::Fill(texts::kDigestUnchecked, {header, algorithms}));
+    return shown;
 }

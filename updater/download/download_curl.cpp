@@ -14,6 +14,7 @@
 #include "core/ascii_text.h"
 #include "core/text_pattern.h"
 #include "core/texts.h"
+#include "download/body_framing.h"
 #include "download/redirect_rule.h"
 #include "download/server_setting.h"
 #include "download/socket_arrivals_linux.h"
@@ -26,6 +27,10 @@ constexpr long kReceiveBufferSize = 256 * 1024;
 // How many of the bytes past the announced length are kept to be handed out: any one of
 // them tells the worker the body is too long.
 constexpr std::size_t kExcessKept = 16;
+// The most a response's head may hold, its interim heads included: libcurl's own limit of
+// one header line, so that a head refused here and a line libcurl refuses (as being out of
+// memory) are the same fault to the user.
+constexpr std::size_t kMaxHeadBytes = CURL_MAX_HTTP_HEADER;
 
 void InitialiseCurlOnce()
 {
@@ -54,40 +59,16 @@ unsigned StatusOfLine(std::string_view line)
     return code;
 }
 
-// The Content-Length of a head (NUL-separated lines); nullopt when it has none or it is not
-// a number. The first such line counts, as the worker reads it.
-std::optional<std::uint64_t> ContentLengthOf(std::string_view head)
-{
-    while (!head.empty()) {
-        const auto end = head.find('\0');
-        const std::string_view line = head.substr(0, end);
-        head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
-
-        const auto colon = line.find(':');
-        if (colon == std::string_view::npos ||
-            !EqualIgnoringAsciiCase(TrimAscii(line.substr(0, colon)), "Content-Length"))
-            continue;
-        const std::string_view value = TrimAscii(line.substr(colon + 1));
-        if (value.empty()) return std::nullopt;
-        std::uint64_t number = 0;
-        for (const char c : value) {
-            if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-            const auto digit = static_cast<std::uint64_t>(c - '0');
-            // A length too large to count is still a length: the worker refuses it as such.
-            if (number > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-                return std::numeric_limits<std::uint64_t>::max();
-            number = number * 10 + digit;
-        }
-        return number;
-    }
-    return std::nullopt;
-}
-
 std::string RedirectUnreadableText(std::string_view location)
 {
     constexpr std::size_t kShown = 200;
     return texts::Fill(texts::kRedirectUnreadable,
                        {std::string(location.substr(0, kShown)) + (location.size() > kShown ? "..." : "")});
+}
+
+std::string HeadTooLargeText()
+{
+    return texts::Fill(texts::kHeadTooLarge, {std::to_string(kMaxHeadBytes)});
 }
 
 std::string StalledText(std::chrono::seconds stallTime)
@@ -120,6 +101,8 @@ struct CurlHttpLayer::Transfer {
     std::string head;
     unsigned headStatus = 0;
     bool headComplete = false;
+    // The bytes of every head of this request so far, as they arrived.
+    std::size_t headBytes = 0;
     // The first Location of that head, and why a redirect was refused (empty if none was).
     std::string headLocation;
     std::string refusal;
@@ -179,6 +162,11 @@ struct CurlHttpLayer::Transfer {
         const std::size_t length = size * count;
         transfer.lastArrival = std::chrono::steady_clock::now();
         if (transfer.headComplete) return length;  // trailers after the body
+        transfer.headBytes += length;
+        if (transfer.headBytes > kMaxHeadBytes) {
+            transfer.refusal = HeadTooLargeText();
+            return 0;
+        }
 
         const std::string_view line = StripLineEnd(std::string_view(data, length));
         if (line.substr(0, 5) == "HTTP/") {
@@ -228,7 +216,7 @@ struct CurlHttpLayer::Transfer {
         }
         head.push_back('\0');
         headComplete = true;
-        announced = ContentLengthOf(head);
+        announced = AnnouncedContentLength(head);
         bodyEnded = announced == 0u;
         return true;
     }
@@ -261,6 +249,7 @@ struct CurlHttpLayer::Transfer {
         head.clear();
         headStatus = 0;
         headComplete = false;
+        headBytes = 0;
         headLocation.clear();
         followTo.clear();
         announced.reset();
@@ -339,6 +328,8 @@ struct CurlHttpLayer::Transfer {
         curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyAnswer);
         if (proxyAnswer >= 300)
             return HttpError{result, texts::Fill(texts::kProxyRefused, {std::to_string(proxyAnswer)})};
+        // libcurl refuses a header line longer than its limit as being out of memory.
+        if (result == CURLE_OUT_OF_MEMORY && !headComplete) return HttpError{result, HeadTooLargeText()};
         std::string reason = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(result));
         // libcurl's own words ("unable to get local issuer certificate") do not tell the
         // user that the server, not the network, is what was refused.
@@ -538,7 +529,7 @@ std::string CurlHttpLayer::rawHeaders()
 std::optional<std::uint64_t> CurlHttpLayer::contentLength()
 {
     if (!m_transfer || !m_transfer->headComplete) return std::nullopt;
-    return ContentLengthOf(m_transfer->head);
+    return AnnouncedContentLength(m_transfer->head);
 }
 
 std::function<std::unique_ptr<HttpLayer>(const std::atomic<bool>&)> CurlHttpLayer::Factory(Options options)

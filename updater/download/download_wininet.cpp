@@ -53,6 +53,21 @@ std::string DescribeInternetError(DWORD code)
     throw HttpError{static_cast<long>(code), DescribeInternetError(code)};
 }
 
+// The bytes WinINet decoded into `text`: it reads the head as bytes and widens it with the
+// system's ANSI code page for the W functions. Encoded back with that code page they are
+// the server's own bytes again, which are UTF-8 when the server's words are, and otherwise
+// shown escaped (core/shown_text.h), rather than as letters of that code page.
+std::string ServerBytes(std::wstring_view text)
+{
+    if (text.empty() || text.size() > INT_MAX) return {};
+    const int length = static_cast<int>(text.size());
+    const int needed = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) return {};
+    std::string bytes(static_cast<std::size_t>(needed), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), length, bytes.data(), needed, nullptr, nullptr);
+    return bytes;
+}
+
 std::optional<std::uint64_t> ParseLength(std::wstring_view text)
 {
     while (!text.empty() && std::iswspace(text.front())) text.remove_prefix(1);
@@ -223,7 +238,7 @@ std::string WinInetHttpLayer::rawHeaders()
     while (!block.empty() && block.back() == L'\0') block.pop_back();
     if (block.empty()) return {};
     block.append(2, L'\0');
-    return Utf8FromWide(block);
+    return ServerBytes(block);
 }
 
 std::optional<std::uint64_t> WinInetHttpLayer::contentLength()

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/percentage.h"
 #include "core/text_pattern.h"
@@ -15,6 +16,7 @@
 #include "download/header_map.h"
 #include "download/request_target.h"
 #include "download/update_signature.h"
+#include "download/update_answer.h"
 
 namespace {
 
@@ -98,10 +100,18 @@ enum class WindowState {
 };
 
 // Reads the body of a 200 response into a new block entered in UpdateBuffer. Sets
-// `failure` when the body cannot be taken as the update.
+// `failure` when the body cannot be taken as the update. A body that is the update is
+// completed at once, unless there is something to say of it first: then `notices` holds
+// it, and the run shows it and completes once the HTTP objects are closed.
 WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string& rawHeaders, const HeaderMap& headers,
-                         const Sha256& sha256, std::string& failure, MakerSignature* signature)
+                         const DigestChecks& checks, std::string& failure, std::vector<std::string>& notices,
+                         MakerSignature* signature)
 {
+    const std::optional<std::uint64_t> announced = http.contentLength();
+    // An answer that is plainly not an update is refused before anything else is asked of it.
+    failure = UpdateAnswerProblem(rawHeaders, announced);
+    if (!failure.empty()) return WindowState::Present;
+
     // A body encoded or framed two ways is refused before any of it is fetched.
     failure = CheckBodyFraming(rawHeaders);
     if (!failure.empty()) return WindowState::Present;
@@ -120,8 +130,6 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
         failure = SignatureFormProblem(*signature->check, signatureText, kSignatureHeader);
         if (!failure.empty()) return WindowState::Present;
     }
-
-    const std::optional<std::uint64_t> announced = http.contentLength();
     if (!announced) {
         failure = NoLengthText();
         return WindowState::Present;
@@ -169,10 +177,10 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
     }
 
     // Checked before the success below, which is what lets the device be written.
-    failure = CheckClaimedDigests(claimed, sha256, block, length);
+    failure = CheckDigests(claimed, checks, block, length);
     if (!failure.empty()) return WindowState::Present;
     if (signature != nullptr) {
-        failure = UpdateSignatureProblem(*signature->check, sha256, signatureText, kSignatureHeader, block, length);
+        failure = UpdateSignatureProblem(*signature->check, checks.sha256, signatureText, kSignatureHeader, block, length);
         if (!failure.empty()) {
             // Not the maker's update: it is not kept a moment longer than needed.
             ReleaseUpdateBuffer();
@@ -180,6 +188,9 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
         }
         signature->verifiedText = signatureText;
     }
+    // A digest that could not be checked is said, never passed over in silence.
+    notices = UncheckedDigestTexts(claimed, checks.sha512 != nullptr);
+    if (!notices.empty()) return WindowState::Present;
 
     return notifier.send(Notification::DownloadComplete, 1) ? WindowState::Present : WindowState::Gone;
 }
@@ -187,9 +198,10 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
 }  // namespace
 
 void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, const Sha256& sha256,
-                    MakerSignature* signature)
+                    const DownloadChecks& checks)
 {
     std::string failure;
+    std::vector<std::string> notices;
     WindowState window = WindowState::Present;
     try {
         HttpObjectsGuard guard(http);
@@ -203,7 +215,8 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
         const std::string rawHeaders = http.rawHeaders();
         const HeaderMap headers = ParseRawHeaders(rawHeaders);
         if (status == kStatusOk) {
-            window = DownloadBody(http, notifier, rawHeaders, headers, sha256, failure, signature);
+            window = DownloadBody(http, notifier, rawHeaders, headers, {sha256, checks.sha512, checks.pinnedSha256},
+                                  failure, notices, checks.signature);
         } else if (status == kStatusServerError) {
             failure = ServerErrorText(headers);
             if (failure.empty()) failure = ServerErrorWithoutTextText();
@@ -215,7 +228,13 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
     }
 
     // With the window gone nobody is left to read a message or a completion.
-    if (window == WindowState::Gone || failure.empty()) return;
+    if (window == WindowState::Gone) return;
+    if (failure.empty() && !notices.empty()) {
+        for (const std::string& notice : notices) notifier.showMessage(notice);
+        notifier.send(Notification::DownloadComplete, 1);
+        return;
+    }
+    if (failure.empty()) return;
     notifier.showMessage(failure);
     notifier.send(Notification::DownloadComplete, 0);
 }

@@ -1,19 +1,35 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/notifications.h"
 #include "download/sha256.h"
+#include "download/sha512.h"
 #include "download/update_signature.h"
 #include "http_layer.h"
 
 inline constexpr char kUserAgent[] = "Quarn Updater";
 
+// What a download checks the update against besides its length and the SHA-256 digests
+// the server claims.
+struct DownloadChecks {
+    // Checks a SHA-512 digest the server claims; without it such a digest is reported as
+    // unchecked.
+    const Sha512* sha512 = nullptr;
+    // The SHA-256 digest the user gave (quarn-update --sha256): the update must have it.
+    std::optional<Sha256Digest> pinnedSha256;
+    // With the maker's key set (UpdateKey), the update counts only when the answer's
+    // X-Quarn-Signature verifies over the bytes in memory; its text is then kept there.
+    MakerSignature* signature = nullptr;
+};
+
 // Fetches the update from `server` into UpdateBuffer and reports to the window. On any
 // failure it shows the failure text through the notifier and then sends
-// DownloadComplete with 0; on success DownloadComplete with 1. When the response claims
-// a SHA-256 digest of the body, `sha256` checks it before the body counts as the update.
-// With `signature` (the maker's key is set) the update counts only when the answer's
-// X-Quarn-Signature verifies over the bytes in memory; its text is then kept there.
+// DownloadComplete with 0; on success DownloadComplete with 1. An answer that is not an
+// update (a text page, a part of a file: see update_answer.h) fails before any of its body
+// is taken. When the response claims a SHA-256 digest of the body, `sha256` checks it
+// before the body counts as the update, as do `checks`; a claimed digest that cannot be
+// checked is shown as a message before the success.
 void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, const Sha256& sha256,
-                    MakerSignature* signature = nullptr);
+                    const DownloadChecks& checks = {});

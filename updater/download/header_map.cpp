@@ -22,9 +22,11 @@ std::vector<std::pair<std::string_view, std::string_view>> HeaderMap::entriesIgn
     return found;
 }
 
-HeaderMap ParseRawHeaders(std::string_view block)
+std::vector<HeaderField> HeaderFields(std::string_view block)
 {
-    HeaderMap map;
+    std::vector<HeaderField> fields;
+    // Whether the line before was a field's, which a folded line continues.
+    bool afterField = false;
     // The block's last character is its terminating NUL; a line is only taken when its
     // own NUL comes before that one.
     const std::size_t length = block.size();
@@ -35,10 +37,27 @@ HeaderMap ParseRawHeaders(std::string_view block)
         const std::string_view line = block.substr(position, end - position);
         position = end + 1;
 
+        if (afterField && !line.empty() && kSpaceAndTab.find(line.front()) != std::string_view::npos) {
+            const std::string_view more = TrimAscii(line, kAsciiWhiteSpace);
+            std::string& value = fields.back().value;
+            if (!more.empty()) {
+                if (!value.empty()) value += ' ';
+                value.append(more);
+            }
+            continue;
+        }
         const std::size_t colon = line.find(':');
-        if (colon == std::string_view::npos || colon == 0) continue;
-        map.store(std::string(TrimAscii(line.substr(0, colon), kAsciiWhiteSpace)),
-                  std::string(TrimAscii(line.substr(colon + 1), kAsciiWhiteSpace)));
+        afterField = colon != std::string_view::npos && colon != 0;
+        if (!afterField) continue;
+        fields.push_back({std::string(TrimAscii(line.substr(0, colon), kAsciiWhiteSpace)),
+                          std::string(TrimAscii(line.substr(colon + 1), kAsciiWhiteSpace))});
     }
+    return fields;
+}
+
+HeaderMap ParseRawHeaders(std::string_view block)
+{
+    HeaderMap map;
+    for (HeaderField& field : HeaderFields(block)) map.store(std::move(field.name), std::move(field.value));
     return map;
 }

@@ -28,8 +28,19 @@ private:
     std::map<std::string, std::string, std::less<>> m_entries;
 };
 
-// Parses a raw header block (each line followed by one NUL, one more NUL after the last
-// line) into a header map. Lines without a colon, or starting with one, are skipped;
-// name and value are stripped of surrounding white space after the split, so a value
-// keeps any further colons.
+// One header field of a response head: its name as sent and its value, stripped.
+struct HeaderField {
+    std::string name;
+    std::string value;
+};
+
+// The header fields of a raw header block (each line followed by one NUL, one more NUL
+// after the last line), in the order they came. Lines without a colon, or starting with
+// one, are skipped; name and value are stripped of surrounding white space after the
+// split, so a value keeps any further colons. A line that starts with a space or a tab
+// right after a field's line continues that field (the obsolete line folding of HTTP/1.x):
+// it is joined to the value with one space, so a folded server text keeps its second line.
+std::vector<HeaderField> HeaderFields(std::string_view block);
+
+// The header map of a raw header block: its HeaderFields by name.
 HeaderMap ParseRawHeaders(std::string_view block);

@@ -3,47 +3,11 @@
 #include <windows.h>
 #include <bcrypt.h>
 
-#include <limits>
-#include <new>
-
-namespace {
-
-bool Succeeded(NTSTATUS status)
-{
-    return status >= 0;
-}
-
-// Closes what CNG handed out, whichever way the digest ends.
-struct CngHandles {
-    BCRYPT_ALG_HANDLE algorithm = nullptr;
-    BCRYPT_HASH_HANDLE hash = nullptr;
-    ~CngHandles()
-    {
-        if (hash != nullptr) BCryptDestroyHash(hash);
-        if (algorithm != nullptr) BCryptCloseAlgorithmProvider(algorithm, 0);
-    }
-};
-
-}  // namespace
+#include "download/cng_digest_win32.h"
 
 Sha256Digest Win32Sha256::digest(const std::uint8_t* data, std::size_t size) const
 {
     Sha256Digest result{};
-    CngHandles cng;
-    // A failure here is the system's, not the body's: a made-up digest would pass a body
-    // unchecked, so it is reported as the allocation failure it nearly always is.
-    if (!Succeeded(BCryptOpenAlgorithmProvider(&cng.algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0)) ||
-        !Succeeded(BCryptCreateHash(cng.algorithm, &cng.hash, nullptr, 0, nullptr, 0, 0)))
-        throw std::bad_alloc();
-    // BCryptHashData takes at most 4 GiB - 1 at a time.
-    while (size > 0) {
-        const ULONG piece =
-            static_cast<ULONG>(size < std::numeric_limits<ULONG>::max() ? size : std::numeric_limits<ULONG>::max());
-        if (!Succeeded(BCryptHashData(cng.hash, const_cast<PUCHAR>(data), piece, 0))) throw std::bad_alloc();
-        data += piece;
-        size -= piece;
-    }
-    if (!Succeeded(BCryptFinishHash(cng.hash, result.data(), static_cast<ULONG>(result.size()), 0)))
-        throw std::bad_alloc();
+    CngDigest(BCRYPT_SHA256_ALGORITHM, data, size, result.data(), result.size());
     return result;
 }

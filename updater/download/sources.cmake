@@ -12,6 +12,8 @@ foreach(file
     update_key.cpp
     ecdsa_signature.cpp
     update_signature.cpp
+    shown_value.cpp
+    update_answer.cpp
     download_worker.cpp)
   list(APPEND QUARN_DOWNLOAD_LOGIC_SOURCES ${CMAKE_CURRENT_LIST_DIR}/${file})
 endforeach()

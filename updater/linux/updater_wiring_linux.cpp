@@ -7,6 +7,7 @@
 #include "download/download_curl.h"
 #include "download/sha256_openssl.h"
 #include "download/signature_check_openssl.h"
+#include "download/sha512_openssl.h"
 #include "linux/device_bus_choice_linux.h"
 #include "linux/sleep_inhibitor_logind.h"
 
@@ -33,6 +34,7 @@ LinuxUpdaterWiring WireLinuxUpdater(const UpdaterSettings& settings, UiChannel::
     wiring.workers =
         std::make_unique<UpdaterWorkers>(*wiring.bus, LinuxHttpLayers(settings), settings.updateServer, *wiring.channel,
                                          std::make_unique<OpenSslSha256>(), std::make_unique<LogindSleepInhibitor>());
+    wiring.workers->setSha512(std::make_unique<OpenSslSha512>());
     wiring.workers->setSignatureCheck(MakeLinuxSignatureCheck(settings));
     auto write = std::make_unique<WriterProcessWrite>(settings);
     wiring.write = write.get();

@@ -15,9 +15,9 @@
 HttpLayerFactory LinuxHttpLayers(const UpdaterSettings& settings);
 
 // What both Linux programs stand on, wired from the settings: the device bus they ask for,
-// the channel from the workers to the window, and the workers over them (SHA-256 from
-// OpenSSL), with the device write in the writer process (which keeps the computer awake
-// through logind). Members end in reverse order, the workers first.
+// the channel from the workers to the window, and the workers over them (SHA-256 and
+// SHA-512 from OpenSSL), with the device write in the writer process (which keeps the
+// computer awake through logind). Members end in reverse order, the workers first.
 struct LinuxUpdaterWiring {
     std::unique_ptr<DeviceBus> bus;
     std::unique_ptr<UiChannel> channel;

@@ -9,6 +9,7 @@
 
 #include "core/text_pattern.h"
 #include "core/texts.h"
+#include "core/shown_text.h"
 #include "core/update_buffer.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
@@ -55,10 +56,12 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, Terminat
         if (m_observer) m_observer(notification, value, std::chrono::steady_clock::now() - start);
     });
     m_channel->setMessageBox([window](std::string_view text) {
-        // The program's own texts in the user's language, the server's words as it sent them.
-        // Within the screen however long the text: a server may send thousands of characters.
-        ScreenFittingMessageBox box(QMessageBox::Warning, ApplicationName(), quarn::translation::Translated(text),
-                                    QMessageBox::Ok, window);
+        // The program's own texts in the user's language, the server's words as it sent them,
+        // with what would not show as itself escaped (before the translation, which reads
+        // UTF-8 and would lose a byte that is not). Within the screen however long the text:
+        // a server may send thousands of characters.
+        ScreenFittingMessageBox box(QMessageBox::Warning, ApplicationName(),
+                                    quarn::translation::Translated(ShownText(text)), QMessageBox::Ok, window);
         box.setTextFormat(Qt::PlainText);  // a server's words are never markup
         box.button(QMessageBox::Ok)->setText(quarn::translation::OkButton());
         box.exec();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/shown_text.h"
 #include "core/wide_text_win32.h"
 #include "win32/registered_messages_win32.h"
 
@@ -35,7 +36,9 @@ void WindowNotifier::showMessage(std::string_view text)
         if (m_closed.load()) return;
         m_boxThreads.push_back(GetCurrentThreadId());
     }
-    const std::wstring wide = WideFromUtf8(text);  // shown as plain text: MessageBoxW has no markup
+    // Shown as plain text (MessageBoxW has no markup), with what would not show as itself
+    // escaped: a byte that is not UTF-8 would otherwise become a replacement character.
+    const std::wstring wide = WideFromUtf8(ShownText(text));
     MessageBoxW(m_window.load(), wide.c_str(), m_caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
     std::lock_guard lock(m_mutex);
     m_boxThreads.erase(std::find(m_boxThreads.begin(), m_boxThreads.end(), GetCurrentThreadId()));

@@ -12,6 +12,7 @@
 #include "download/download_wininet.h"
 #include "download/sha256_win32.h"
 #include "download/signature_check_win32.h"
+#include "download/sha512_win32.h"
 #include "win32/notifier_win32.h"
 #include "win32/registered_messages_win32.h"
 #include "win32/settings_check_win32.h"
@@ -119,6 +120,7 @@ BOOL CQuarnUpdaterApp::InitInstance()
     };
     UpdaterWorkers workers(bus, makeHttpLayer, settings.updateServer, notifier, std::make_unique<Win32Sha256>(),
                            std::make_unique<Win32SleepInhibitor>());
+    workers.setSha512(std::make_unique<Win32Sha512>());
     // A maker's key set wrong is said in the status line, and nothing is looked for or
     // downloaded; set right, only the updates it signed are written.
     SettingsProblemServices keyProblem(UpdateKeyProblem());

@@ -33,7 +33,8 @@ bool UpdaterWorkers::startDownloadWorker()
     return m_threads.start([this] {
         m_write->prepare();
         std::unique_ptr<HttpLayer> http = m_makeHttpLayer(m_cancel);
-        DownloadWorker(*http, m_server, m_notifier, *m_sha256, m_signatureCheck ? &m_signature : nullptr);
+        DownloadWorker(*http, m_server, m_notifier, *m_sha256,
+                       {m_sha512.get(), m_pinnedDigest, m_signatureCheck ? &m_signature : nullptr});
     });
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/notifications.h"
@@ -12,6 +13,7 @@
 #include "download/signature_check.h"
 #include "download/update_signature.h"
 #include "window/device_write.h"
+#include "download/sha512.h"
 #include "window/dialog_controls.h"
 #include "window/sleep_inhibitor.h"
 #include "window/termination_deferral.h"
@@ -49,6 +51,13 @@ public:
         m_signatureCheck = std::move(check);
         m_signature.check = m_signatureCheck.get();
     }
+    // Checks the SHA-512 digests the update server claims; without it they are reported
+    // as unchecked. Set before the first download starts.
+    void setSha512(std::unique_ptr<const Sha512> sha512) { m_sha512 = std::move(sha512); }
+    // The SHA-256 digest every downloaded update must have (quarn-update --sha256),
+    // checked on the bytes in memory before the update counts as downloaded. Set before
+    // the first download starts.
+    void setPinnedDigest(std::optional<Sha256Digest> digest) { m_pinnedDigest = digest; }
 
     // Asks a running download to stop and waits for every worker to end. Call after the
     // notifier no longer delivers, so that no worker waits for the window.
@@ -62,6 +71,8 @@ private:
     std::unique_ptr<const Sha256> m_sha256;
     std::unique_ptr<const SignatureCheck> m_signatureCheck;
     MakerSignature m_signature;  // used by one download at a time
+    std::unique_ptr<const Sha512> m_sha512;
+    std::optional<Sha256Digest> m_pinnedDigest;
     std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
     std::unique_ptr<DeviceWrite> m_write;
     TerminationDeferral* m_deferral = nullptr;

@@ -24,6 +24,7 @@
 #include "download/sha256_win32.h"
 #include "download/signature_check_win32.h"
 #include "download/update_key.h"
+#include "download/sha512_win32.h"
 #include "download_report.h"
 
 int main(int argc, char** argv)
@@ -60,7 +61,8 @@ int main(int argc, char** argv)
     MakerSignature signature{check ? &*check : nullptr, {}};
     {
         WinInetHttpLayer http(&abort);
-        DownloadWorker(http, server, notifier, sha256, check ? &signature : nullptr);
+        const Win32Sha512 sha512;
+        DownloadWorker(http, server, notifier, sha256, {&sha512, std::nullopt, check ? &signature : nullptr});
     }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();

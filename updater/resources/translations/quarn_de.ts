@@ -320,6 +320,38 @@
         <translation>Das Update ist nicht unversehrt angekommen: Sein SHA-256-Hashwert weicht von dem im %1-Header des Update-Servers ab, daher wurde es nicht verwendet.</translation>
     </message>
     <message>
+        <source>The update did not arrive intact: its SHA-512 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>Das Update ist nicht unversehrt angekommen: Sein SHA-512-Hashwert weicht von dem im %1-Header des Update-Servers ab, daher wurde es nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s %1 header gives a digest of the update in %2, which this updater cannot check, so the update was not checked against it.</source>
+        <translation>Der %1-Header des Update-Servers gibt einen Hashwert des Updates im Verfahren %2 an, den dieses Programm nicht prüfen kann; das Update wurde daher nicht damit geprüft.</translation>
+    </message>
+    <message>
+        <source>The update server sent a text page (%1) instead of the update, so the download was stopped and nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: sign in with a web browser, then try again.</source>
+        <translation>Der Update-Server hat statt des Updates eine Textseite gesendet (%1), daher wurde der Download abgebrochen und nichts geschrieben. So antwortet ein Netzwerk, bei dem man sich zuerst anmelden muss (etwa in einem Hotel): Melden Sie sich mit einem Webbrowser an und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>The update server sent only part of a file (Content-Range: %1) instead of the whole update, so the download was stopped and nothing was written.</source>
+        <translation>Der Update-Server hat statt des ganzen Updates nur einen Teil einer Datei gesendet (Content-Range: %1), daher wurde der Download abgebrochen und nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The update server sent a Content-Range that cannot be read (&quot;%1&quot;), so the answer may hold only part of the update; the download was stopped and nothing was written.</source>
+        <translation>Der Update-Server hat einen unlesbaren Content-Range gesendet („%1“), die Antwort enthält also womöglich nur einen Teil des Updates; der Download wurde abgebrochen und nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The update server announced the size of the update in a Content-Length that is not a number of bytes (&quot;%1&quot;), so the download was stopped and nothing was written.</source>
+        <translation>Der Update-Server hat die Größe des Updates in einem Content-Length angegeben, der keine Anzahl von Bytes ist („%1“), daher wurde der Download abgebrochen und nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The update server sent the update in pieces (Transfer-Encoding: %1), which it may not do in answer to the updater&apos;s HTTP/1.0 request, so the download was stopped and nothing was written.</source>
+        <translation>Der Update-Server hat das Update in Stücken gesendet (Transfer-Encoding: %1), was er auf die HTTP/1.0-Anfrage des Updaters nicht darf, daher wurde der Download abgebrochen und nichts geschrieben.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer has more than %1 bytes of header lines, too many to be read, so the download was stopped.</source>
+        <translation>Die Antwort des Update-Servers hat mehr als %1 Bytes an Kopfzeilen, zu viele zum Lesen, daher wurde der Download abgebrochen.</translation>
+    </message>
+    <message>
         <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
         <translation>Die Einstellung %1 ist „%2“, muss aber %3 sein.</translation>
     </message>
@@ -563,10 +595,6 @@ Schreiben läuft bis zum Ende, erst dann endet das Programm.
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
         <translation>--file und --save können nicht zusammen verwendet werden: --file schreibt ein gespeichertes Update auf einen Quarn</translation>
-    </message>
-    <message>
-        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
-        <translation>--sha256 gehört zu --file oder --save: Ein Download wird mit den Hashwerten seines Servers geprüft</translation>
     </message>
     <message>
         <source>Quarn with its switch set to D/L</source>

@@ -320,6 +320,38 @@
         <translation>La actualización no llegó intacta: su resumen SHA-256 no coincide con el del encabezado %1 del servidor de actualizaciones, así que no se usó.</translation>
     </message>
     <message>
+        <source>The update did not arrive intact: its SHA-512 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>La actualización no llegó intacta: su resumen SHA-512 no coincide con el del encabezado %1 del servidor de actualizaciones, así que no se usó.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s %1 header gives a digest of the update in %2, which this updater cannot check, so the update was not checked against it.</source>
+        <translation>El encabezado %1 del servidor de actualizaciones da un resumen de la actualización en %2, que este programa no puede comprobar, así que la actualización no se comprobó con él.</translation>
+    </message>
+    <message>
+        <source>The update server sent a text page (%1) instead of the update, so the download was stopped and nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: sign in with a web browser, then try again.</source>
+        <translation>El servidor de actualizaciones envió una página de texto (%1) en lugar de la actualización, así que se detuvo la descarga y no se escribió nada. Así responde una red que pide iniciar sesión primero (en un hotel, por ejemplo): inicie sesión con un navegador web y vuelva a intentarlo.</translation>
+    </message>
+    <message>
+        <source>The update server sent only part of a file (Content-Range: %1) instead of the whole update, so the download was stopped and nothing was written.</source>
+        <translation>El servidor de actualizaciones envió solo una parte de un archivo (Content-Range: %1) en lugar de la actualización completa, así que se detuvo la descarga y no se escribió nada.</translation>
+    </message>
+    <message>
+        <source>The update server sent a Content-Range that cannot be read (&quot;%1&quot;), so the answer may hold only part of the update; the download was stopped and nothing was written.</source>
+        <translation>El servidor de actualizaciones envió un Content-Range que no se puede leer (&quot;%1&quot;), así que la respuesta puede contener solo una parte de la actualización; se detuvo la descarga y no se escribió nada.</translation>
+    </message>
+    <message>
+        <source>The update server announced the size of the update in a Content-Length that is not a number of bytes (&quot;%1&quot;), so the download was stopped and nothing was written.</source>
+        <translation>El servidor de actualizaciones indicó el tamaño de la actualización en un Content-Length que no es un número de bytes (&quot;%1&quot;), así que se detuvo la descarga y no se escribió nada.</translation>
+    </message>
+    <message>
+        <source>The update server sent the update in pieces (Transfer-Encoding: %1), which it may not do in answer to the updater&apos;s HTTP/1.0 request, so the download was stopped and nothing was written.</source>
+        <translation>El servidor de actualizaciones envió la actualización en trozos (Transfer-Encoding: %1), algo que no debe hacer al responder a la petición HTTP/1.0 del programa, así que se detuvo la descarga y no se escribió nada.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer has more than %1 bytes of header lines, too many to be read, so the download was stopped.</source>
+        <translation>La respuesta del servidor de actualizaciones tiene más de %1 bytes de líneas de encabezado, demasiados para leerla, así que se detuvo la descarga.</translation>
+    </message>
+    <message>
         <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
         <translation>El ajuste %1 es &quot;%2&quot;, pero debe ser %3.</translation>
     </message>
@@ -564,10 +596,6 @@ entonces termina el programa.
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
         <translation>--file y --save no se pueden usar juntos: --file escribe una actualización guardada en un Quarn</translation>
-    </message>
-    <message>
-        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
-        <translation>--sha256 va con --file o --save: una descarga se comprueba con los resúmenes que da su servidor</translation>
     </message>
     <message>
         <source>Quarn with its switch set to D/L</source>

@@ -320,6 +320,38 @@
         <translation>La mise à jour n&apos;est pas arrivée intacte&#xa0;: son empreinte SHA-256 diffère de celle de l&apos;en-tête %1 du serveur de mise à jour&#xa0;; elle n&apos;a donc pas été utilisée.</translation>
     </message>
     <message>
+        <source>The update did not arrive intact: its SHA-512 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>La mise à jour n&apos;est pas arrivée intacte&#xa0;: son empreinte SHA-512 diffère de celle de l&apos;en-tête %1 du serveur de mise à jour&#xa0;; elle n&apos;a donc pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s %1 header gives a digest of the update in %2, which this updater cannot check, so the update was not checked against it.</source>
+        <translation>L&apos;en-tête %1 du serveur de mise à jour donne une empreinte de la mise à jour en %2, que ce programme ne sait pas vérifier&#xa0;; la mise à jour n&apos;a donc pas été vérifiée avec elle.</translation>
+    </message>
+    <message>
+        <source>The update server sent a text page (%1) instead of the update, so the download was stopped and nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: sign in with a web browser, then try again.</source>
+        <translation>Le serveur de mise à jour a envoyé une page de texte (%1) au lieu de la mise à jour&#xa0;; le téléchargement a donc été arrêté et rien n&apos;a été écrit. Un réseau qui demande de se connecter d&apos;abord (dans un hôtel, par exemple) répond ainsi&#xa0;: connectez-vous avec un navigateur web, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The update server sent only part of a file (Content-Range: %1) instead of the whole update, so the download was stopped and nothing was written.</source>
+        <translation>Le serveur de mise à jour n&apos;a envoyé qu&apos;une partie d&apos;un fichier (Content-Range&#xa0;: %1) au lieu de la mise à jour entière&#xa0;; le téléchargement a donc été arrêté et rien n&apos;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The update server sent a Content-Range that cannot be read (&quot;%1&quot;), so the answer may hold only part of the update; the download was stopped and nothing was written.</source>
+        <translation>Le serveur de mise à jour a envoyé un Content-Range illisible («&#xa0;%1&#xa0;»)&#xa0;; la réponse ne contient peut-être qu&apos;une partie de la mise à jour. Le téléchargement a été arrêté et rien n&apos;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The update server announced the size of the update in a Content-Length that is not a number of bytes (&quot;%1&quot;), so the download was stopped and nothing was written.</source>
+        <translation>Le serveur de mise à jour a indiqué la taille de la mise à jour dans un Content-Length qui n&apos;est pas un nombre d&apos;octets («&#xa0;%1&#xa0;»)&#xa0;; le téléchargement a donc été arrêté et rien n&apos;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The update server sent the update in pieces (Transfer-Encoding: %1), which it may not do in answer to the updater&apos;s HTTP/1.0 request, so the download was stopped and nothing was written.</source>
+        <translation>Le serveur de mise à jour a envoyé la mise à jour en morceaux (Transfer-Encoding&#xa0;: %1), ce qu&apos;il ne doit pas faire en réponse à la requête HTTP/1.0 du programme&#xa0;; le téléchargement a donc été arrêté et rien n&apos;a été écrit.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer has more than %1 bytes of header lines, too many to be read, so the download was stopped.</source>
+        <translation>La réponse du serveur de mise à jour compte plus de %1 octets de lignes d&apos;en-tête, trop pour être lue&#xa0;; le téléchargement a donc été arrêté.</translation>
+    </message>
+    <message>
         <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
         <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», mais il doit être %3.</translation>
     </message>
@@ -563,10 +595,6 @@ ce n&apos;est qu&apos;ensuite que le programme se termine.
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
         <translation>--file et --save ne peuvent pas être utilisés ensemble&#xa0;: --file écrit une mise à jour enregistrée sur un Quarn</translation>
-    </message>
-    <message>
-        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
-        <translation>--sha256 s&apos;utilise avec --file ou --save&#xa0;: un téléchargement est vérifié avec les empreintes que donne son serveur</translation>
     </message>
     <message>
         <source>Quarn with its switch set to D/L</source>

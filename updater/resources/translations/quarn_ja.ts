@@ -320,6 +320,38 @@
         <translation>更新が正しく届きませんでした。SHA-256 ダイジェストが更新サーバーの %1 ヘッダーの値と異なるため、使用しませんでした。</translation>
     </message>
     <message>
+        <source>The update did not arrive intact: its SHA-512 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>更新が正しく届きませんでした。SHA-512 ダイジェストが更新サーバーの %1 ヘッダーの値と異なるため、使用しませんでした。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s %1 header gives a digest of the update in %2, which this updater cannot check, so the update was not checked against it.</source>
+        <translation>更新サーバーの %1 ヘッダーには %2 による更新のダイジェストが含まれていますが、このアップデーターでは検証できないため、そのダイジェストによる検証は行っていません。</translation>
+    </message>
+    <message>
+        <source>The update server sent a text page (%1) instead of the update, so the download was stopped and nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: sign in with a web browser, then try again.</source>
+        <translation>更新サーバーが更新の代わりにテキストページ（%1）を送信したため、ダウンロードを中止しました。何も書き込まれていません。先にサインインを求めるネットワーク（ホテルなど）はこのように応答します。Web ブラウザーでサインインしてから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The update server sent only part of a file (Content-Range: %1) instead of the whole update, so the download was stopped and nothing was written.</source>
+        <translation>更新サーバーが更新全体ではなくファイルの一部だけ（Content-Range: %1）を送信したため、ダウンロードを中止しました。何も書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>The update server sent a Content-Range that cannot be read (&quot;%1&quot;), so the answer may hold only part of the update; the download was stopped and nothing was written.</source>
+        <translation>更新サーバーが読み取れない Content-Range（「%1」）を送信しました。応答には更新の一部しか含まれていない可能性があるため、ダウンロードを中止しました。何も書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>The update server announced the size of the update in a Content-Length that is not a number of bytes (&quot;%1&quot;), so the download was stopped and nothing was written.</source>
+        <translation>更新サーバーが更新のサイズをバイト数ではない Content-Length（「%1」）で通知したため、ダウンロードを中止しました。何も書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>The update server sent the update in pieces (Transfer-Encoding: %1), which it may not do in answer to the updater&apos;s HTTP/1.0 request, so the download was stopped and nothing was written.</source>
+        <translation>更新サーバーが更新を分割して送信しました（Transfer-Encoding: %1）。アップデーターの HTTP/1.0 要求への応答ではこれは許されていないため、ダウンロードを中止しました。何も書き込まれていません。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer has more than %1 bytes of header lines, too many to be read, so the download was stopped.</source>
+        <translation>更新サーバーの応答のヘッダー行が %1 バイトを超えていて読み取れないため、ダウンロードを中止しました。</translation>
+    </message>
+    <message>
         <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
         <translation>設定 %1 は「%2」ですが、%3 でなければなりません。</translation>
     </message>
@@ -563,10 +595,6 @@ SIGHUP、SIGINT、SIGQUIT) を受けたとき（書き込みは最後まで続�
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
         <translation>--file と --save は同時に使えません。--file は保存済みの更新を Quarn に書き込みます</translation>
-    </message>
-    <message>
-        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
-        <translation>--sha256 は --file または --save と一緒に使います。ダウンロードはサーバーが示すダイジェストで検証されます</translation>
     </message>
     <message>
         <source>Quarn with its switch set to D/L</source>

@@ -320,6 +320,38 @@
         <translation>A atualização não chegou íntegra: seu resumo SHA-256 difere do informado no cabeçalho %1 do servidor de atualização, por isso não foi usada.</translation>
     </message>
     <message>
+        <source>The update did not arrive intact: its SHA-512 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>A atualização não chegou íntegra: seu resumo SHA-512 difere do informado no cabeçalho %1 do servidor de atualização, por isso não foi usada.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s %1 header gives a digest of the update in %2, which this updater cannot check, so the update was not checked against it.</source>
+        <translation>O cabeçalho %1 do servidor de atualização traz um resumo da atualização em %2, que este programa não consegue verificar, por isso a atualização não foi verificada com ele.</translation>
+    </message>
+    <message>
+        <source>The update server sent a text page (%1) instead of the update, so the download was stopped and nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: sign in with a web browser, then try again.</source>
+        <translation>O servidor de atualização enviou uma página de texto (%1) em vez da atualização, por isso o download foi interrompido e nada foi gravado. Uma rede que pede para você entrar primeiro (num hotel, por exemplo) responde assim: entre com um navegador e tente de novo.</translation>
+    </message>
+    <message>
+        <source>The update server sent only part of a file (Content-Range: %1) instead of the whole update, so the download was stopped and nothing was written.</source>
+        <translation>O servidor de atualização enviou só uma parte de um arquivo (Content-Range: %1) em vez da atualização inteira, por isso o download foi interrompido e nada foi gravado.</translation>
+    </message>
+    <message>
+        <source>The update server sent a Content-Range that cannot be read (&quot;%1&quot;), so the answer may hold only part of the update; the download was stopped and nothing was written.</source>
+        <translation>O servidor de atualização enviou um Content-Range ilegível (&quot;%1&quot;), então a resposta pode conter só uma parte da atualização; o download foi interrompido e nada foi gravado.</translation>
+    </message>
+    <message>
+        <source>The update server announced the size of the update in a Content-Length that is not a number of bytes (&quot;%1&quot;), so the download was stopped and nothing was written.</source>
+        <translation>O servidor de atualização informou o tamanho da atualização num Content-Length que não é um número de bytes (&quot;%1&quot;), por isso o download foi interrompido e nada foi gravado.</translation>
+    </message>
+    <message>
+        <source>The update server sent the update in pieces (Transfer-Encoding: %1), which it may not do in answer to the updater&apos;s HTTP/1.0 request, so the download was stopped and nothing was written.</source>
+        <translation>O servidor de atualização enviou a atualização em pedaços (Transfer-Encoding: %1), o que não pode fazer em resposta à requisição HTTP/1.0 do programa, por isso o download foi interrompido e nada foi gravado.</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer has more than %1 bytes of header lines, too many to be read, so the download was stopped.</source>
+        <translation>A resposta do servidor de atualização tem mais de %1 bytes de linhas de cabeçalho, demais para ser lida, por isso o download foi interrompido.</translation>
+    </message>
+    <message>
         <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
         <translation>A configuração %1 é &quot;%2&quot;, mas deve ser %3.</translation>
     </message>
@@ -563,10 +595,6 @@ então o programa termina.
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
         <translation>--file e --save não podem ser usados juntos: --file grava uma atualização salva em um Quarn</translation>
-    </message>
-    <message>
-        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
-        <translation>--sha256 acompanha --file ou --save: um download é verificado com os resumos que o servidor informa</translation>
     </message>
     <message>
         <source>Quarn with its switch set to D/L</source>

@@ -320,6 +320,38 @@
         <translation>更新未完整送达：其 SHA-256 摘要与更新服务器 %1 标头中的不符，因此未使用。</translation>
     </message>
     <message>
+        <source>The update did not arrive intact: its SHA-512 digest differs from the one in the update server&apos;s %1 header, so it was not used.</source>
+        <translation>更新未完整送达：其 SHA-512 摘要与更新服务器 %1 标头中的不符，因此未使用。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s %1 header gives a digest of the update in %2, which this updater cannot check, so the update was not checked against it.</source>
+        <translation>更新服务器的 %1 标头给出了 %2 算法的更新摘要，本程序无法校验该摘要，因此未据此校验更新。</translation>
+    </message>
+    <message>
+        <source>The update server sent a text page (%1) instead of the update, so the download was stopped and nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: sign in with a web browser, then try again.</source>
+        <translation>更新服务器发送的是文本页面（%1）而不是更新，因此已停止下载，未写入任何内容。需要先登录的网络（例如酒店网络）会这样应答：请先用网页浏览器登录，然后重试。</translation>
+    </message>
+    <message>
+        <source>The update server sent only part of a file (Content-Range: %1) instead of the whole update, so the download was stopped and nothing was written.</source>
+        <translation>更新服务器只发送了文件的一部分（Content-Range: %1），而不是完整的更新，因此已停止下载，未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The update server sent a Content-Range that cannot be read (&quot;%1&quot;), so the answer may hold only part of the update; the download was stopped and nothing was written.</source>
+        <translation>更新服务器发送的 Content-Range 无法读取（“%1”），应答可能只包含更新的一部分，因此已停止下载，未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The update server announced the size of the update in a Content-Length that is not a number of bytes (&quot;%1&quot;), so the download was stopped and nothing was written.</source>
+        <translation>更新服务器用一个不是字节数的 Content-Length（“%1”）声明更新的大小，因此已停止下载，未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The update server sent the update in pieces (Transfer-Encoding: %1), which it may not do in answer to the updater&apos;s HTTP/1.0 request, so the download was stopped and nothing was written.</source>
+        <translation>更新服务器分块发送了更新（Transfer-Encoding: %1），而对本程序的 HTTP/1.0 请求不允许这样应答，因此已停止下载，未写入任何内容。</translation>
+    </message>
+    <message>
+        <source>The update server&apos;s answer has more than %1 bytes of header lines, too many to be read, so the download was stopped.</source>
+        <translation>更新服务器应答的标头行超过 %1 字节，无法读取，因此已停止下载。</translation>
+    </message>
+    <message>
         <source>The setting %1 is &quot;%2&quot;, but it must be %3.</source>
         <translation>设置 %1 的值为“%2”，但它必须是%3。</translation>
     </message>
@@ -559,10 +591,6 @@ QUARN_STALL_SECONDS、QUARN_WRITE_STALL_SECONDS；否则使用已保存的设置
     <message>
         <source>--file and --save cannot be used together: --file writes a saved update into a Quarn</source>
         <translation>--file 和 --save 不能同时使用：--file 将已保存的更新写入 Quarn</translation>
-    </message>
-    <message>
-        <source>--sha256 goes with --file or --save: a download is checked against the digests its server gives</source>
-        <translation>--sha256 需与 --file 或 --save 一起使用：下载内容会依据其服务器提供的摘要进行校验</translation>
     </message>
     <message>
         <source>Quarn with its switch set to D/L</source>
