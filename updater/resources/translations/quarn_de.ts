@@ -525,6 +525,7 @@
     </message>
     <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+       quarn-update --history [--json]
 
 Downloads the latest update from the update server and writes it into the
 attached Quarn (in D/L mode), showing the progress of both steps.
@@ -535,12 +536,14 @@ attached Quarn (in D/L mode), showing the progress of both steps.
                   no Quarn is looked for or written
   --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
                   checked before anything is written or saved
+  --history       print the update history: every write into a Quarn, newest last
   --json          print one JSON object per line for every event, for scripts
   --help          show this text
 
 Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
 Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
-the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS,
+QUARN_UPDATE_KEY (the maker&apos;s public key: only updates it signed are used);
 otherwise the stored settings. Every setting is checked before anything starts.
 Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
 no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
@@ -548,6 +551,7 @@ no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wro
 was written: the write goes on to its end, and only then does the program end.
 </source>
         <translation>Aufruf: quarn-update [--wait SEKUNDEN] [--file PFAD | --save PFAD] [--sha256 HEX] [--json]
+        quarn-update --history [--json]
 
 Lädt das neueste Update vom Update-Server herunter und schreibt es auf den
 angeschlossenen Quarn (im D/L-Modus); der Fortschritt beider Schritte wird angezeigt.
@@ -558,12 +562,14 @@ angeschlossenen Quarn (im D/L-Modus); der Fortschritt beider Schritte wird angez
                   kein Quarn wird gesucht oder beschrieben
   --sha256 HEX    das Update muss diesen SHA-256-Hashwert haben (64 Hexadezimalziffern);
                   geprüft, bevor etwas geschrieben oder gespeichert wird
+  --history       den Update-Verlauf ausgeben: jedes Schreiben auf einen Quarn, das neueste zuletzt
   --json          für jedes Ereignis ein JSON-Objekt pro Zeile ausgeben, für Skripte
   --help          diesen Text anzeigen
 
 Einstellungen: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (simulierte Quarns
 in diesem Ordner statt am USB-Bus suchen), QUARN_USB_IDS (vvvv:pppp[,...]: die
-USB-Kennungen eines Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+USB-Kennungen eines Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS,
+QUARN_UPDATE_KEY (der öffentliche Schlüssel des Herstellers: nur von ihm signierte Updates werden verwendet);
 sonst die gespeicherten Einstellungen. Jede Einstellung wird vor dem Start geprüft.
 Exit-Status: 0, wenn das Update geschrieben (oder gespeichert) wurde, 1 bei einem
 Fehler, 2, wenn kein Quarn rechtzeitig gefunden wurde, 64 bei einer falschen

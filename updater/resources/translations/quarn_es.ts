@@ -525,6 +525,7 @@
     </message>
     <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+       quarn-update --history [--json]
 
 Downloads the latest update from the update server and writes it into the
 attached Quarn (in D/L mode), showing the progress of both steps.
@@ -535,12 +536,14 @@ attached Quarn (in D/L mode), showing the progress of both steps.
                   no Quarn is looked for or written
   --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
                   checked before anything is written or saved
+  --history       print the update history: every write into a Quarn, newest last
   --json          print one JSON object per line for every event, for scripts
   --help          show this text
 
 Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
 Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
-the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS,
+QUARN_UPDATE_KEY (the maker&apos;s public key: only updates it signed are used);
 otherwise the stored settings. Every setting is checked before anything starts.
 Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
 no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
@@ -548,6 +551,7 @@ no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wro
 was written: the write goes on to its end, and only then does the program end.
 </source>
         <translation>Uso: quarn-update [--wait SEGUNDOS] [--file RUTA | --save RUTA] [--sha256 HEX] [--json]
+     quarn-update --history [--json]
 
 Descarga la última actualización del servidor de actualizaciones y la escribe en
 el Quarn conectado (en modo D/L), mostrando el progreso de ambos pasos.
@@ -559,12 +563,14 @@ el Quarn conectado (en modo D/L), mostrando el progreso de ambos pasos.
                    guardarla como RUTA; no se busca ni se escribe ningún Quarn
   --sha256 HEX     la actualización debe tener este resumen SHA-256 (64 dígitos
                    hexadecimales); se comprueba antes de escribir o guardar nada
+  --history       mostrar el historial de actualizaciones: cada escritura en un Quarn, la más reciente al final
   --json           imprimir un objeto JSON por línea para cada evento, para scripts
   --help           mostrar este texto
 
 Ajustes: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (buscar Quarn simulados
 en esta carpeta en lugar del bus USB), QUARN_USB_IDS (vvvv:pppp[,...]: los
-identificadores USB de un Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+identificadores USB de un Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS,
+QUARN_UPDATE_KEY (la clave pública del fabricante: solo se usan las actualizaciones que firmó);
 si no, los ajustes guardados. Cada ajuste se comprueba antes de empezar.
 Estado de salida: 0 si la actualización se escribió (o se guardó), 1 si falló, 2 si
 no se encontró ningún Quarn a tiempo, 64 si la línea de órdenes es incorrecta, 78 si

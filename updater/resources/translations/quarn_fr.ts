@@ -525,6 +525,7 @@
     </message>
     <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+       quarn-update --history [--json]
 
 Downloads the latest update from the update server and writes it into the
 attached Quarn (in D/L mode), showing the progress of both steps.
@@ -535,12 +536,14 @@ attached Quarn (in D/L mode), showing the progress of both steps.
                   no Quarn is looked for or written
   --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
                   checked before anything is written or saved
+  --history       print the update history: every write into a Quarn, newest last
   --json          print one JSON object per line for every event, for scripts
   --help          show this text
 
 Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
 Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
-the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS,
+QUARN_UPDATE_KEY (the maker&apos;s public key: only updates it signed are used);
 otherwise the stored settings. Every setting is checked before anything starts.
 Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
 no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
@@ -548,6 +551,7 @@ no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wro
 was written: the write goes on to its end, and only then does the program end.
 </source>
         <translation>Usage&#xa0;: quarn-update [--wait SECONDES] [--file CHEMIN | --save CHEMIN] [--sha256 HEX] [--json]
+             quarn-update --history [--json]
 
 Télécharge la dernière mise à jour depuis le serveur de mise à jour et l&apos;écrit sur
 le Quarn connecté (en mode D/L), en affichant la progression des deux étapes.
@@ -558,12 +562,14 @@ le Quarn connecté (en mode D/L), en affichant la progression des deux étapes.
                    l&apos;enregistrer sous CHEMIN&#xa0;; aucun Quarn n&apos;est recherché ni écrit
   --sha256 HEX     la mise à jour doit avoir cette empreinte SHA-256 (64 chiffres
                    hexadécimaux)&#xa0;; vérifiée avant toute écriture ou tout enregistrement
+  --history       afficher l&apos;historique des mises à jour&#xa0;: chaque écriture dans un Quarn, la plus récente en dernier
   --json           afficher un objet JSON par ligne pour chaque événement, pour les scripts
   --help           afficher ce texte
 
 Paramètres&#xa0;: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (chercher des Quarn
 simulés dans ce dossier au lieu du bus USB), QUARN_USB_IDS (vvvv:pppp[,...]&#xa0;: les
-identifiants USB d&apos;un Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS&#xa0;;
+identifiants USB d&apos;un Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS,
+QUARN_UPDATE_KEY (la clé publique du fabricant&#xa0;: seules les mises à jour qu&apos;il a signées sont utilisées)&#xa0;;
 sinon les paramètres enregistrés. Chaque paramètre est vérifié avant tout démarrage.
 Code de sortie&#xa0;: 0 si la mise à jour a été écrite (ou enregistrée), 1 en cas d&apos;échec,
 2 si aucun Quarn n&apos;a été trouvé à temps, 64 si la ligne de commande est incorrecte,

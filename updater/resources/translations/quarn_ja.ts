@@ -525,6 +525,7 @@
     </message>
     <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+       quarn-update --history [--json]
 
 Downloads the latest update from the update server and writes it into the
 attached Quarn (in D/L mode), showing the progress of both steps.
@@ -535,12 +536,14 @@ attached Quarn (in D/L mode), showing the progress of both steps.
                   no Quarn is looked for or written
   --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
                   checked before anything is written or saved
+  --history       print the update history: every write into a Quarn, newest last
   --json          print one JSON object per line for every event, for scripts
   --help          show this text
 
 Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
 Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
-the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS,
+QUARN_UPDATE_KEY (the maker&apos;s public key: only updates it signed are used);
 otherwise the stored settings. Every setting is checked before anything starts.
 Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
 no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
@@ -548,6 +551,7 @@ no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wro
 was written: the write goes on to its end, and only then does the program end.
 </source>
         <translation>使い方: quarn-update [--wait 秒数] [--file パス | --save パス] [--sha256 HEX] [--json]
+     quarn-update --history [--json]
 
 更新サーバーから最新の更新をダウンロードし、接続された Quarn（D/L モード）に
 書き込みます。両方の手順の進行状況を表示します。
@@ -558,12 +562,14 @@ was written: the write goes on to its end, and only then does the program end.
                   Quarn の検索や書き込みは行わない
   --sha256 HEX    更新はこの SHA-256 ダイジェスト（16 進数 64 桁）でなければならない。
                   書き込みや保存の前に検証する
+  --history       更新履歴を表示する。Quarn への書き込みごとに 1 行、新しいものが最後
   --json          イベントごとに 1 行に 1 つの JSON オブジェクトを出力する（スクリプト用）
   --help          この説明を表示する
 
 設定: QUARN_UPDATE_SERVER (host[:port])、QUARN_SIM_DIR（USB バスの代わりにこの
 フォルダーでシミュレートされた Quarn を探す）、QUARN_USB_IDS (vvvv:pppp[,...]:
-Quarn の USB 識別子)、QUARN_STALL_SECONDS、QUARN_WRITE_STALL_SECONDS。
+Quarn の USB 識別子)、QUARN_STALL_SECONDS、QUARN_WRITE_STALL_SECONDS、
+QUARN_UPDATE_KEY（メーカーの公開鍵。メーカーが署名した更新だけを使う）。
 これらがなければ保存された設定を使います。すべての設定は開始前に検証されます。
 終了ステータス: 0 は更新を書き込んだ（または保存した）とき、1 は失敗したとき、
 2 は時間内に Quarn が見つからなかったとき、64 はコマンドラインが誤っているとき、

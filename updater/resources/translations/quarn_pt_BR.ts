@@ -525,6 +525,7 @@
     </message>
     <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+       quarn-update --history [--json]
 
 Downloads the latest update from the update server and writes it into the
 attached Quarn (in D/L mode), showing the progress of both steps.
@@ -535,12 +536,14 @@ attached Quarn (in D/L mode), showing the progress of both steps.
                   no Quarn is looked for or written
   --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
                   checked before anything is written or saved
+  --history       print the update history: every write into a Quarn, newest last
   --json          print one JSON object per line for every event, for scripts
   --help          show this text
 
 Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
 Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
-the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS,
+QUARN_UPDATE_KEY (the maker&apos;s public key: only updates it signed are used);
 otherwise the stored settings. Every setting is checked before anything starts.
 Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
 no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
@@ -548,6 +551,7 @@ no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wro
 was written: the write goes on to its end, and only then does the program end.
 </source>
         <translation>Uso: quarn-update [--wait SEGUNDOS] [--file CAMINHO | --save CAMINHO] [--sha256 HEX] [--json]
+     quarn-update --history [--json]
 
 Baixa a atualização mais recente do servidor de atualização e a grava no Quarn
 conectado (no modo D/L), mostrando o progresso das duas etapas.
@@ -558,12 +562,14 @@ conectado (no modo D/L), mostrando o progresso das duas etapas.
                    CAMINHO; nenhum Quarn é procurado ou gravado
   --sha256 HEX     a atualização deve ter este resumo SHA-256 (64 dígitos hexadecimais);
                    verificado antes que algo seja gravado ou salvo
+  --history       mostrar o histórico de atualizações: cada gravação em um Quarn, a mais recente por último
   --json           imprimir um objeto JSON por linha para cada evento, para scripts
   --help           mostrar este texto
 
 Configurações: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (procurar Quarns
 simulados nesta pasta em vez do barramento USB), QUARN_USB_IDS (vvvv:pppp[,...]:
-os identificadores USB de um Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+os identificadores USB de um Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS,
+QUARN_UPDATE_KEY (a chave pública do fabricante: só são usadas as atualizações assinadas por ele);
 caso contrário, as configurações salvas. Cada configuração é verificada antes do início.
 Status de saída: 0 quando a atualização foi gravada (ou salva), 1 quando falhou, 2
 quando nenhum Quarn foi encontrado a tempo, 64 com uma linha de comando errada, 78

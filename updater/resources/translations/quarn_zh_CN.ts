@@ -525,6 +525,7 @@
     </message>
     <message>
         <source>Usage: quarn-update [--wait SECONDS] [--file PATH | --save PATH] [--sha256 HEX] [--json]
+       quarn-update --history [--json]
 
 Downloads the latest update from the update server and writes it into the
 attached Quarn (in D/L mode), showing the progress of both steps.
@@ -535,12 +536,14 @@ attached Quarn (in D/L mode), showing the progress of both steps.
                   no Quarn is looked for or written
   --sha256 HEX    the update must have this SHA-256 digest (64 hexadecimal digits);
                   checked before anything is written or saved
+  --history       print the update history: every write into a Quarn, newest last
   --json          print one JSON object per line for every event, for scripts
   --help          show this text
 
 Settings: QUARN_UPDATE_SERVER (host[:port]), QUARN_SIM_DIR (look for simulated
 Quarns in this folder instead of on the USB bus), QUARN_USB_IDS (vvvv:pppp[,...]:
-the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS;
+the USB identifiers of a Quarn), QUARN_STALL_SECONDS, QUARN_WRITE_STALL_SECONDS,
+QUARN_UPDATE_KEY (the maker&apos;s public key: only updates it signed are used);
 otherwise the stored settings. Every setting is checked before anything starts.
 Exit status: 0 when the update was written (or saved), 1 when it failed, 2 when
 no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wrong,
@@ -548,6 +551,7 @@ no Quarn was found in time, 64 on a wrong command line, 78 when a setting is wro
 was written: the write goes on to its end, and only then does the program end.
 </source>
         <translation>用法: quarn-update [--wait 秒数] [--file 路径 | --save 路径] [--sha256 HEX] [--json]
+    quarn-update --history [--json]
 
 从更新服务器下载最新更新并写入已连接的 Quarn（D/L 模式），同时显示两个步骤的进度。
 
@@ -556,12 +560,14 @@ was written: the write goes on to its end, and only then does the program end.
   --save 路径     下载更新（经过全部校验）并保存为该路径；不查找也不写入任何 Quarn
   --sha256 HEX    更新必须具有此 SHA-256 摘要（64 位十六进制数字）；
                   在写入或保存任何内容之前校验
+  --history       显示更新历史：每次写入 Quarn 的记录，最新的在最后
   --json          每个事件输出一行 JSON 对象，供脚本使用
   --help          显示此说明
 
 设置：QUARN_UPDATE_SERVER (host[:port])、QUARN_SIM_DIR（在此文件夹中而非 USB 总线上
 查找模拟的 Quarn）、QUARN_USB_IDS（vvvv:pppp[,...]：Quarn 的 USB 标识符）、
-QUARN_STALL_SECONDS、QUARN_WRITE_STALL_SECONDS；否则使用已保存的设置。
+QUARN_STALL_SECONDS、QUARN_WRITE_STALL_SECONDS、
+QUARN_UPDATE_KEY（制造商的公钥：只使用其签名的更新）；否则使用已保存的设置。
 所有设置都会在开始前校验。
 退出状态：0 表示已写入（或已保存）更新，1 表示失败，2 表示未及时找到 Quarn，
 64 表示命令行有误，78 表示设置有误，128 + N 表示在写入 Quarn 期间收到信号 N
