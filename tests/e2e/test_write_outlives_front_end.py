@@ -17,6 +17,7 @@ import time
 import unittest
 
 from test_quarn_update import Peer, protocol, read_record
+from test_termination_signals import default_signals
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
@@ -29,13 +30,6 @@ END_DEFERRED = "The Quarn is being written: the program will end as soon as the 
 SIZE = 1024 + 6000 * 2048  # 6,001 writes
 WRITE_DELAY_US = "400"     # a few seconds of writing
 MIDWAY = 300               # writes in before the front end is ended
-
-
-def default_signals():
-    """Started from a process that may ignore SIGINT (a shell's background job): the tests
-    want the signals' usual action in the front ends."""
-    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGPIPE):
-        signal.signal(sig, signal.SIG_DFL)
 
 
 def children(pid):

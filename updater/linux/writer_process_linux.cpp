@@ -247,8 +247,11 @@ bool WriterProcessWrite::startWriter()
     close(socketEnds[1]);
     if (writerEnd.get() < 0) return false;
 
-    std::vector<std::string> arguments = {
-        "--source", m_source, "--from", m_from, "--write-stall-seconds", std::to_string(m_settings.writeStallSeconds)};
+    std::vector<std::string> arguments = {"--source", m_source, "--from", m_from, "--write-stall-seconds",
+                                          std::to_string(m_settings.writeStallSeconds),
+                                          // With the maker's key set, no update reaches the write unchecked.
+                                          "--signature",
+                                          m_settings.updateKey ? kHistorySignatureChecked : kHistorySignatureNone};
     if (m_settings.simulatorDir) {
         arguments.insert(arguments.end(), {"--simulator-dir", *m_settings.simulatorDir});
     } else if (m_settings.usbIds) {
