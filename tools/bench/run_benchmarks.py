@@ -200,7 +200,7 @@ def main():
         ours = startup_ms(window_bench, "startup-updater", empty)
         reference = startup_ms(window_bench, "startup-minimal", empty)
         rows.append(("start-up to first paint (ms, median of 9)", ours, "minimal Qt dialog", reference,
-                     ours / reference, "<= 1.5", ours / reference <= 1.5))
+                     ours / reference, "<= 1.1", ours / reference <= 1.1))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
