@@ -1,12 +1,14 @@
 // quarn-writer: writes one update into a Quarn, in a process of its own that no front end's
 // end can reach. A front end (the window, quarn-update) starts it when an update begins,
-// and once the update is there hands it over as a sealed memory file; the writer reports
+// and once the update is there hands it over whole, into the writer's own memory; the
+// writer reports
 // progress and outcome back over a pipe, and if its front end goes away it finishes the
 // write alone, records the outcome in the update history and exits.
 //
-//   descriptor 3: the hand-over socket: one message with the update's memory file (and
-//                 logind's sleep inhibitor, held until the writer ends) and the arguments
-//                 known only then (--size N); closed with no message: nothing to write
+//   descriptor 3: the hand-over socket: one message with a stream socket that carries the
+//                 update (and logind's sleep inhibitor, held until the writer ends) and the
+//                 arguments known only then (--size N); closed with no message: nothing
+//                 to write
 //   descriptor 4: the report pipe (writer_report_linux.h)
 //   quarn-writer --source server|file --from TEXT --write-stall-seconds S
 //                [--signature checked|none] [--simulator-dir FOLDER | --usb-ids IDS]
@@ -16,9 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <pthread.h>
@@ -39,6 +39,7 @@
 #include <vector>
 
 #include "core/texts.h"
+#include "core/update_buffer.h"
 #include "device/locator.h"
 #include "device/update_worker.h"
 #include "download/sha256_openssl.h"
@@ -106,13 +107,30 @@ bool ParseOptions(const std::vector<std::string_view>& arguments, WriterOptions&
     return true;
 }
 
-// What the front end hands over: the update's memory file, the inhibitor it holds (kept
-// open until this process ends), and the arguments known only then. Nothing when the
+// What the front end hands over: the socket that carries the update, the inhibitor it holds
+// (kept open until this process ends), and the arguments known only then. Nothing when the
 // front end closed the socket without an update (its download failed, or it went away).
 struct HandedOver {
     int update = -1;
     std::vector<std::string> arguments;
 };
+
+// Reads exactly `size` bytes of the update from the data socket, and then its end: a
+// front end that sent less, or more, did not hand over this update.
+bool ReceiveWhole(int socket, std::uint8_t* into, std::uint32_t size)
+{
+    std::uint32_t received = 0;
+    while (received < size) {
+        const ssize_t got = recv(socket, into + received, size - received, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        received += static_cast<std::uint32_t>(got);
+    }
+    std::uint8_t beyond = 0;
+    ssize_t got;
+    while ((got = recv(socket, &beyond, 1, 0)) < 0 && errno == EINTR) {}
+    return got == 0;
+}
 
 std::optional<HandedOver> ReceiveHandOver(int socket)
 {
@@ -232,34 +250,29 @@ int main(int argc, char** argv)
         return 64;
     }
 
-    // The update, as the front end sealed it: its size can no longer change under the map.
-    struct stat file {};
-    const std::uint8_t* update = nullptr;
-    if (options.size > 0 && options.size <= UINT32_MAX && fstat(handedOver->update, &file) == 0 &&
-        static_cast<std::uint64_t>(file.st_size) == options.size) {
-        void* mapped = mmap(nullptr, options.size, PROT_READ, MAP_SHARED | MAP_POPULATE, handedOver->update, 0);
-        if (mapped != MAP_FAILED) update = static_cast<const std::uint8_t*>(mapped);
-    }
+    // The whole update, or nothing: a front end that went away while handing it over leaves
+    // a short update, and then the Quarn is not touched and there is no write to record.
+    if (options.size == 0 || options.size > UINT32_MAX) return 64;
     const auto size = static_cast<std::uint32_t>(options.size);
+    const std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> block(AllocateUpdateBlock(size), FreeUpdateBlock);
+    if (block == nullptr || !ReceiveWhole(handedOver->update, block.get(), size)) return 1;
+    const std::uint8_t* const update = block.get();
 
     // The digest for the history is taken beside the write, on the other processor.
     Sha256Digest digest{};
-    std::thread hashing;
-    if (update != nullptr) {
-        hashing = std::thread([&] {
-            // Only on a processor that would otherwise be idle: the write never waits for it.
-            const sched_param idle{};
-            pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-            digest = OpenSslSha256().digest(update, size);
-        });
-    }
+    std::thread hashing([&] {
+        // Only on a processor that would otherwise be idle: the write never waits for it.
+        const sched_param idle{};
+        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        digest = OpenSslSha256().digest(update, size);
+    });
 
     UpdateResult result;
     {
         const std::unique_ptr<DeviceBus> bus = MakeDeviceBus(options.settings);
-        result = TransferUpdate(*bus, report, update, update != nullptr ? size : 0);
+        result = TransferUpdate(*bus, report, update, size);
     }
-    if (hashing.joinable()) hashing.join();
+    hashing.join();
 
     HistoryEntry entry;
     entry.time = UtcNow();
@@ -267,7 +280,7 @@ int main(int argc, char** argv)
     entry.text = std::string(texts::UpdateFailureText(result));
     entry.quarn = WrittenQuarn();
     entry.size = options.size;
-    entry.sha256 = update != nullptr ? Hex(digest) : std::string();
+    entry.sha256 = Hex(digest);
     entry.source = options.source;
     entry.from = options.from;
     entry.signature = options.signature;

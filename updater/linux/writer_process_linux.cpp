@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +15,6 @@
 #include <vector>
 
 #include "core/device_write_layout.h"
-#include "core/update_block_linux.h"
 #include "core/update_buffer.h"
 #include "linux/writer_report_linux.h"
 #include "window/update_history.h"
@@ -30,39 +28,18 @@ constexpr char kInstalledRelativePath[] = "../libexec/quarn-updater/quarn-writer
 // at 3 and 4 never overwrites one with the other.
 constexpr int kHandOverFloor = 10;
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)
+// Sends the whole update on the data socket; false when the writer went away meanwhile
+// (no signal is raised: the front end must not die of a writer that did).
+bool SendAll(int socket, const std::uint8_t* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
+        const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        data += sent;
+        size -= static_cast<std::size_t>(sent);
     }
     return true;
-}
-
-// A descriptor of the update's memory file for the writer: the block's own where it has
-// one (no copy), else a new memory file holding a copy. -1 when neither can be had.
-int UpdateForWriter(const std::uint8_t* update, std::uint32_t size)
-{
-    if (const int own = UpdateBlockDescriptor(update); own >= 0) return fcntl(own, F_DUPFD_CLOEXEC, kHandOverFloor);
-    const int copy = memfd_create("quarn-update", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (copy < 0) return -1;
-    const int moved = fcntl(copy, F_DUPFD_CLOEXEC, kHandOverFloor);
-    close(copy);
-    if (moved >= 0 && WriteAll(moved, update, size)) return moved;
-    if (moved >= 0) close(moved);
-    return -1;
-}
-
-// Once no one maps the memory file for writing any more, nothing can change it: the
-// writer reads exactly the bytes that were checked. Its size is fixed in any case, so that
-// the writer's map of it can never lose pages.
-void Seal(int fd)
-{
-    if (fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0)
-        fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
 }
 
 class SpawnSetup {
@@ -109,9 +86,9 @@ pid_t StartWriter(const std::string& program, const std::vector<std::string>& ar
     return pid;
 }
 
-// Hands the update over: the arguments known only now, the update's memory file and the
-// inhibitor's descriptor (when held) in one message. False when the writer is no longer
-// there to take it.
+// Hands the update over: the arguments known only now, the end of the data socket that
+// carries the update and the inhibitor's descriptor (when held) in one message. False when
+// the writer is no longer there to take it.
 bool HandOver(int socket, const std::vector<std::string>& arguments, int updateFd, int inhibitorFd)
 {
     std::string payload;
@@ -247,11 +224,10 @@ bool WriterProcessWrite::startWriter()
     close(socketEnds[1]);
     if (writerEnd.get() < 0) return false;
 
-    std::vector<std::string> arguments = {"--source", m_source, "--from", m_from, "--write-stall-seconds",
-                                          std::to_string(m_settings.writeStallSeconds),
-                                          // With the maker's key set, no update reaches the write unchecked.
-                                          "--signature",
-                                          m_settings.updateKey ? kHistorySignatureChecked : kHistorySignatureNone};
+    std::vector<std::string> arguments = {
+        "--source", m_source, "--from", m_from, "--write-stall-seconds", std::to_string(m_settings.writeStallSeconds),
+        // With the maker's key set, no update reaches the write unchecked.
+        "--signature", m_settings.updateKey ? kHistorySignatureChecked : kHistorySignatureNone};
     if (m_settings.simulatorDir) {
         arguments.insert(arguments.end(), {"--simulator-dir", *m_settings.simulatorDir});
     } else if (m_settings.usbIds) {
@@ -301,11 +277,16 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier)
         ReleaseUpdateBuffer();
         return UpdateResult::UpdateTooShort;
     }
-    Descriptor updateFile(UpdateForWriter(update, size));
-    // This process's map of the update goes now: the writer holds the only one from here.
-    ReleaseUpdateBuffer();
-    if (updateFile.get() < 0) return UpdateResult::WriterNotStarted;
-    Seal(updateFile.get());
+    // The update goes to the writer over a local stream socket of its own, which it reads
+    // whole into its own memory before it writes anything: a front end that goes away in
+    // the middle leaves the writer with a short update, and the Quarn untouched.
+    int dataEnds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, dataEnds) != 0) {
+        ReleaseUpdateBuffer();
+        return UpdateResult::WriterNotStarted;
+    }
+    Descriptor dataSend(dataEnds[0]);
+    Descriptor dataReceive(dataEnds[1]);
 
     // Taken here and handed on, so that the writer needs no bus connection of its own;
     // this process lets go of its hold when the write has ended.
@@ -315,17 +296,26 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier)
     // by a new one.
     bool handedOver = false;
     for (int attempt = 0; attempt < 2 && !handedOver; ++attempt) {
-        if (m_startedPid < 0 && !startWriter()) return UpdateResult::WriterNotStarted;
-        handedOver = HandOver(m_handOver, arguments, updateFile.get(), m_inhibitor.heldDescriptor());
+        if (m_startedPid < 0 && !startWriter()) {
+            ReleaseUpdateBuffer();
+            return UpdateResult::WriterNotStarted;
+        }
+        handedOver = HandOver(m_handOver, arguments, dataReceive.get(), m_inhibitor.heldDescriptor());
         if (!handedOver) discardStartedWriter();
     }
+    dataReceive.reset();
+    const bool sent = handedOver && SendAll(dataSend.get(), update, size);
+    dataSend.reset();
+    // The writer holds the only copy from here.
+    ReleaseUpdateBuffer();
     if (!handedOver) return UpdateResult::WriterEnded;
     const WriterReaper reaper(m_startedPid);
     Descriptor handOver(m_handOver);
     Descriptor reportRead(m_report);
     m_startedPid = -1;
     m_handOver = m_report = -1;
-    updateFile.reset();
+    // A writer that did not take the whole update writes nothing and says nothing.
+    if (!sent) return UpdateResult::WriterEnded;
 
     std::optional<UpdateResult> outcome;
     ReportReader reader(reportRead.get());

@@ -11,7 +11,8 @@
 #include "window/settings.h"
 
 // The descriptors through which the writer process receives the update and reports back.
-// The hand-over is one message on a local socket: the update's memory file and, when
+// The hand-over is one message on a local socket: a stream socket that then carries the
+// whole update and, when
 // logind granted the front end's inhibitor, a copy of it (the writer holds it until it
 // ends, so that sleep and shutdown stay held off for the whole write even when the front
 // end has gone), with the arguments known only then. The writer that finds the socket
@@ -26,7 +27,8 @@ std::string WriterProgramPath();
 // The device write in a process of its own (quarn-writer), so that nothing that ends the
 // front end (its terminal or output pipe closing, its display server ending, the window
 // killed or crashing, the session ending) cuts the write short. The update goes to the
-// writer as a sealed memory file, without a copy, with logind's sleep inhibitor; the
+// writer whole, into its own memory, before anything is written, with logind's sleep
+// inhibitor; the
 // writer runs in a session of its own with every ending signal blocked, reports progress
 // and outcome over a pipe that this object relays to the window, and records each write in
 // the update history. When the window has gone, the writer finishes alone.
