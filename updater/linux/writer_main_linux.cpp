@@ -110,6 +110,8 @@ bool ParseOptions(const std::vector<std::string_view>& arguments, WriterOptions&
 // What the front end hands over: the socket that carries the update, the inhibitor it holds
 // (kept open until this process ends), and the arguments known only then. Nothing when the
 // front end closed the socket without an update (its download failed, or it went away).
+using UpdateBlock = std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)>;
+
 struct HandedOver {
     int update = -1;
     std::vector<std::string> arguments;
@@ -243,7 +245,20 @@ int main(int argc, char** argv)
         report.say(writer_report::Outcome(UpdateResult::WriterNotStarted));
         return 64;
     }
-    const std::optional<HandedOver> handedOver = ReceiveHandOver(kWriterHandOverDescriptor);
+    // While the download runs the front end may say how large the update will be: the room
+    // for it is made (and faulted in) then, not when the update arrives.
+    std::optional<HandedOver> handedOver;
+    UpdateBlock reserved(nullptr, FreeUpdateBlock);
+    std::uint32_t reservedSize = 0;
+    while ((handedOver = ReceiveHandOver(kWriterHandOverDescriptor)) && handedOver->update < 0) {
+        std::uint64_t size = 0;
+        if (handedOver->arguments.size() == 2 && handedOver->arguments[0] == "--reserve" &&
+            ParseNumber(handedOver->arguments[1], size) && size > 0 && size <= UINT32_MAX) {
+            reservedSize = static_cast<std::uint32_t>(size);
+            reserved.reset(AllocateUpdateBlock(reservedSize));
+            if (reserved != nullptr) std::memset(reserved.get(), 0, reservedSize);
+        }
+    }
     if (!handedOver) return 0;  // no update came: nothing was written, nothing to record
     if (!ParseOptions({handedOver->arguments.begin(), handedOver->arguments.end()}, options)) {
         report.say(writer_report::Outcome(UpdateResult::WriterNotStarted));
@@ -254,7 +269,9 @@ int main(int argc, char** argv)
     // a short update, and then the Quarn is not touched and there is no write to record.
     if (options.size == 0 || options.size > UINT32_MAX) return 64;
     const auto size = static_cast<std::uint32_t>(options.size);
-    const std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)> block(AllocateUpdateBlock(size), FreeUpdateBlock);
+    const UpdateBlock block = reserved != nullptr && reservedSize == size
+                                  ? std::move(reserved)
+                                  : UpdateBlock(AllocateUpdateBlock(size), FreeUpdateBlock);
     if (block == nullptr || !ReceiveWhole(handedOver->update, block.get(), size)) return 1;
     const std::uint8_t* const update = block.get();
 

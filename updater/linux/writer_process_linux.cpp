@@ -94,19 +94,21 @@ bool HandOver(int socket, const std::vector<std::string>& arguments, int updateF
     std::string payload;
     for (const std::string& argument : arguments) payload.append(argument).push_back('\0');
     const int fds[2] = {updateFd, inhibitorFd};
-    const std::size_t fdCount = inhibitorFd >= 0 ? 2 : 1;
+    const std::size_t fdCount = updateFd < 0 ? 0 : inhibitorFd >= 0 ? 2 : 1;
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof fds)] = {};
     iovec part{payload.data(), payload.size()};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = CMSG_SPACE(fdCount * sizeof(int));
-    cmsghdr* rights = CMSG_FIRSTHDR(&message);
-    rights->cmsg_level = SOL_SOCKET;
-    rights->cmsg_type = SCM_RIGHTS;
-    rights->cmsg_len = CMSG_LEN(fdCount * sizeof(int));
-    std::memcpy(CMSG_DATA(rights), fds, fdCount * sizeof(int));
+    if (fdCount > 0) {
+        message.msg_control = control;
+        message.msg_controllen = CMSG_SPACE(fdCount * sizeof(int));
+        cmsghdr* rights = CMSG_FIRSTHDR(&message);
+        rights->cmsg_level = SOL_SOCKET;
+        rights->cmsg_type = SCM_RIGHTS;
+        rights->cmsg_len = CMSG_LEN(fdCount * sizeof(int));
+        std::memcpy(CMSG_DATA(rights), fds, fdCount * sizeof(int));
+    }
     return sendmsg(socket, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(payload.size());
 }
 
@@ -255,6 +257,11 @@ void WriterProcessWrite::discardStartedWriter()
 void WriterProcessWrite::prepare()
 {
     if (m_startedPid < 0) startWriter();
+}
+
+void WriterProcessWrite::expect(std::uint32_t size)
+{
+    if (m_startedPid >= 0) HandOver(m_handOver, {"--reserve", std::to_string(size)}, -1, -1);
 }
 
 void WriterProcessWrite::run(Notifier& notifier)

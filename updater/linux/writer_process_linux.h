@@ -53,6 +53,9 @@ public:
     // Starts the writer ahead, so that it is ready when the update is (its start is then
     // not part of the write's time). A writer already started and waiting is kept.
     void prepare() override;
+    // Tells the writer started ahead the update's size, so that it makes room for the update
+    // while the download runs (its fresh memory is then not faulted in at the hand-over).
+    void expect(std::uint32_t size) override;
     void run(Notifier& notifier) override;
 
 private:

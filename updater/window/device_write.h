@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/notifications.h"
 
 // Where the write of the held update into the Quarn runs. Whatever runs it reports to the
@@ -12,6 +14,9 @@ public:
     // Called when an update begins (before its download), so that whatever runs the write
     // can make ready while the update is fetched. Optional.
     virtual void prepare() {}
+    // Called once during the download, when the update's size is known, so that whatever
+    // runs the write can make room for it meanwhile. Optional.
+    virtual void expect(std::uint32_t /*size*/) {}
 
     // Runs on the update worker's thread. A window already gone at UpdateBegin leaves the
     // Quarn untouched.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/update_buffer.h"
 #include "device/locator.h"
 #include "download/download_worker.h"
 #include "window/device_write_in_process.h"
@@ -28,12 +29,39 @@ std::string UpdaterWorkers::deviceAccessProblem()
     return m_bus.accessProblem();
 }
 
+namespace {
+
+// The download's notifier, which tells the device write the update's size once the download
+// knows it (UpdateBuffer holds its block from the download's first progress on).
+class SizeTellingNotifier : public Notifier {
+public:
+    SizeTellingNotifier(Notifier& window, DeviceWrite& write) : m_window(window), m_write(write) {}
+
+    bool send(Notification notification, std::uint32_t value) override
+    {
+        if (!m_told && notification == Notification::DownloadProgress && UpdateBuffer.data != nullptr) {
+            m_told = true;
+            m_write.expect(UpdateBuffer.size);
+        }
+        return m_window.send(notification, value);
+    }
+    void showMessage(std::string_view text) override { m_window.showMessage(text); }
+
+private:
+    Notifier& m_window;
+    DeviceWrite& m_write;
+    bool m_told = false;
+};
+
+}  // namespace
+
 bool UpdaterWorkers::startDownloadWorker()
 {
     return m_threads.start([this] {
         m_write->prepare();
+        SizeTellingNotifier notifier(m_notifier, *m_write);
         std::unique_ptr<HttpLayer> http = m_makeHttpLayer(m_cancel);
-        DownloadWorker(*http, m_server, m_notifier, *m_sha256,
+        DownloadWorker(*http, m_server, notifier, *m_sha256,
                        {m_sha512.get(), m_pinnedDigest, m_signatureCheck ? &m_signature : nullptr});
     });
 }
