@@ -14,6 +14,7 @@
 #include "core/texts.h"
 #include "core/update_buffer.h"
 #include "download/update_signature.h"
+#include "linux/unique_descriptor_linux.h"
 #include "signature_file.h"
 
 namespace {
@@ -21,24 +22,8 @@ namespace {
 constexpr std::uint64_t kHeaderBlockSize = 1024;
 constexpr std::size_t kReadSize = 1 << 16;
 
-// Closes the file whichever way the read ends.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0) ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Opens the file and checks what it is; `size` is its length when the text is empty.
-std::string OpenUpdateFile(const std::string& path, FileDescriptor& file, std::uint64_t& size)
+std::string OpenUpdateFile(const std::string& path, UniqueDescriptor& file, std::uint64_t& size)
 {
     if (file.get() < 0) return texts::Fill(texts::kFileCannotBeOpened, {path, std::strerror(errno)});
     struct stat info {};
@@ -70,7 +55,7 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
                   const Sha256& sha256, const std::atomic<bool>& cancel, const SignatureCheck* signature,
                   std::string& failure)
 {
-    FileDescriptor file(OpenForReading(path));
+    UniqueDescriptor file(OpenForReading(path));
     std::uint64_t size = 0;
     failure = OpenUpdateFile(path, file, size);
     if (!failure.empty()) return Window::Present;
@@ -125,7 +110,7 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
 
 std::string UpdateFileProblem(const std::string& path)
 {
-    FileDescriptor file(OpenForReading(path));
+    UniqueDescriptor file(OpenForReading(path));
     std::uint64_t size = 0;
     return OpenUpdateFile(path, file, size);
 }

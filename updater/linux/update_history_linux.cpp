@@ -28,7 +28,7 @@ std::string HomeFolder()
 
 std::string StateFolder()
 {
-    // The base directory specification: a relative XDG_STATE_HOME is invalid and ignored.
+    // As the XDG base directory rules have it: a relative XDG_STATE_HOME is ignored.
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') return state;
     return HomeFolder() + "/.local/state";
 }

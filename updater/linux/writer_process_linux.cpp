@@ -16,6 +16,7 @@
 
 #include "core/device_write_layout.h"
 #include "core/update_buffer.h"
+#include "linux/unique_descriptor_linux.h"
 #include "linux/writer_report_linux.h"
 #include "window/update_history.h"
 
@@ -159,29 +160,6 @@ private:
     pid_t m_writer;
 };
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset()
-    {
-        if (m_fd >= 0) close(m_fd);
-        m_fd = -1;
-    }
-
-private:
-    int m_fd;
-};
-
 }  // namespace
 
 std::string WriterProgramPath()
@@ -216,13 +194,13 @@ bool WriterProcessWrite::startWriter()
 {
     int pipeEnds[2];
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
-    Descriptor reportRead(pipeEnds[0]);
-    Descriptor reportWrite(fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, kHandOverFloor));
+    UniqueDescriptor reportRead(pipeEnds[0]);
+    UniqueDescriptor reportWrite(fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, kHandOverFloor));
     close(pipeEnds[1]);
     int socketEnds[2];
     if (reportWrite.get() < 0 || socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, socketEnds) != 0) return false;
-    Descriptor handOver(socketEnds[0]);
-    Descriptor writerEnd(fcntl(socketEnds[1], F_DUPFD_CLOEXEC, kHandOverFloor));
+    UniqueDescriptor handOver(socketEnds[0]);
+    UniqueDescriptor writerEnd(fcntl(socketEnds[1], F_DUPFD_CLOEXEC, kHandOverFloor));
     close(socketEnds[1]);
     if (writerEnd.get() < 0) return false;
 
@@ -292,8 +270,8 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier)
         ReleaseUpdateBuffer();
         return UpdateResult::WriterNotStarted;
     }
-    Descriptor dataSend(dataEnds[0]);
-    Descriptor dataReceive(dataEnds[1]);
+    UniqueDescriptor dataSend(dataEnds[0]);
+    UniqueDescriptor dataReceive(dataEnds[1]);
 
     // Taken here and handed on, so that the writer needs no bus connection of its own;
     // this process lets go of its hold when the write has ended.
@@ -317,8 +295,8 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier)
     ReleaseUpdateBuffer();
     if (!handedOver) return UpdateResult::WriterEnded;
     const WriterReaper reaper(m_startedPid);
-    Descriptor handOver(m_handOver);
-    Descriptor reportRead(m_report);
+    UniqueDescriptor handOver(m_handOver);
+    UniqueDescriptor reportRead(m_report);
     m_startedPid = -1;
     m_handOver = m_report = -1;
     // A writer that did not take the whole update writes nothing and says nothing.
