@@ -116,7 +116,7 @@ private slots:
         QCOMPARE(state(), AwaitingDevice);
         verifyAwaitingDevice();
         QCOMPARE(m_driver->window().windowTitle(), QStringLiteral("Quarn Updater"));
-        QVERIFY(!m_driver->window().windowIcon().isNull());
+        QTRY_VERIFY(!m_driver->window().windowIcon().isNull());
         screenshot("awaiting-device");
 
         {

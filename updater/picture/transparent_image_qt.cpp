@@ -32,6 +32,7 @@ void TransparentImageQt::setPicture(const QImage& picture)
 
 void TransparentImageQt::setSharpPicture(const QImage& picture)
 {
+    m_sharpPictureSource = nullptr;
     m_sharpPicture = picture;
     if (!m_sharpPicture.isNull()) m_sharpPicture.setDevicePixelRatio(2.0);
     update();
@@ -39,6 +40,25 @@ void TransparentImageQt::setSharpPicture(const QImage& picture)
 
 QImage TransparentImageQt::sharpPicture() const
 {
+    if (!m_sharpPictureSource) return m_sharpPicture;
+    QImage picture = m_sharpPictureSource();
+    if (!picture.isNull()) picture.setDevicePixelRatio(2.0);
+    return picture;
+}
+
+void TransparentImageQt::setSharpPictureSource(std::function<QImage()> source)
+{
+    m_sharpPicture = QImage();
+    m_sharpPictureSource = std::move(source);
+    update();
+}
+
+const QImage& TransparentImageQt::heldSharpPicture()
+{
+    if (m_sharpPictureSource) {
+        m_sharpPicture = sharpPicture();
+        m_sharpPictureSource = nullptr;
+    }
     return m_sharpPicture;
 }
 
@@ -59,7 +79,7 @@ void TransparentImageQt::paintEvent(QPaintEvent* event)
     // is that of what is painted on (the window's backing store, or the image of a grab),
     // which only the engine knows: the painter reports the widget's.
     const QPaintDevice* target = painter.paintEngine()->paintDevice();
-    const bool sharp = !m_sharpPicture.isNull() && target->devicePixelRatioF() > 1.0;
+    const bool sharp = target->devicePixelRatioF() > 1.0 && !heldSharpPicture().isNull();
     const int scale = sharp ? 2 : 1;
     const QRect area(bounds.topLeft() * scale, bounds.size() * scale);
 

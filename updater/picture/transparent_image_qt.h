@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QLabel>
 
+#include <functional>
+
 class QPaintEvent;
 
 // The picture control of the main window: shows its picture with every pure-white pixel
@@ -29,9 +31,17 @@ public:
     void setSharpPicture(const QImage& picture);
     QImage sharpPicture() const;
 
+    // Where the double-size drawing comes from, read at the first paint that needs it: a
+    // screen with one pixel to a unit never pays for reading and decoding it.
+    void setSharpPictureSource(std::function<QImage()> source);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The double-size drawing, read from its source first where that is still to be done.
+    const QImage& heldSharpPicture();
+
     QImage m_sharpPicture;
+    std::function<QImage()> m_sharpPictureSource;
 };

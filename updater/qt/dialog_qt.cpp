@@ -63,8 +63,6 @@ QuarnUpdaterWindow::QuarnUpdaterWindow(UpdaterServices& services, QWidget* paren
       m_logic(*this, services)
 {
     setWindowTitle(ToQString(texts::kWindowTitle));
-    quarn::resources::EnsureLoaded();
-    setWindowIcon(QIcon(QString::fromLatin1(quarn::resources::kIconPath)));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     QFont font = this->font();
@@ -126,6 +124,20 @@ void QuarnUpdaterWindow::showEvent(QShowEvent* event)
         m_initialised = true;
         m_logic.OnInitDialog();
     }
+}
+
+void QuarnUpdaterWindow::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (m_iconSet) return;
+    m_iconSet = true;
+    // The icon file holds every size from 16 to 256 pixels, which take longer to decode
+    // than the whole window takes to build: it is read once the window is on the screen,
+    // not before.
+    QTimer::singleShot(0, this, [this] {
+        quarn::resources::EnsureLoaded();
+        setWindowIcon(QIcon(QString::fromLatin1(quarn::resources::kIconPath)));
+    });
 }
 
 void QuarnUpdaterWindow::keyPressEvent(QKeyEvent* event)

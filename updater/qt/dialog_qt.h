@@ -37,6 +37,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -61,4 +62,5 @@ private:
     std::vector<QPointer<QMessageBox>> m_notices;
     CQuarnUpdaterDlg m_logic;
     bool m_initialised = false;
+    bool m_iconSet = false;
 };

@@ -7,6 +7,6 @@ QLabel* MakePictureControl(QWidget* parent)
 {
     auto* picture = new TransparentImageQt(parent);
     picture->setPicture(LoadDevicePicture());
-    picture->setSharpPicture(LoadSharpDevicePicture());
+    picture->setSharpPictureSource(LoadSharpDevicePicture);
     return picture;
 }
