@@ -18,6 +18,7 @@ TRANSLATIONS_DIR = os.environ["QUARN_TRANSLATIONS_DIR"]
 TEXTS_HEADER = os.environ["QUARN_TEXTS_HEADER"]
 DESKTOP_ENTRY = os.environ["QUARN_DESKTOP_ENTRY"]
 LUPDATE = os.environ["QUARN_LUPDATE"]
+COMPILED_CATALOGUE_DUMP = os.environ["QUARN_COMPILED_CATALOGUE_DUMP"]
 LANGUAGES = ["de", "fr", "es", "pt_BR", "ja", "zh_CN"]
 BUTTON = "Update Quarn Now!"
 SERVER_WORDS = "Wartung bis 10:00 / maintenance until 10:00"
@@ -68,6 +69,22 @@ class Catalogues(unittest.TestCase):
                     for kept in ("Quarn", "D/L", "70-quarn.rules", "--sha256", "ca-certificates"):
                         if kept in source and not (kept == "Quarn" and source == BUTTON):
                             self.assertIn(kept, element.text, source)
+
+    def test_the_compiled_tables_hold_every_catalogue_as_it_is(self):
+        # The tables the front ends without Qt read are made from the same catalogues at
+        # build time: every language, every translation, byte for byte.
+        lines = subprocess.run([COMPILED_CATALOGUE_DUMP], check=True, capture_output=True,
+                               text=True, encoding="utf-8").stdout.split("\n")[:-1]
+        self.assertEqual(len(lines) % 3, 0)
+        tables = {}
+        for at in range(0, len(lines), 3):
+            language, english, translation = (line.replace("\\n", "\n") for line in lines[at:at + 3])
+            self.assertNotIn(english, tables.setdefault(language, {}), language)
+            tables[language][english] = translation
+        self.assertEqual(sorted(tables), sorted(LANGUAGES))
+        for language in LANGUAGES:
+            with self.subTest(language):
+                self.assertEqual(tables[language], translations(language))
 
     def test_the_menu_entry_is_named_in_every_language(self):
         with open(DESKTOP_ENTRY, encoding="utf-8") as entry:
