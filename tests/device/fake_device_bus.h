@@ -61,7 +61,7 @@ public:
     WriteOutcome write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length) override;
     void close(DeviceHandle handle) override;
     void sleep(unsigned milliseconds) override;
-    std::string accessProblem() const override { return accessProblemText; }
+    texts::Message accessProblem() const override { return accessProblemText; }
 
     // Lengths of the writes that were taken, in order.
     std::vector<std::uint32_t> takenLengths() const;

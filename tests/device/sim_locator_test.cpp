@@ -88,7 +88,7 @@ TEST_F(SimLocatorTest, PipeThatDoesNotOpen)
     EXPECT_TRUE(IsDevicePresent(bus));
     EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
     EXPECT_EQ(std::string(DevicePath), sim.interfacePath() + "\\PIPE00");
-    EXPECT_EQ(bus.accessProblem(), "");
+    EXPECT_TRUE(bus.accessProblem().empty());
 }
 
 // One program writes one Quarn: while one has its pipe open, another's open is refused
@@ -106,7 +106,7 @@ TEST_F(SimLocatorTest, ThePipeIsOpenToOneProgramAtATime)
     EXPECT_TRUE(IsDevicePresent(bus));
     EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
     EXPECT_TRUE(bus.heldByAnotherProgram());
-    EXPECT_EQ(bus.accessProblem(), "");
+    EXPECT_TRUE(bus.accessProblem().empty());
     // Refused again and again, not just once.
     EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
     EXPECT_TRUE(bus.heldByAnotherProgram());

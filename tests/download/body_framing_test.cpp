@@ -66,7 +66,7 @@ TEST(BodyFraming, RefusesAnEncodedBodyAnUnreadableLengthAndTwoDifferentLengthsAn
         {Head({"Content-Encoding: x\x1b[2Jy"}), kEncoded + "x?[2Jy)"s},
     };
     for (const auto& c : cases) {
-        const std::string failure = CheckBodyFraming(c.head);
+        const std::string failure = CheckBodyFraming(c.head).english();
         if (c.failureStart.empty()) {
             EXPECT_EQ(failure, "") << c.head;
         } else {

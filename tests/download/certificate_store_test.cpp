@@ -20,7 +20,7 @@ class CertificateStoreTest : public testing::TestWithParam<StoreCase> {};
 TEST_P(CertificateStoreTest, IsReportedOnlyWhenNothingOfItIsThere)
 {
     const StoreCase& c = GetParam();
-    const std::string text = MissingCertificateStoreText(c.file, c.folder);
+    const std::string text = MissingCertificateStoreText(c.file, c.folder).english();
     EXPECT_EQ(!text.empty(), c.missing) << text;
     if (c.missing) {
         EXPECT_NE(text.find(c.file != nullptr ? c.file : c.folder), std::string::npos) << text;

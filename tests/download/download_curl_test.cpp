@@ -451,7 +451,7 @@ TEST_F(CurlDownloadTest, CancelEndsAStalledTransferPromptly)
 
     Strings expected = {"BEGIN"};
     for (auto& p : Progress(50)) expected.push_back(p);
-    expected.push_back("MESSAGE "s + CurlHttpLayer::kCancelledText);
+    expected.push_back("MESSAGE "s + std::string(CurlHttpLayer::kCancelledText));
     expected.push_back("COMPLETE 0");
     EXPECT_EQ(outcome.windowSees, expected);
     EXPECT_LT(outcome.took, 1500ms);

@@ -253,7 +253,7 @@ TEST_F(DigestRunTest, ShownValueOfAnUnreadableHeaderIsCutAndPrintable)
     HeaderMap headers;
     headers.store("Digest", "SHA-256=\x01" + std::string(200, 'A'));
     const ClaimedDigests claimed = ReadClaimedDigests(headers);
-    EXPECT_EQ(claimed.unreadable, Unreadable("Digest", "SHA-256=?" + std::string(71, 'A') + "..."));
+    EXPECT_EQ(claimed.unreadable.english(), Unreadable("Digest", "SHA-256=?" + std::string(71, 'A') + "..."));
 }
 
 // A front end without SHA-512 still never passes a SHA-512 digest over in silence.

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/texts.h"
 #include "core/update_buffer.h"
 #include "event_log.h"
+#include "message_printing.h"
 #include "recording_notifier.h"
 #include "scripted_http_layer.h"
 
@@ -305,6 +307,51 @@ INSTANTIATE_TEST_SUITE_P(
                      "MESSAGE The update server sent more than the 0 bytes it announced, so the "
                      "download was stopped.",
                      "COMPLETE 0"}}));
+
+// What the window is handed says whose words a failure text is: the server's X-Quarn-Error
+// and the HTTP layer's reasons are words, shown as they came in every language, even when
+// they read as a text of the program; the program's own sentences are catalogue texts with
+// their parts.
+TEST_F(DownloadWorkerTest, TheServersWordsReachTheWindowAsWordsAndTheProgramsAsCatalogueTexts)
+{
+    struct Case {
+        const char* what;
+        void (*script)(ScriptedHttpLayer&);
+        texts::Message shown;
+    };
+    const std::vector<Case> cases = {
+        {"X-Quarn-Error reading as the button", [](ScriptedHttpLayer& h) { Status(h, 500, "X-Quarn-Error: Done!\0"s); },
+         std::string("Done!")},
+        {"X-Quarn-Error reading as a status text",
+         [](ScriptedHttpLayer& h) { Status(h, 500, "X-Quarn-Error: HTTP Status Code 503\0"s); },
+         std::string("HTTP Status Code 503")},
+        {"a status", [](ScriptedHttpLayer& h) { Status(h, 503, "Content-Length: 9\0"s); },
+         texts::Message(texts::kHttpStatus, {"503"})},
+        {"a 500 without X-Quarn-Error", [](ScriptedHttpLayer& h) { Status(h, 500, ""); },
+         texts::kServerErrorWithoutText},
+        {"the layer's reason",
+         [](ScriptedHttpLayer& h) {
+             h.failingStep = "sendRequest";
+             h.stepFailure = HttpError{7, "HTTP Status Code 503"};
+         },
+         std::string("HTTP Status Code 503")},
+        {"a header's value inside a sentence",
+         [](ScriptedHttpLayer& h) {
+             h.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 10\0Content-Encoding: Done!\0\0"s;
+             h.announcedLength = 10;
+             h.body = "0123456789";
+         },
+         texts::Message(texts::kEncoded, {"Done!"})},
+    };
+    for (const Case& c : cases) {
+        RecordingNotifier window;
+        ScriptedHttpLayer layer;
+        c.script(layer);
+        DownloadWorker(layer, kServer, window, sha256);
+        ASSERT_EQ(window.shownMessages.size(), 1u) << c.what;
+        EXPECT_EQ(window.shownMessages[0], c.shown) << c.what << ": " << window.shownMessages[0].english();
+    }
+}
 
 TEST_F(DownloadWorkerTest, FailedReadLeavesThePartlyFilledBlockInUpdateBuffer)
 {

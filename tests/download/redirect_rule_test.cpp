@@ -46,11 +46,11 @@ TEST(RedirectRule, FollowsTheRedirectsOfTheWindowsBuildAndNoOthers)
 
 TEST(RedirectRule, TextsNameTheRefusedAddressShortened)
 {
-    EXPECT_EQ(RedirectToPlainHttpText(" http://a.example/x "),
+    EXPECT_EQ(RedirectToPlainHttpText(" http://a.example/x ").english(),
               "The update server redirected the secure (https) download to an address without https "
               "(http://a.example/x), so it was stopped.");
     const std::string longLocation = "http://a.example/" + std::string(500, 'x');
-    const std::string text = RedirectNotHttpText(longLocation);
+    const std::string text = RedirectNotHttpText(longLocation).english();
     EXPECT_LT(text.size(), 320u);
     EXPECT_NE(text.find("xxx...), so it was stopped."), std::string::npos) << text;
 }

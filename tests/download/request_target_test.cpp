@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ServerSetting, RefusalTextNamesTheSetting)
 {
-    const std::string text = InvalidServerSettingText("host/evil");
+    const std::string text = InvalidServerSettingText("host/evil").english();
     EXPECT_NE(text.find("\"host/evil\""), std::string::npos) << text;
     EXPECT_NE(text.find("host[:port]"), std::string::npos) << text;
 }

@@ -48,7 +48,7 @@ class UpdateAnswerTest : public testing::TestWithParam<AnswerCase> {};
 TEST_P(UpdateAnswerTest, RefusesWhatIsPlainlyNoUpdateAndNothingElse)
 {
     const AnswerCase& c = GetParam();
-    EXPECT_EQ(UpdateAnswerProblem(c.head, c.length), c.failure) << c.what;
+    EXPECT_EQ(UpdateAnswerProblem(c.head, c.length).english(), c.failure) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base64_encoding.h"
-#include "core/text_pattern.h"
+#include "message_printing.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
 #include "download/base64.h"
@@ -245,9 +245,9 @@ TEST(EcdsaSignatureTest, OnlyDersOneSpellingOfTwoPositiveNumbersIsASignature)
     for (const auto& c : refused) EXPECT_FALSE(ParseDerEcdsaSignature(c.der).has_value()) << c.what;
 }
 
-std::string Where(texts::Text pattern)
+texts::Message Where(texts::Text pattern)
 {
-    return texts::Fill(pattern, {kSignatureHeader});
+    return texts::Message(pattern, {kSignatureHeader});
 }
 
 TEST_F(MakerKeys, OpenSslChecksRealSignaturesOfTheMaker)
@@ -261,7 +261,7 @@ TEST_F(MakerKeys, OpenSslChecksRealSignaturesOfTheMaker)
     const struct {
         const char* what;
         std::string signature;
-        std::string failure;  // empty: it verifies
+        texts::Message failure;  // empty: it verifies
     } cases[] = {
         {"the maker's signature", Base64Encoded(good), ""},
         {"signed with another key", Base64Encoded(folder->sign(other, update)), Where(texts::kSignatureWrong)},
@@ -320,7 +320,7 @@ TEST_F(MakerKeys, TheDownloadCountsOnlyWhenTheSignatureOfTheBytesInMemoryVerifie
     const struct {
         const char* what;
         std::vector<std::string> lines;
-        std::string failure;  // empty: the update counts
+        texts::Message failure;  // empty: the update counts
         bool bodyRead;        // whether the body was fetched before the refusal
     } cases[] = {
         {"signed", {"X-Quarn-Signature: " + good}, "", true},
@@ -353,7 +353,7 @@ TEST_F(MakerKeys, TheDownloadCountsOnlyWhenTheSignatureOfTheBytesInMemoryVerifie
         } else {
             ASSERT_GE(all.size(), 2u) << c.what;
             EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()),
-                      (std::vector<std::string>{"MESSAGE " + c.failure, "COMPLETE 0"}))
+                      (std::vector<std::string>{"MESSAGE " + c.failure.english(), "COMPLETE 0"}))
                 << c.what;
             EXPECT_EQ(log.count("COMPLETE 1"), 0) << c.what;
             EXPECT_EQ(signature.verifiedText, "") << c.what;

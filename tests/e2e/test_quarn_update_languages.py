@@ -18,6 +18,7 @@ TRANSLATIONS_DIR = os.environ["QUARN_TRANSLATIONS_DIR"]
 TEXTS_HEADER = os.environ["QUARN_TEXTS_HEADER"]
 DESKTOP_ENTRY = os.environ["QUARN_DESKTOP_ENTRY"]
 LUPDATE = os.environ["QUARN_LUPDATE"]
+COMPILED_CATALOGUE_DUMP = os.environ["QUARN_COMPILED_CATALOGUE_DUMP"]
 LANGUAGES = ["de", "fr", "es", "pt_BR", "ja", "zh_CN"]
 BUTTON = "Update Quarn Now!"
 SERVER_WORDS = "Wartung bis 10:00 / maintenance until 10:00"
@@ -68,6 +69,22 @@ class Catalogues(unittest.TestCase):
                     for kept in ("Quarn", "D/L", "70-quarn.rules", "--sha256", "ca-certificates"):
                         if kept in source and not (kept == "Quarn" and source == BUTTON):
                             self.assertIn(kept, element.text, source)
+
+    def test_the_compiled_tables_hold_every_catalogue_as_it_is(self):
+        # The tables the front ends without Qt read are made from the same catalogues at
+        # build time: every language, every translation, byte for byte.
+        lines = subprocess.run([COMPILED_CATALOGUE_DUMP], check=True, capture_output=True,
+                               text=True, encoding="utf-8").stdout.split("\n")[:-1]
+        self.assertEqual(len(lines) % 3, 0)
+        tables = {}
+        for at in range(0, len(lines), 3):
+            language, english, translation = (line.replace("\\n", "\n") for line in lines[at:at + 3])
+            self.assertNotIn(english, tables.setdefault(language, {}), language)
+            tables[language][english] = translation
+        self.assertEqual(sorted(tables), sorted(LANGUAGES))
+        for language in LANGUAGES:
+            with self.subTest(language):
+                self.assertEqual(tables[language], translations(language))
 
     def test_the_menu_entry_is_named_in_every_language(self):
         with open(DESKTOP_ENTRY, encoding="utf-8") as entry:
@@ -215,6 +232,74 @@ class Runs(unittest.TestCase):
                 result = self.run_cli({"LANGUAGE": language or "en"}, "127.0.0.1:9", "--help")
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stdout, translations(language)[usage] if language else usage)
+
+    def test_the_servers_words_stay_as_sent_inside_the_translated_texts(self):
+        # Words of the server that read like texts of the program: the button's "Done!",
+        # and the program's own sentence for a status, filled in.
+        cases = [
+            # scenario, X-Quarn-Error, the line the server's answer gives (None: the program's own)
+            ("error", "Done!", "Done!"),
+            ("error", "HTTP Status Code 503", "HTTP Status Code 503"),
+            ("status-503", None, None),
+        ]
+        for scenario, words, line in cases:
+            arguments = [sys.executable, SERVER_SCRIPT, "--port", "0", "--scenario", scenario]
+            if words:
+                arguments += ["--error-text", words]
+            server = Peer(arguments)
+            self.peers.append(server)
+            address = "127.0.0.1:" + server.ready_line.split()[-1]
+            sim = Peer([QUARN_SIM, "--dir", self.sim_dir])
+            try:
+                for language in ["de", "ja"]:
+                    with self.subTest(scenario=scenario, words=words, language=language):
+                        shown = translations(language)
+                        result = self.run_cli({"LANGUAGE": language}, address)
+                        self.assertEqual(result.returncode, 1, result.stderr)
+                        lines = result.stderr.splitlines()
+                        expected = line or shown["HTTP Status Code %1"].replace("%1", "503")
+                        self.assertIn("quarn-update: " + expected, lines)
+                        # Nor is it given as what the program would have said in these words.
+                        if line:
+                            translated = shown["Done!"] if line == "Done!" else \
+                                shown["HTTP Status Code %1"].replace("%1", "503")
+                            self.assertNotIn(translated, result.stderr)
+                        self.assertIn("quarn-update: " + shown[
+                            "The update could not be downloaded; nothing was written to the Quarn."], lines)
+                        # The window's lines before it are in the language too.
+                        self.assertIn(shown["Quarn connected!"], result.stdout.splitlines())
+            finally:
+                sim.stop()
+
+    # (name, environment, catalogue that must be shown; None for English). LC_ALL, else
+    # LC_MESSAGES, else LANG names the locale; the C locale means English whatever
+    # LANGUAGE says, as gettext has it, so that scripts can rely on LC_ALL=C.
+    LOCALES = [
+        ("LC_ALL=C over LANGUAGE", {"LANGUAGE": "de", "LC_ALL": "C", "LANG": "de_DE.UTF-8"}, None),
+        ("LC_MESSAGES=C over LANGUAGE", {"LANGUAGE": "de", "LC_MESSAGES": "C", "LANG": "de_DE.UTF-8"}, None),
+        ("LANG=C with nothing above it", {"LANGUAGE": "de", "LANG": "C"}, None),
+        ("LC_ALL=POSIX", {"LANGUAGE": "fr", "LC_ALL": "POSIX"}, None),
+        ("LC_ALL=C over a German LC_MESSAGES", {"LC_ALL": "C", "LC_MESSAGES": "de_DE.UTF-8"}, None),
+        ("LANG=C under a German LC_MESSAGES", {"LANGUAGE": "ja", "LC_MESSAGES": "de_DE.UTF-8", "LANG": "C"}, "ja"),
+        ("a German LC_ALL over LANG=C", {"LC_ALL": "de_DE.UTF-8", "LANG": "C"}, "de"),
+        ("LANGUAGE over C.UTF-8, which is not C", {"LANGUAGE": "de", "LANG": "C.UTF-8"}, "de"),
+        ("LANGUAGE over a German LANG", {"LANGUAGE": "fr", "LANG": "de_DE.UTF-8"}, "fr"),
+    ]
+
+    def test_the_c_locale_means_english_whatever_language_says(self):
+        usage = [source for source in translations("de") if source.startswith("Usage: quarn-update")][0]
+        for name, env, language in self.LOCALES:
+            with self.subTest(name):
+                shown = translations(language) if language else {}
+                said = lambda text: shown.get(text, text)  # noqa: E731
+                result = self.run_cli(env, "127.0.0.1:9", "--help")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout, said(usage))
+                # A failure of the command line, with its part, in the same language.
+                result = self.run_cli(env, "127.0.0.1:9", "--bogus")
+                self.assertEqual(result.returncode, 64, result.stderr)
+                self.assertEqual(result.stderr.splitlines()[0],
+                                 "quarn-update: " + said("unexpected argument '%1'").replace("%1", "--bogus"))
 
     def test_json_stays_english_for_the_scripts_that_read_it(self):
         server = self.server("status-404")

@@ -173,11 +173,11 @@ public:
         return true;
     }
 
-    void showMessage(std::string_view text) override
+    void showMessage(const texts::Message& text) override
     {
         Check(!gone && completes == 0 && !text.empty());
         Check(m_http.closeCalls == 1);
-        messages.emplace_back(text);
+        messages.push_back(text.english());
     }
 
     int sends = 0;

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     const ClaimedDigests claimed = ReadClaimedDigests(map);
-    Check(claimed.unreadable.empty() || claimed.unreadable.size() < 400);
+    Check(claimed.unreadable.empty() || claimed.unreadable.english().size() < 400);
 
     if (const auto decoded = DecodeBase64(block)) Check(EncodeBase64(*decoded) == block);
     return 0;

@@ -21,7 +21,8 @@ public:
 
     // Every send, delivered or not.
     std::vector<std::pair<Notification, std::uint32_t>> sent;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages;          // in English
+    std::vector<texts::Message> shownMessages;  // as made: which catalogue text, which words
     // From this send on (counting from 1) the window is gone and send returns false.
     std::optional<std::size_t> goneFromSend;
     // Runs inside each delivered send, as the window's handler would, to look at the state then.
@@ -36,10 +37,11 @@ public:
         return true;
     }
 
-    void showMessage(std::string_view text) override
+    void showMessage(const texts::Message& text) override
     {
-        if (m_log != nullptr) m_log->add("MESSAGE " + std::string(text));
-        messages.emplace_back(text);
+        if (m_log != nullptr) m_log->add("MESSAGE " + text.english());
+        messages.push_back(text.english());
+        shownMessages.push_back(text);
     }
 
     std::vector<std::uint32_t> values(Notification kind) const

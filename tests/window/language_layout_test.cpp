@@ -17,11 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "qt/dialog_qt.h"
 #include "qt/translation_qt.h"
 #include "window/dialog.h"
+
+Q_DECLARE_METATYPE(texts::Message)
 
 namespace {
 
@@ -52,12 +53,12 @@ std::map<QString, QString> ReadCatalogue(const QString& language)
 class ScriptedServices : public UpdaterServices {
 public:
     bool present = false;
-    std::string accessProblem;
+    texts::Message accessProblem;
     bool downloadStarts = true;
     bool updateStarts = true;
 
     bool isDevicePresent() override { return present; }
-    std::string deviceAccessProblem() override { return accessProblem; }
+    texts::Message deviceAccessProblem() override { return accessProblem; }
     bool startDownloadWorker() override { return downloadStarts; }
     bool startUpdateWorker() override { return updateStarts; }
 };
@@ -199,10 +200,10 @@ private slots:
         verifyShown(window, {{Control::StatusText, texts::kAwaitingDevice}}, QStringLiteral("awaiting"));
         screenshot(window, QStringLiteral("awaiting-device"));
 
-        services.accessProblem = std::string(texts::kNoAccessToDevice);
+        services.accessProblem = texts::kNoAccessToDevice;
         logic.OnTimer(kPollTimerId);
         verifyShown(window, {{Control::StatusText, texts::kNoAccessToDevice}}, QStringLiteral("no access"));
-        services.accessProblem.clear();
+        services.accessProblem = {};
 
         services.present = true;
         logic.OnTimer(kPollTimerId);
@@ -305,45 +306,40 @@ private slots:
     // its value and what it must hold.
     void settingProblemsAreShownWholeInTheLanguage_data()
     {
-        QTest::addColumn<QString>("english");
+        QTest::addColumn<texts::Message>("problem");
         QTest::addColumn<QString>("shown");
-        const auto row = [this](const char* name, texts::Text pattern, std::vector<QString> parts,
+        const auto row = [this](const char* name, texts::Text pattern, std::vector<texts::Message> parts,
                                 std::vector<QString> shownParts) {
-            std::string english(pattern);
             QString shown = expected(pattern);
-            for (std::size_t i = 0; i < parts.size(); ++i) {
-                const QString mark = QStringLiteral("%") + QString::number(i + 1);
-                english = QString::fromStdString(english).replace(mark, parts[i]).toStdString();
-                shown.replace(mark, shownParts[i]);
-            }
-            QTest::newRow(name) << Q(english) << shown;
+            for (std::size_t i = 0; i < shownParts.size(); ++i)
+                shown.replace(QStringLiteral("%") + QString::number(i + 1), shownParts[i]);
+            QTest::newRow(name) << texts::Message(pattern, std::move(parts)) << shown;
         };
-        const QString seconds = Q(texts::Fill(texts::kMustBeSeconds, {"3599"}));
+        const texts::Message seconds(texts::kMustBeSeconds, {"3599"});
         const QString secondsShown = expected(texts::kMustBeSeconds).replace("%1", "3599");
         row("seconds", texts::kSettingWrong, {"QUARN_STALL_SECONDS", "1e9", seconds},
             {"QUARN_STALL_SECONDS", "1e9", secondsShown});
-        row("server", texts::kSettingWrong, {"QUARN_UPDATE_SERVER", "http://host/update", Q(texts::kMustBeServer)},
+        row("server", texts::kSettingWrong, {"QUARN_UPDATE_SERVER", "http://host/update", texts::kMustBeServer},
             {"QUARN_UPDATE_SERVER", "http://host/update", expected(texts::kMustBeServer)});
-        row("USB identifiers", texts::kSettingWrong, {"QUARN_USB_IDS", "garbage", Q(texts::kMustBeUsbIds)},
+        row("USB identifiers", texts::kSettingWrong, {"QUARN_USB_IDS", "garbage", texts::kMustBeUsbIds},
             {"QUARN_USB_IDS", "garbage", expected(texts::kMustBeUsbIds)});
-        row("a list", texts::kSettingIsList, {"UpdateServer", "a, b", Q(texts::kMustBeServer)},
+        row("a list", texts::kSettingIsList, {"UpdateServer", "a, b", texts::kMustBeServer},
             {"UpdateServer", "a, b", expected(texts::kMustBeServer)});
-        row("no such folder", texts::kSettingFolderMissing,
-            {"QUARN_SIM_DIR", "/home/user/sim", Q(texts::kMustBeFolder)},
+        row("no such folder", texts::kSettingFolderMissing, {"QUARN_SIM_DIR", "/home/user/sim", texts::kMustBeFolder},
             {"QUARN_SIM_DIR", "/home/user/sim", expected(texts::kMustBeFolder)});
-        row("not a folder", texts::kSettingNotFolder, {"QUARN_SIM_DIR", "/home/user/sim", Q(texts::kMustBeFolder)},
+        row("not a folder", texts::kSettingNotFolder, {"QUARN_SIM_DIR", "/home/user/sim", texts::kMustBeFolder},
             {"QUARN_SIM_DIR", "/home/user/sim", expected(texts::kMustBeFolder)});
         row("unreadable folder", texts::kSettingFolderUnreadable,
-            {"QUARN_SIM_DIR", "/home/user/sim", "Permission denied", Q(texts::kMustBeFolder)},
+            {"QUARN_SIM_DIR", "/home/user/sim", "Permission denied", texts::kMustBeFolder},
             {"QUARN_SIM_DIR", "/home/user/sim", "Permission denied", expected(texts::kMustBeFolder)});
     }
 
     void settingProblemsAreShownWholeInTheLanguage()
     {
-        QFETCH(QString, english);
+        QFETCH(texts::Message, problem);
         QFETCH(QString, shown);
         ScriptedServices services;
-        services.accessProblem = english.toStdString();
+        services.accessProblem = problem;
         QuarnUpdaterWindow window(services);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -356,32 +352,38 @@ private slots:
     }
 
     // A text made from a pattern comes out as the translated pattern with the same parts;
-    // words that are not the program's own (a server's) come out as they came in.
+    // words that are not the program's own (a server's) come out as they came in, also
+    // where they read like a text of the program.
     void composedTextsKeepTheirParts_data()
     {
-        QTest::addColumn<QString>("english");
+        QTest::addColumn<texts::Message>("message");
         QTest::addColumn<QString>("shown");
-        const auto row = [this](const char* name, const std::string& english, const QString& shown) {
-            QTest::newRow(name) << Q(english) << shown;
+        const auto row = [](const char* name, const texts::Message& message, const QString& shown) {
+            QTest::newRow(name) << message << shown;
         };
-        row("one part", texts::Fill(texts::kHttpStatus, {"404"}), expected(texts::kHttpStatus).replace("%1", "404"));
-        row("two parts", texts::Fill(texts::kEndedEarly, {"100", "2048"}),
+        row("one part", texts::Message(texts::kHttpStatus, {"404"}), expected(texts::kHttpStatus).replace("%1", "404"));
+        row("two parts", texts::Message(texts::kEndedEarly, {"100", "2048"}),
             expected(texts::kEndedEarly).replace("%1", "100").replace("%2", "2048"));
-        row("a part with a percent sign", texts::Fill(texts::kNotHttp, {"odd %1 %2 reply"}),
+        row("a part with a percent sign", texts::Message(texts::kNotHttp, {"odd %1 %2 reply"}),
             expected(texts::kNotHttp).replace("%1", "odd %1 %2 reply"));
-        row("a part that is a text of its own", texts::Fill(texts::kNoDeviceFound, {"5", texts::kAwaitingDevice}),
+        row("a part that is a text of its own", texts::Message(texts::kNoDeviceFound, {"5", texts::kAwaitingDevice}),
             expected(texts::kNoDeviceFound).replace("%1", "5").replace("%2", expected(texts::kAwaitingDevice)));
-        row("a server's own words", "Maintenance until 14:00, try later.",
+        row("a server's own words", std::string("Maintenance until 14:00, try later."),
             QStringLiteral("Maintenance until 14:00, try later."));
-        row("a server's words around a pattern", "Proxy said: " + texts::Fill(texts::kHttpStatus, {"404"}),
+        row("a server's words around a pattern", std::string("Proxy said: HTTP Status Code 404"),
             QStringLiteral("Proxy said: HTTP Status Code 404"));
+        row("a server's words that read as the button", std::string("Done!"), QStringLiteral("Done!"));
+        row("a server's words that read as a filled pattern", std::string("HTTP Status Code 503"),
+            QStringLiteral("HTTP Status Code 503"));
+        row("a server's words inside a pattern", texts::Message(texts::kNotHttp, {"Done!"}),
+            expected(texts::kNotHttp).replace("%1", "Done!"));
     }
 
     void composedTextsKeepTheirParts()
     {
-        QFETCH(QString, english);
+        QFETCH(texts::Message, message);
         QFETCH(QString, shown);
-        QCOMPARE(quarn::translation::Translated(english.toStdString()), shown);
+        QCOMPARE(quarn::translation::InLanguage(message), shown);
     }
 };
 

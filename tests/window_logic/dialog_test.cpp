@@ -253,10 +253,10 @@ TEST(Presence, AQuarnThatMayNotBeOpenedIsReportedInsteadOfTheInstruction)
     Window w;
     w.services.accessProblem = "No permission to open the Quarn: install the udev rule.";
     w.open(false);
-    EXPECT_EQ(w.controls.text(C::StatusText), w.services.accessProblem);
+    EXPECT_EQ(w.controls.text(C::StatusText), w.services.accessProblem.english());
     w.dlg.OnTimer(1);
-    EXPECT_EQ(w.controls.text(C::StatusText), w.services.accessProblem);
-    w.services.accessProblem.clear();
+    EXPECT_EQ(w.controls.text(C::StatusText), w.services.accessProblem.english());
+    w.services.accessProblem = {};
     w.dlg.OnTimer(1);
     EXPECT_EQ(w.controls.text(C::StatusText), texts::kAwaitingDevice);
 }

@@ -20,10 +20,10 @@ public:
         calls.push_back(std::string(visible ? "show " : "hide ") + Name(control));
         screen[control].visible = visible;
     }
-    void setText(Control control, std::string_view text) override
+    void setText(Control control, const texts::Message& text) override
     {
-        calls.push_back(std::string("text ") + Name(control) + " " + std::string(text));
-        screen[control].text = std::string(text);
+        calls.push_back(std::string("text ") + Name(control) + " " + text.english());
+        screen[control].text = text.english();
     }
     void setProgress(Control bar, int position) override
     {
@@ -39,7 +39,7 @@ public:
         calls.push_back("end");
         ended = true;
     }
-    void showNotice(std::string_view text) override { notices.emplace_back(text); }
+    void showNotice(const texts::Message& text) override { notices.push_back(text.english()); }
     void withdrawNotices() override
     {
         calls.push_back("withdraw notices");
@@ -84,7 +84,7 @@ public:
         ++deviceChecks;
         return present;
     }
-    std::string deviceAccessProblem() override { return accessProblem; }
+    texts::Message deviceAccessProblem() override { return accessProblem; }
     bool startDownloadWorker() override
     {
         ++downloadStarts;
@@ -98,7 +98,7 @@ public:
 
     bool present = false;
     bool canStartWorkers = true;
-    std::string accessProblem;
+    texts::Message accessProblem;
     int deviceChecks = 0;
     int downloadStarts = 0;
     int updateStarts = 0;

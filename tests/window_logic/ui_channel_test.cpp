@@ -104,10 +104,10 @@ TEST(UiChannel, ACallRunningWhenTheWindowClosesFinishesSafely)
     FakeUiThread ui;
     UiChannel channel(ui.wake());
     std::atomic<bool> boxShown{false};
-    channel.setMessageBox([&](std::string_view text) {
+    channel.setMessageBox([&](const texts::Message& text) {
         channel.close();
         std::this_thread::sleep_for(10ms);
-        boxShown = (text == "Server down");
+        boxShown = (text.english() == "Server down");
     });
     std::thread worker([&] { channel.showMessage("Server down"); });
     ASSERT_TRUE(ui.runOnce(channel));

@@ -58,7 +58,7 @@ public:
             m_log.add(std::string(NotificationName(n)) + " " + std::to_string(value));
         return true;
     }
-    void showMessage(std::string_view text) override { m_log.add("MESSAGE " + std::string(text)); }
+    void showMessage(const texts::Message& text) override { m_log.add("MESSAGE " + text.english()); }
     bool gone = false;
 
 private:

@@ -47,7 +47,7 @@ public:
         if (notification == Notification::UpdateComplete) result = value;
         return true;
     }
-    void showMessage(std::string_view) override {}
+    void showMessage(const texts::Message&) override {}
 };
 
 std::string FindSimulator(int argc, char** argv)

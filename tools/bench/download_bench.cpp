@@ -37,9 +37,9 @@ public:
         if (notification == Notification::DownloadComplete) completed = value;
         return true;
     }
-    void showMessage(std::string_view text) override
+    void showMessage(const texts::Message& text) override
     {
-        std::fprintf(stderr, "message: %.*s\n", static_cast<int>(text.size()), text.data());
+        std::fprintf(stderr, "message: %s\n", text.english().c_str());
     }
     int progress = 0;
     std::uint32_t completed = 0;

@@ -82,8 +82,9 @@ bool SimulatedQuarn::makePresent(std::string& error)
                                      std::filesystem::perms::group_write | std::filesystem::perms::others_write,
                                      std::filesystem::perm_options::remove, ec);
     }
-    if (const std::string problem = SimFolderProblem(m_options.dir); !problem.empty()) {
-        error = problem;
+    // The simulator, a tool for developers, speaks English.
+    if (const texts::Message problem = SimFolderProblem(m_options.dir); !problem.empty()) {
+        error = problem.english();
         return false;
     }
 

@@ -107,6 +107,11 @@ void UpdateServerProcess::setScenario(const std::string& name, const std::string
     control(target);
 }
 
+void UpdateServerProcess::setRedirect(const std::string& name, const std::string& location)
+{
+    control("/_scenario?name=" + PercentEncode(name) + "&location=" + PercentEncode(location));
+}
+
 void UpdateServerProcess::release()
 {
     control("/_release");

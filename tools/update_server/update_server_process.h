@@ -26,6 +26,8 @@ public:
     // the error text and the size of the generated update. Throws std::runtime_error
     // when the server refuses.
     void setScenario(const std::string& name, const std::string& text = {}, long long size = -1);
+    // A redirect scenario ("redirect-302") whose Location is `location`, as it is sent.
+    void setRedirect(const std::string& name, const std::string& location);
 
     // Lets an answer held by the scenario "hold" send the rest of the update.
     void release();

@@ -5,7 +5,6 @@
 #include <set>
 #include <string_view>
 
-#include "core/text_pattern.h"
 #include "core/texts.h"
 
 namespace {
@@ -44,7 +43,7 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
 {
     CliParse parse;
     CliOptions& options = parse.options;
-    auto fail = [&parse, argc, argv](std::string text) {
+    auto fail = [&parse, argc, argv](texts::Message text) {
         parse.error = std::move(text);
         // --json anywhere on the line asks for the outcome as JSON, the one of a wrong line too.
         for (int i = 1; i < argc; ++i) parse.options.json = parse.options.json || std::string_view(argv[i]) == "--json";
@@ -57,7 +56,7 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
         const std::string_view arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         const bool takesValue = arg == "--wait" || arg == "--file" || arg == "--save" || arg == "--sha256";
-        if (takesValue && !given.insert(arg).second) return fail(texts::Fill(texts::kRepeatedOption, {arg}));
+        if (takesValue && !given.insert(arg).second) return fail(texts::Message(texts::kRepeatedOption, {arg}));
         if (arg == "--help") {
             options.help = true;
         } else if (arg == "--json") {
@@ -65,23 +64,20 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
         } else if (arg == "--history") {
             options.history = true;
         } else if (arg == "--wait") {
-            if (value == nullptr || !ParseWait(value, options.waitSeconds))
-                return fail(std::string(texts::kWaitNeedsSeconds));
+            if (value == nullptr || !ParseWait(value, options.waitSeconds)) return fail(texts::kWaitNeedsSeconds);
             ++i;
         } else if (arg == "--file" || arg == "--save") {
-            if (value == nullptr || *value == '\0') return fail(texts::Fill(texts::kNeedsFileName, {arg}));
+            if (value == nullptr || *value == '\0') return fail(texts::Message(texts::kNeedsFileName, {arg}));
             (arg == "--file" ? options.file : options.save) = std::string(value);
             ++i;
         } else if (arg == "--sha256") {
-            if (value == nullptr || !(options.sha256 = ParseDigest(value)))
-                return fail(std::string(texts::kSha256NeedsDigest));
+            if (value == nullptr || !(options.sha256 = ParseDigest(value))) return fail(texts::kSha256NeedsDigest);
             ++i;
         } else {
-            return fail(texts::Fill(texts::kUnexpectedArgument, {arg}));
+            return fail(texts::Message(texts::kUnexpectedArgument, {arg}));
         }
     }
-    if (options.history && (options.file || options.save || options.sha256))
-        return fail(std::string(texts::kHistoryWithOthers));
-    if (options.file && options.save) return fail(std::string(texts::kFileWithSave));
+    if (options.history && (options.file || options.save || options.sha256)) return fail(texts::kHistoryWithOthers);
+    if (options.file && options.save) return fail(texts::kFileWithSave);
     return parse;
 }

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/message.h"
 #include "download/sha256.h"
 
 // What quarn-update was asked to do.
@@ -19,7 +20,7 @@ struct CliOptions {
 // The command line read; `error` says what is wrong with it when it cannot be used.
 struct CliParse {
     CliOptions options;
-    std::string error;
+    texts::Message error;
 };
 
 CliParse ParseCliOptions(int argc, const char* const argv[]);

@@ -24,22 +24,21 @@ void CliReport::setStateName(JsonControls::StateName state)
     m_state = std::move(state);
 }
 
-void CliReport::message(std::string_view text)
+void CliReport::message(const texts::Message& text)
 {
     // Failure texts carry the server's words (X-Quarn-Error, header values) and the
     // settings' values: never raw to the terminal.
-    std::fprintf(stderr, "quarn-update: %s\n",
-                 TerminalSafe(quarn::translation::TranslatedUtf8(TerminalSafe(text))).c_str());
+    std::fprintf(stderr, "quarn-update: %s\n", TerminalSafe(quarn::translation::InLanguageUtf8(text)).c_str());
     if (m_json) m_json->message(text);
 }
 
-int CliReport::finish(std::string_view result, std::string_view text, int exitStatus)
+int CliReport::finish(std::string_view result, const texts::Message& text, int exitStatus)
 {
     if (!text.empty()) {
         std::FILE* to = exitStatus == 0 ? m_out : stderr;
         if (exitStatus != 0 || !m_json)
             std::fprintf(to, "%s%s\n", exitStatus == 0 ? "" : "quarn-update: ",
-                         TerminalSafe(quarn::translation::TranslatedUtf8(TerminalSafe(text))).c_str());
+                         TerminalSafe(quarn::translation::InLanguageUtf8(text)).c_str());
     }
     if (m_json) m_json->outcome(result, text, exitStatus);
     return exitStatus;

@@ -19,7 +19,7 @@ public:
     void setStateName(JsonControls::StateName state);
 
     // A failure's reason, as the window would show it in a message box.
-    void message(std::string_view text);
+    void message(const texts::Message& text);
     // Whether the update that was written or saved had its signature checked with the
     // maker's key; with --json only, before the outcome.
     void signature(bool checked)
@@ -28,9 +28,9 @@ public:
     }
     // The end of the run: the text (on standard error when the run failed, else on
     // standard output) and, with --json, the outcome event. Returns `exitStatus`.
-    int finish(std::string_view result, std::string_view text, int exitStatus);
+    int finish(std::string_view result, const texts::Message& text, int exitStatus);
 
-    std::string statusText() const { return m_terminal ? m_terminal->statusText() : m_json->statusText(); }
+    texts::Message statusText() const { return m_terminal ? m_terminal->statusText() : m_json->statusText(); }
 
 private:
     std::FILE* m_out;

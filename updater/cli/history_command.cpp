@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "linux/update_history_linux.h"
 #include "qt/translation_qt.h"
@@ -23,15 +22,15 @@ std::string JsonEvent(const HistoryEntry& entry)
 std::string PersonLine(const HistoryEntry& entry)
 {
     const texts::Text from = entry.source == "file" ? texts::kHistoryFromFile : texts::kHistoryFromServer;
-    std::string line = texts::Fill(texts::kHistoryEntry, {entry.time, entry.text, entry.quarn,
-                                                          std::to_string(entry.size), entry.sha256,
-                                                          std::string(texts::Fill(from, {entry.from}))});
     // The paths and the server setting are the user's own words, never translated; the
-    // catalogue texts around them are.
-    line = quarn::translation::TranslatedUtf8(line);
-    if (!entry.frontEndPresent) line += "  " + quarn::translation::TranslatedUtf8(texts::kHistoryFinishedAlone);
+    // catalogue texts around them are, and so is the window's text for the write, which
+    // the history keeps in English.
+    std::string line = quarn::translation::InLanguageUtf8(texts::Message(
+        texts::kHistoryEntry, {entry.time, texts::UpdateOutcomeText(entry.text), entry.quarn,
+                               std::to_string(entry.size), entry.sha256, texts::Message(from, {entry.from})}));
+    if (!entry.frontEndPresent) line += "  " + quarn::translation::InLanguageUtf8(texts::kHistoryFinishedAlone);
     if (entry.signature == kHistorySignatureChecked)
-        line += "  " + quarn::translation::TranslatedUtf8(texts::kHistorySignatureChecked);
+        line += "  " + quarn::translation::InLanguageUtf8(texts::kHistorySignatureChecked);
     return TerminalSafe(line);
 }
 
@@ -42,7 +41,7 @@ int PrintUpdateHistory(CliReport& report, bool json, std::FILE* out)
     HistoryProblem problem;
     const std::vector<std::string> lines = ReadUpdateHistory(problem);
     if (!problem.path.empty())
-        return report.finish("failed", texts::Fill(texts::kHistoryUnreadable, {problem.path, problem.reason}), 1);
+        return report.finish("failed", texts::Message(texts::kHistoryUnreadable, {problem.path, problem.reason}), 1);
 
     const std::string path = UpdateHistoryPath();
     std::size_t number = 0;
@@ -50,12 +49,12 @@ int PrintUpdateHistory(CliReport& report, bool json, std::FILE* out)
         ++number;
         const std::optional<HistoryEntry> entry = ParseHistoryLine(line);
         if (!entry) {
-            report.message(texts::Fill(texts::kHistoryLineUnreadable, {std::to_string(number), path}));
+            report.message(texts::Message(texts::kHistoryLineUnreadable, {std::to_string(number), path}));
             continue;
         }
         std::fprintf(out, "%s\n", json ? JsonEvent(*entry).c_str() : PersonLine(*entry).c_str());
     }
     std::fflush(out);
-    if (lines.empty()) report.message(texts::Fill(texts::kHistoryEmpty, {path}));
+    if (lines.empty()) report.message(texts::Message(texts::kHistoryEmpty, {path}));
     return report.finish("history", {}, 0);
 }

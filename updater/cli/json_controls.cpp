@@ -101,7 +101,7 @@ void JsonControls::reportState()
 void JsonControls::reportText(Control control)
 {
     if (control != Control::StatusText && control != Control::DownloadText && control != Control::UpdateText) return;
-    const std::string& text = m_texts[control];
+    const std::string text = m_texts[control].english();
     if (!m_visible[control] || text.empty() || m_reported[control] == text) return;
     m_reported[control] = text;
     if (control == Control::StatusText)
@@ -121,10 +121,10 @@ void JsonControls::show(Control control, bool visible)
     reportText(control);
 }
 
-void JsonControls::setText(Control control, std::string_view text)
+void JsonControls::setText(Control control, const texts::Message& text)
 {
     reportState();
-    m_texts[control] = std::string(text);
+    m_texts[control] = text;
     reportText(control);
 }
 
@@ -138,14 +138,14 @@ void JsonControls::setProgress(Control bar, int position)
                "\",\"percent\":" + std::to_string(position));
 }
 
-void JsonControls::showNotice(std::string_view text)
+void JsonControls::showNotice(const texts::Message& text)
 {
-    printEvent("\"event\":\"notice\",\"text\":" + JsonString(text));
+    printEvent("\"event\":\"notice\",\"text\":" + JsonString(text.english()));
 }
 
-void JsonControls::message(std::string_view text)
+void JsonControls::message(const texts::Message& text)
 {
-    printEvent("\"event\":\"message\",\"text\":" + JsonString(text));
+    printEvent("\"event\":\"message\",\"text\":" + JsonString(text.english()));
 }
 
 void JsonControls::signature(bool checked)
@@ -153,8 +153,8 @@ void JsonControls::signature(bool checked)
     printEvent(std::string("\"event\":\"signature\",\"signature\":\"") + (checked ? "checked" : "none") + "\"");
 }
 
-void JsonControls::outcome(std::string_view result, std::string_view text, int exitStatus)
+void JsonControls::outcome(std::string_view result, const texts::Message& text, int exitStatus)
 {
-    printEvent("\"event\":\"outcome\",\"result\":" + JsonString(result) + ",\"text\":" + JsonString(text) +
+    printEvent("\"event\":\"outcome\",\"result\":" + JsonString(result) + ",\"text\":" + JsonString(text.english()) +
                ",\"exit\":" + std::to_string(exitStatus));
 }

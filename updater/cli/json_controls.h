@@ -12,7 +12,8 @@
 // hold any) become U+FFFD, so that every line stays valid JSON.
 std::string JsonString(std::string_view text);
 
-// quarn-update --json: every event of the run as one JSON object on one line.
+// quarn-update --json: every event of the run as one JSON object on one line, its texts
+// in English whatever the user's language, for the scripts that read them.
 //   {"event":"state","state":"awaiting_device|device_ready|downloading|updating|finished"}
 //   {"event":"status","text":...}               the status line
 //   {"event":"step","step":"download|update","text":...}
@@ -29,20 +30,20 @@ public:
     JsonControls(std::FILE* out, StateName state);
 
     void show(Control control, bool visible) override;
-    void setText(Control control, std::string_view text) override;
+    void setText(Control control, const texts::Message& text) override;
     void setProgress(Control bar, int position) override;
     void startTimer(int, unsigned) override {}
     void endDialog() override {}
-    void showNotice(std::string_view text) override;
+    void showNotice(const texts::Message& text) override;
 
-    void message(std::string_view text);
-    std::string statusText() const
+    void message(const texts::Message& text);
+    texts::Message statusText() const
     {
         auto it = m_texts.find(Control::StatusText);
-        return it == m_texts.end() ? std::string() : it->second;
+        return it == m_texts.end() ? texts::Message() : it->second;
     }
     void signature(bool checked);
-    void outcome(std::string_view result, std::string_view text, int exitStatus);
+    void outcome(std::string_view result, const texts::Message& text, int exitStatus);
 
 private:
     void printEvent(const std::string& fields);
@@ -52,7 +53,7 @@ private:
     std::FILE* m_out;
     StateName m_state;
     std::string m_reportedState;
-    std::map<Control, std::string> m_texts;
+    std::map<Control, texts::Message> m_texts;  // shown in English: scripts read them
     std::map<Control, bool> m_visible;
     std::map<Control, std::string> m_reported;
     std::map<Control, int> m_percent;

@@ -15,12 +15,11 @@
 
 #include "cli_options.h"
 #include "cli_report.h"
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
 #include "download/sha256_openssl.h"
-#include "json_controls.h"
 #include "history_command.h"
+#include "json_controls.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
 #include "partial_file.h"
@@ -58,14 +57,14 @@ int main(int argc, char* argv[])
     termination.setBeforeEnd([&partialSave] { partialSave.removeBeforeEnd(); });
     // What a person reads is in the user's language; the JSON lines stay English.
     quarn::translation::Install();
-    static const std::string endDeferred = quarn::translation::TranslatedUtf8(texts::kEndDeferred);
+    static const std::string endDeferred = quarn::translation::InLanguageUtf8(texts::kEndDeferred);
     termination.setOnDeferred([](int) { std::fprintf(stderr, "quarn-update: %s\n", endDeferred.c_str()); });
 
     const CliParse parse = ParseCliOptions(argc, argv);
     if (!parse.error.empty()) {
         std::fprintf(stderr, "quarn-update: %s\n%s",
-                     TerminalSafe(quarn::translation::TranslatedUtf8(TerminalSafe(parse.error))).c_str(),
-                     quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str());
+                     TerminalSafe(quarn::translation::InLanguageUtf8(parse.error)).c_str(),
+                     quarn::translation::InLanguageUtf8(texts::kCliUsage).c_str());
         // A script that asked for --json reads how the run ended there too, whatever else
         // the command line holds.
         if (parse.options.json) {
@@ -77,7 +76,7 @@ int main(int argc, char* argv[])
     const CliOptions& cli = parse.options;
     if (cli.help) {
         // With --json, standard output holds JSON lines alone: the text goes beside them.
-        std::fputs(quarn::translation::TranslatedUtf8(texts::kCliUsage).c_str(), cli.json ? stderr : stdout);
+        std::fputs(quarn::translation::InLanguageUtf8(texts::kCliUsage).c_str(), cli.json ? stderr : stdout);
         if (cli.json) JsonControls(stdout, [] { return std::string_view("starting"); }).outcome("help", {}, 0);
         return 0;
     }
@@ -88,7 +87,7 @@ int main(int argc, char* argv[])
     QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsHome));
     QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
     // A wrong setting is reported before anything is contacted or waited for.
-    if (const std::vector<std::string> problems = CheckUpdaterSettings(); !problems.empty()) {
+    if (const std::vector<texts::Message> problems = CheckUpdaterSettings(); !problems.empty()) {
         for (std::size_t i = 1; i < problems.size(); ++i) report.message(problems[i]);
         return report.finish("settings", problems.front(), kExitConfiguration);
     }
@@ -99,7 +98,7 @@ int main(int argc, char* argv[])
     // The maker's key (UpdateKey), when set: no update passes unless it signed it.
     const std::unique_ptr<SignatureCheck> signature = MakeLinuxSignatureCheck(settings);
     if (cli.file) {
-        std::string problem = UpdateFileProblem(*cli.file);
+        texts::Message problem = UpdateFileProblem(*cli.file);
         if (problem.empty() && signature) problem = UpdateFileSignatureProblem(*cli.file, *signature);
         if (!problem.empty()) return report.finish("failed", problem, 1);
     }
@@ -113,7 +112,8 @@ int main(int argc, char* argv[])
         settings, [&session] { session->wake()(); }, &termination);
     if (cli.file) wiring.write->setSourceFile(*cli.file);
     wiring.write->setHistoryProblemHandler([](std::string_view path, std::string_view reason) {
-        const std::string text = quarn::translation::TranslatedUtf8(texts::Fill(texts::kHistoryNotWritten, {path, reason}));
+        const std::string text =
+            quarn::translation::InLanguageUtf8(texts::Message(texts::kHistoryNotWritten, {path, reason}));
         std::fprintf(stderr, "quarn-update: %s\n", TerminalSafe(text).c_str());
     });
     UiChannel& channel = *wiring.channel;
@@ -127,7 +127,7 @@ int main(int argc, char* argv[])
     report.setStateName([&dlg] { return StateEventName(dlg.state()); });
     session = std::make_unique<UpdateSession>(dlg, channel, std::chrono::seconds(waitSeconds));
     channel.setHandler([&dlg](Notification n, std::uint32_t value) { dlg.OnNotification(n, value); });
-    channel.setMessageBox([&report](std::string_view text) { report.message(text); });
+    channel.setMessageBox([&report](const texts::Message& text) { report.message(text); });
 
     const UpdateSession::Outcome outcome = session->run();
     channel.close();
@@ -143,13 +143,13 @@ int main(int argc, char* argv[])
         report.signature(signature != nullptr);
         return report.finish("updated", {}, due != 0 ? 128 + due : 0);
     case UpdateSession::Outcome::Failed: {
-        const std::string summary = FailureSummary(report.statusText());
-        const bool notRead = cli.file && summary == FailureSummary(texts::kDeviceReady);
-        return report.finish("failed", notRead ? std::string(texts::kFileNotUsed) : summary, due != 0 ? 128 + due : 1);
+        const texts::Message summary = FailureSummary(report.statusText());
+        const bool notRead = cli.file && summary.is(texts::kNothingDownloaded);
+        return report.finish("failed", notRead ? texts::kFileNotUsed : summary, due != 0 ? 128 + due : 1);
     }
     case UpdateSession::Outcome::NoDevice:
-        return report.finish("no_device",
-                             texts::Fill(texts::kNoDeviceFound, {std::to_string(waitSeconds), report.statusText()}), 2);
+        return report.finish(
+            "no_device", texts::Message(texts::kNoDeviceFound, {std::to_string(waitSeconds), report.statusText()}), 2);
     }
     return 1;
 }

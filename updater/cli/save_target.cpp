@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text_pattern.h"
 #include "core/texts.h"
 
 namespace {
@@ -24,9 +23,9 @@ texts::Text KindOf(mode_t mode)
     return texts::kSaveKindDevice;  // a character or block device: nothing else is left
 }
 
-std::string NotSaved(const std::string& path, std::string_view what, int error)
+texts::Message NotSaved(const std::string& path, texts::Message what, int error)
 {
-    return texts::Fill(texts::kNotSavedAs, {path, what, std::strerror(error)});
+    return texts::Message(texts::kNotSavedAs, {path, std::move(what), std::strerror(error)});
 }
 
 // What the link at `link` leads to, as a path from the current folder.
@@ -55,7 +54,7 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string FindSaveTarget(const std::string& path, SaveTarget& target)
+texts::Message FindSaveTarget(const std::string& path, SaveTarget& target)
 {
     std::string current = path;
     for (int links = 0;; ++links) {
@@ -69,7 +68,7 @@ std::string FindSaveTarget(const std::string& path, SaveTarget& target)
             if (!found || !S_ISDIR(folder.st_mode)) {
                 const int folderError = found ? ENOTDIR : errno;
                 if (current == path) return NotSaved(path, texts::kSaveNoFolder, folderError);
-                return NotSaved(path, texts::Fill(texts::kSaveLinkNoFolder, {current}), folderError);
+                return NotSaved(path, texts::Message(texts::kSaveLinkNoFolder, {current}), folderError);
             }
             target = SaveTarget{current, std::nullopt};
             return {};
@@ -82,8 +81,8 @@ std::string FindSaveTarget(const std::string& path, SaveTarget& target)
             continue;
         }
         if (!S_ISREG(info.st_mode)) {
-            if (current == path) return texts::Fill(texts::kSaveTargetNotAFile, {path, KindOf(info.st_mode)});
-            return texts::Fill(texts::kSaveLinkTargetNotAFile, {path, current, KindOf(info.st_mode)});
+            if (current == path) return texts::Message(texts::kSaveTargetNotAFile, {path, KindOf(info.st_mode)});
+            return texts::Message(texts::kSaveLinkTargetNotAFile, {path, current, KindOf(info.st_mode)});
         }
         target = SaveTarget{current, SaveTarget::Existing{static_cast<unsigned>(info.st_mode & 0777),
                                                           static_cast<unsigned>(info.st_uid),

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "core/message.h"
+
 // The file that quarn-update --save PATH replaces: PATH itself, or the file its symbolic
 // links lead to (the links are kept), with what that file is now.
 struct SaveTarget {
@@ -19,7 +21,7 @@ struct SaveTarget {
 // the update replaces. Refuses, with the text for the user, a PATH that leads to anything
 // but a file or nothing (a folder, a device, a named pipe, a socket), and one whose folder
 // does not exist: such a PATH is left exactly as it is. Empty text: `target` is set.
-std::string FindSaveTarget(const std::string& path, SaveTarget& target);
+texts::Message FindSaveTarget(const std::string& path, SaveTarget& target);
 
 // The folder of `path` ("." for a bare name).
 std::string FolderOf(const std::string& path);

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "download/update_signature.h"
 #include "update_saver.h"
@@ -23,28 +22,28 @@ std::string SignatureFilePath(const std::string& updatePath)
     return updatePath + ".sig";
 }
 
-std::string SaveSignatureBeside(const std::string& updatePath, const std::string& signatureText,
-                                PartialFile& partial)
+texts::Message SaveSignatureBeside(const std::string& updatePath, const std::string& signatureText,
+                                   PartialFile& partial)
 {
     const std::string line = signatureText + "\n";
     return SaveFileAtomically(SignatureFilePath(updatePath), reinterpret_cast<const std::uint8_t*>(line.data()),
                               static_cast<std::uint32_t>(line.size()), partial);
 }
 
-std::string ReadSignatureBeside(const std::string& updatePath, std::string& text)
+texts::Message ReadSignatureBeside(const std::string& updatePath, std::string& text)
 {
     const std::string path = SignatureFilePath(updatePath);
     // Not a pipe or a device to wait on: O_NONBLOCK makes their open return at once.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return texts::Fill(texts::kSignatureFileUnreadable, {path, std::strerror(errno)});
+    if (fd < 0) return texts::Message(texts::kSignatureFileUnreadable, {path, std::strerror(errno)});
     text.clear();
     char buffer[kLongestSignatureFile + 1];
-    std::string failure;
+    texts::Message failure;
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            failure = texts::Fill(texts::kSignatureFileUnreadable, {path, std::strerror(errno)});
+            failure = texts::Message(texts::kSignatureFileUnreadable, {path, std::strerror(errno)});
             break;
         }
         if (n == 0) break;
@@ -59,9 +58,9 @@ std::string ReadSignatureBeside(const std::string& updatePath, std::string& text
     return failure;
 }
 
-std::string UpdateFileSignatureProblem(const std::string& updatePath, const SignatureCheck& check)
+texts::Message UpdateFileSignatureProblem(const std::string& updatePath, const SignatureCheck& check)
 {
     std::string text;
-    if (std::string problem = ReadSignatureBeside(updatePath, text); !problem.empty()) return problem;
+    if (texts::Message problem = ReadSignatureBeside(updatePath, text); !problem.empty()) return problem;
     return SignatureFormProblem(check, text, SignatureFilePath(updatePath));
 }

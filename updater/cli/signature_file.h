@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/message.h"
+
 #include "download/signature_check.h"
 #include "partial_file.h"
 
@@ -11,14 +13,14 @@ std::string SignatureFilePath(const std::string& updatePath);
 
 // Saves `signatureText` as the signature file of the update saved as `updatePath`,
 // atomically as the update itself. Returns the failure text; empty once saved.
-std::string SaveSignatureBeside(const std::string& updatePath, const std::string& signatureText,
-                                PartialFile& partial);
+texts::Message SaveSignatureBeside(const std::string& updatePath, const std::string& signatureText,
+                                   PartialFile& partial);
 
 // Reads the signature file of the update file `updatePath` into `text` (without its line
 // end). Returns why it cannot be read; empty when it was.
-std::string ReadSignatureBeside(const std::string& updatePath, std::string& text);
+texts::Message ReadSignatureBeside(const std::string& updatePath, std::string& text);
 
 // Why the update file `updatePath` cannot pass the maker's key `check`, as far as can be
 // told before the update is read: its signature file is missing or unreadable, or holds
 // no signature. Empty when it may pass.
-std::string UpdateFileSignatureProblem(const std::string& updatePath, const SignatureCheck& check);
+texts::Message UpdateFileSignatureProblem(const std::string& updatePath, const SignatureCheck& check);

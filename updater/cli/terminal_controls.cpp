@@ -21,8 +21,8 @@ constexpr int kWidestPercentage = 4;
 // line up.
 std::string BarLabel(Control bar)
 {
-    const std::string download = quarn::translation::TranslatedUtf8(texts::kDownloadBarLabel);
-    const std::string update = quarn::translation::TranslatedUtf8(texts::kUpdateBarLabel);
+    const std::string download = quarn::translation::InLanguageUtf8(texts::kDownloadBarLabel);
+    const std::string update = quarn::translation::InLanguageUtf8(texts::kUpdateBarLabel);
     const std::size_t width = std::max(TerminalColumnsOf(download), TerminalColumnsOf(update));
     std::string label = bar == Control::DownloadProgress ? download : update;
     label.append(width - TerminalColumnsOf(label), ' ');
@@ -53,11 +53,11 @@ std::string BarLine(const std::string& label, int percentage, int columns)
 
 TerminalControls::TerminalControls(std::FILE* out, bool interactive) : m_out(out), m_interactive(interactive) {}
 
-void TerminalControls::printLine(const std::string& line)
+void TerminalControls::printLine(const texts::Message& line)
 {
     finishBar();
     // Status lines may carry the server's or a setting's words.
-    std::fprintf(m_out, "%s\n", TerminalSafe(quarn::translation::TranslatedUtf8(TerminalSafe(line))).c_str());
+    std::fprintf(m_out, "%s\n", TerminalSafe(quarn::translation::InLanguageUtf8(line)).c_str());
     std::fflush(m_out);
 }
 
@@ -80,11 +80,11 @@ void TerminalControls::show(Control control, bool visible)
     }
 }
 
-void TerminalControls::setText(Control control, std::string_view text)
+void TerminalControls::setText(Control control, const texts::Message& text)
 {
     if (control == Control::UpdateButton || control == Control::Picture) return;
     if (m_texts[control] == text) return;
-    m_texts[control] = std::string(text);
+    m_texts[control] = text;
     if (m_visible[control]) {
         m_printed[control] = m_texts[control];
         printLine(m_texts[control]);
@@ -120,7 +120,7 @@ void TerminalControls::setProgress(Control bar, int position)
     std::fflush(m_out);
 }
 
-void TerminalControls::showNotice(std::string_view text)
+void TerminalControls::showNotice(const texts::Message& text)
 {
-    printLine(std::string(text));
+    printLine(text);
 }

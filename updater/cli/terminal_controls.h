@@ -15,29 +15,29 @@ public:
     TerminalControls(std::FILE* out, bool interactive);
 
     void show(Control control, bool visible) override;
-    void setText(Control control, std::string_view text) override;
+    void setText(Control control, const texts::Message& text) override;
     void setProgress(Control bar, int position) override;
     void startTimer(int, unsigned) override {}
     void endDialog() override {}
-    void showNotice(std::string_view text) override;
+    void showNotice(const texts::Message& text) override;
 
-    std::string statusText() const
+    texts::Message statusText() const
     {
         auto it = m_texts.find(Control::StatusText);
-        return it == m_texts.end() ? std::string() : it->second;
+        return it == m_texts.end() ? texts::Message() : it->second;
     }
 
 private:
-    void printLine(const std::string& line);
+    void printLine(const texts::Message& line);
     void finishBar();
 
     std::FILE* m_out;
     bool m_interactive;
-    std::map<Control, std::string> m_texts;
+    std::map<Control, texts::Message> m_texts;
     std::map<Control, bool> m_visible;
-    std::map<Control, std::string> m_printed;  // what each line last printed, to print it once
-    std::map<Control, int> m_drawn;            // the percentage each bar shows
-    std::map<Control, int> m_loggedTenth;      // not a terminal: the tens of the last line printed
-    bool m_barOpen = false;                    // a bar line is drawn and not yet ended
-    std::size_t m_barLength = 0;               // the columns that bar line takes
+    std::map<Control, texts::Message> m_printed;  // what each line last printed, to print it once
+    std::map<Control, int> m_drawn;               // the percentage each bar shows
+    std::map<Control, int> m_loggedTenth;         // not a terminal: the tens of the last line printed
+    bool m_barOpen = false;                       // a bar line is drawn and not yet ended
+    std::size_t m_barLength = 0;                  // the columns that bar line takes
 };

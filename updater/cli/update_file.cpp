@@ -10,7 +10,6 @@
 #include <limits>
 
 #include "core/percentage.h"
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
 #include "download/update_signature.h"
@@ -23,18 +22,18 @@ constexpr std::uint64_t kHeaderBlockSize = 1024;
 constexpr std::size_t kReadSize = 1 << 16;
 
 // Opens the file and checks what it is; `size` is its length when the text is empty.
-std::string OpenUpdateFile(const std::string& path, UniqueDescriptor& file, std::uint64_t& size)
+texts::Message OpenUpdateFile(const std::string& path, UniqueDescriptor& file, std::uint64_t& size)
 {
-    if (file.get() < 0) return texts::Fill(texts::kFileCannotBeOpened, {path, std::strerror(errno)});
+    if (file.get() < 0) return texts::Message(texts::kFileCannotBeOpened, {path, std::strerror(errno)});
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return texts::Fill(texts::kFileCannotBeRead, {path, std::strerror(errno)});
-    if (!S_ISREG(info.st_mode)) return texts::Fill(texts::kFileNotAFile, {path});
+    if (::fstat(file.get(), &info) != 0) return texts::Message(texts::kFileCannotBeRead, {path, std::strerror(errno)});
+    if (!S_ISREG(info.st_mode)) return texts::Message(texts::kFileNotAFile, {path});
     size = static_cast<std::uint64_t>(info.st_size);
     if (size < kHeaderBlockSize)
-        return texts::Fill(texts::kFileTooShort, {path, std::to_string(size), std::to_string(kHeaderBlockSize)});
+        return texts::Message(texts::kFileTooShort, {path, std::to_string(size), std::to_string(kHeaderBlockSize)});
     if (size > std::numeric_limits<std::uint32_t>::max())
-        return texts::Fill(texts::kFileTooLong,
-                           {path, std::to_string(size), std::to_string(std::numeric_limits<std::uint32_t>::max())});
+        return texts::Message(texts::kFileTooLong,
+                              {path, std::to_string(size), std::to_string(std::numeric_limits<std::uint32_t>::max())});
     return {};
 }
 
@@ -53,7 +52,7 @@ enum class Window {
 
 Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& expected, Notifier& notifier,
                   const Sha256& sha256, const std::atomic<bool>& cancel, const SignatureCheck* signature,
-                  std::string& failure)
+                  texts::Message& failure)
 {
     UniqueDescriptor file(OpenForReading(path));
     std::uint64_t size = 0;
@@ -64,7 +63,7 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
     if (!notifier.send(Notification::DownloadBegin, 0)) return Window::Gone;
     auto* const block = AllocateUpdateBlock(length);
     if (block == nullptr) {
-        failure = texts::Fill(texts::kFileNoMemory, {std::to_string(length)});
+        failure = texts::Message(texts::kFileNoMemory, {std::to_string(length)});
         return Window::Present;
     }
     StoreUpdateBuffer(block, length);
@@ -77,12 +76,12 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
         const ssize_t placed = ::read(file.get(), block + received, asked);
         if (placed < 0 && errno == EINTR) continue;
         if (placed < 0) {
-            failure = texts::Fill(texts::kFileReadFailed, {path, std::strerror(errno)});
+            failure = texts::Message(texts::kFileReadFailed, {path, std::strerror(errno)});
             return Window::Present;
         }
         if (placed == 0) {
             // The file was cut short while it was read: what is held is not the update.
-            failure = texts::Fill(texts::kFileEndedEarly, {path, std::to_string(received), std::to_string(length)});
+            failure = texts::Message(texts::kFileEndedEarly, {path, std::to_string(received), std::to_string(length)});
             return Window::Present;
         }
         received += static_cast<std::uint32_t>(placed);
@@ -93,7 +92,7 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
 
     // The bytes in memory are the ones checked and the ones written.
     if (expected && sha256.digest(block, length) != *expected) {
-        failure = std::string(texts::kDigestMismatch);
+        failure = texts::kDigestMismatch;
         return Window::Present;
     }
     if (signature != nullptr) {
@@ -108,7 +107,7 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
 
 }  // namespace
 
-std::string UpdateFileProblem(const std::string& path)
+texts::Message UpdateFileProblem(const std::string& path)
 {
     UniqueDescriptor file(OpenForReading(path));
     std::uint64_t size = 0;
@@ -118,7 +117,7 @@ std::string UpdateFileProblem(const std::string& path)
 void UpdateFileWorker(const std::string& path, const std::optional<Sha256Digest>& expected, Notifier& notifier,
                       const Sha256& sha256, const std::atomic<bool>& cancel, const SignatureCheck* signature)
 {
-    std::string failure;
+    texts::Message failure;
     const Window window = ReadUpdate(path, expected, notifier, sha256, cancel, signature, failure);
     if (window == Window::Gone || failure.empty()) return;
     // What was read is not an update: it is never handed to the device.
@@ -145,9 +144,11 @@ void UpdateFileServices::stop()
     m_threads.joinAll();
 }
 
-void UpdateFileControls::setText(Control control, std::string_view text)
+void UpdateFileControls::setText(Control control, const texts::Message& text)
 {
-    if (control == Control::DownloadText && text == texts::kDownloading) text = texts::kReadingFile;
-    if (control == Control::DownloadText && text == texts::kDownloadComplete) text = texts::kFileRead;
+    if (control == Control::DownloadText && text.is(texts::kDownloading))
+        return m_shown.setText(control, texts::kReadingFile);
+    if (control == Control::DownloadText && text.is(texts::kDownloadComplete))
+        return m_shown.setText(control, texts::kFileRead);
     m_shown.setText(control, text);
 }

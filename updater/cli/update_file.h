@@ -13,7 +13,7 @@
 // Why the update file cannot be written into a Quarn (it cannot be opened, is not a
 // file, or is shorter than the update's 1024-byte header block or longer than an update
 // can be); empty when it can. Checked once at the start, before any Quarn is waited for.
-std::string UpdateFileProblem(const std::string& path);
+texts::Message UpdateFileProblem(const std::string& path);
 
 // Reads the update file into UpdateBuffer in place of the download and reports to the
 // window as the download worker does: DownloadBegin, DownloadProgress percentages, and
@@ -30,11 +30,11 @@ public:
     explicit UpdateFileControls(DialogControls& shown) : m_shown(shown) {}
 
     void show(Control control, bool visible) override { m_shown.show(control, visible); }
-    void setText(Control control, std::string_view text) override;
+    void setText(Control control, const texts::Message& text) override;
     void setProgress(Control bar, int position) override { m_shown.setProgress(bar, position); }
     void startTimer(int id, unsigned intervalMs) override { m_shown.startTimer(id, intervalMs); }
     void endDialog() override { m_shown.endDialog(); }
-    void showNotice(std::string_view text) override { m_shown.showNotice(text); }
+    void showNotice(const texts::Message& text) override { m_shown.showNotice(text); }
 
 private:
     DialogControls& m_shown;
@@ -49,7 +49,7 @@ public:
     ~UpdateFileServices() override { stop(); }
 
     bool isDevicePresent() override { return m_device.isDevicePresent(); }
-    std::string deviceAccessProblem() override { return m_device.deviceAccessProblem(); }
+    texts::Message deviceAccessProblem() override { return m_device.deviceAccessProblem(); }
     bool startDownloadWorker() override;
     bool startUpdateWorker() override { return m_device.startUpdateWorker(); }
 

@@ -9,21 +9,20 @@
 #include <cstring>
 #include <random>
 
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
 #include "download/download_worker.h"
+#include "download/sha512_openssl.h"
 #include "save_target.h"
 #include "signature_file.h"
-#include "download/sha512_openssl.h"
 
 namespace {
 
 constexpr std::uint32_t kHeaderBlockSize = 1024;
 
-std::string Failed(const std::string& path, std::string_view what)
+texts::Message Failed(const std::string& path, texts::Text what)
 {
-    return texts::Fill(texts::kNotSavedAs, {path, what, std::strerror(errno)});
+    return texts::Message(texts::kNotSavedAs, {path, what, std::strerror(errno)});
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::uint32_t size)
@@ -41,7 +40,7 @@ bool WriteAll(int fd, const std::uint8_t* data, std::uint32_t size)
 // The download's notifications, on the calling thread: there is no window to wait for.
 class SaveNotifier : public Notifier {
 public:
-    SaveNotifier(DialogControls& controls, const std::function<void(std::string_view)>& message)
+    SaveNotifier(DialogControls& controls, const std::function<void(const texts::Message&)>& message)
         : m_controls(controls), m_message(message)
     {}
 
@@ -66,39 +65,39 @@ public:
         }
         return true;
     }
-    void showMessage(std::string_view text) override { m_message(text); }
+    void showMessage(const texts::Message& text) override { m_message(text); }
 
     bool downloaded() const { return m_downloaded; }
 
 private:
     DialogControls& m_controls;
-    const std::function<void(std::string_view)>& m_message;
+    const std::function<void(const texts::Message&)>& m_message;
     bool m_downloaded = false;
 };
 
 // Gives the new file the owner and mode of the file it replaces, or those of a new file.
-std::string SetOwnerAndMode(int fd, const SaveTarget& target, const std::string& path)
+texts::Message SetOwnerAndMode(int fd, const SaveTarget& target, const std::string& path)
 {
     if (!target.existing) {
         // mkstemp and O_TMPFILE make the file for its owner alone; a saved update is an
         // ordinary file, as one made anew would be.
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        return ::fchmod(fd, 0666 & ~mask) == 0 ? std::string() : Failed(path, texts::kSaveNoPermissions);
+        return ::fchmod(fd, 0666 & ~mask) == 0 ? texts::Message() : Failed(path, texts::kSaveNoPermissions);
     }
     // The owner before the mode: a change of owner clears bits of the mode. Only root may
     // give a file to another user; anyone may keep the group when they belong to it. What
     // cannot be kept stays the saver's own.
     const SaveTarget::Existing& existing = *target.existing;
     if (::fchown(fd, existing.owner, existing.group) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), existing.group);
-    return ::fchmod(fd, existing.mode) == 0 ? std::string() : Failed(path, texts::kSaveNoPermissions);
+    return ::fchmod(fd, existing.mode) == 0 ? texts::Message() : Failed(path, texts::kSaveNoPermissions);
 }
 
 // The update written into the temporary file `fd` and flushed to the disk.
-std::string FillFile(int fd, const SaveTarget& target, const std::uint8_t* data, std::uint32_t size,
-                     const std::string& path)
+texts::Message FillFile(int fd, const SaveTarget& target, const std::uint8_t* data, std::uint32_t size,
+                        const std::string& path)
 {
-    std::string failure = SetOwnerAndMode(fd, target, path);
+    texts::Message failure = SetOwnerAndMode(fd, target, path);
     if (failure.empty() && !WriteAll(fd, data, size)) failure = Failed(path, texts::kSaveWriteFailed);
     if (failure.empty() && ::fsync(fd) != 0) failure = Failed(path, texts::kSaveFlushFailed);
     return failure;
@@ -115,11 +114,11 @@ std::string TemporaryName(const std::string& targetPath)
 
 // Renames the temporary file over the target, or removes it; either way under the lock
 // that the removal at a signal takes.
-std::string ReplaceTarget(const std::string& temporary, const SaveTarget& target, const std::string& path,
-                          PartialFile& partial)
+texts::Message ReplaceTarget(const std::string& temporary, const SaveTarget& target, const std::string& path,
+                             PartialFile& partial)
 {
     const std::unique_lock held = partial.lock();
-    std::string failure;
+    texts::Message failure;
     if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
         failure = Failed(path, texts::kSaveRenameFailed);
         ::unlink(temporary.c_str());
@@ -132,13 +131,13 @@ std::string ReplaceTarget(const std::string& temporary, const SaveTarget& target
 // that even SIGKILL or a power cut part-way leaves nothing behind in the folder; it is
 // named only to be renamed over the target at once. Nothing when the folder's file system
 // cannot do this: the caller then writes a named temporary file.
-std::optional<std::string> SaveThroughUnnamedFile(const std::string& path, const SaveTarget& target,
-                                                  const std::uint8_t* data, std::uint32_t size, PartialFile& partial)
+std::optional<texts::Message> SaveThroughUnnamedFile(const std::string& path, const SaveTarget& target,
+                                                     const std::uint8_t* data, std::uint32_t size, PartialFile& partial)
 {
     const int fd = ::open(FolderOf(target.path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) return std::nullopt;
-    const std::string failure = FillFile(fd, target, data, size, path);
-    std::optional<std::string> outcome;
+    const texts::Message failure = FillFile(fd, target, data, size, path);
+    std::optional<texts::Message> outcome;
     if (!failure.empty()) {
         outcome = failure;  // closing the file removes it
     } else {
@@ -163,8 +162,8 @@ std::optional<std::string> SaveThroughUnnamedFile(const std::string& path, const
 
 // The update written into a new file beside the target under a temporary name, which a
 // failure or a signal removes.
-std::string SaveThroughNamedFile(const std::string& path, const SaveTarget& target, const std::uint8_t* data,
-                                 std::uint32_t size, PartialFile& partial)
+texts::Message SaveThroughNamedFile(const std::string& path, const SaveTarget& target, const std::uint8_t* data,
+                                    std::uint32_t size, PartialFile& partial)
 {
     std::string temporary = target.path + ".partial-XXXXXX";
     int fd = -1;
@@ -174,7 +173,7 @@ std::string SaveThroughNamedFile(const std::string& path, const SaveTarget& targ
         if (fd >= 0) partial.remember(temporary);
     }
     if (fd < 0) return Failed(path, texts::kSaveNoNewFile);
-    std::string failure = FillFile(fd, target, data, size, path);
+    texts::Message failure = FillFile(fd, target, data, size, path);
     if (::close(fd) != 0 && failure.empty()) failure = Failed(path, texts::kSaveCloseFailed);
     if (failure.empty()) return ReplaceTarget(temporary, target, path, partial);
     const std::unique_lock held = partial.lock();
@@ -185,14 +184,14 @@ std::string SaveThroughNamedFile(const std::string& path, const SaveTarget& targ
 
 }  // namespace
 
-std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data, std::uint32_t size,
-                               PartialFile& partial)
+texts::Message SaveFileAtomically(const std::string& path, const std::uint8_t* data, std::uint32_t size,
+                                  PartialFile& partial)
 {
     // Checked again now: PATH may have changed during the download.
     SaveTarget target;
-    if (std::string problem = FindSaveTarget(path, target); !problem.empty()) return problem;
-    std::string failure;
-    if (const std::optional<std::string> unnamed = SaveThroughUnnamedFile(path, target, data, size, partial)) {
+    if (texts::Message problem = FindSaveTarget(path, target); !problem.empty()) return problem;
+    texts::Message failure;
+    if (const std::optional<texts::Message> unnamed = SaveThroughUnnamedFile(path, target, data, size, partial)) {
         failure = *unnamed;
     } else {
         failure = SaveThroughNamedFile(path, target, data, size, partial);
@@ -207,10 +206,11 @@ std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data
     return {};
 }
 
-std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
-                            const Sha256& sha256, const std::optional<Sha256Digest>& expected, const std::string& path,
-                            DialogControls& controls, const std::function<void(std::string_view)>& message,
-                            std::uint32_t& savedSize, PartialFile& partial, const SignatureCheck* signature)
+texts::Message DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
+                               const Sha256& sha256, const std::optional<Sha256Digest>& expected,
+                               const std::string& path, DialogControls& controls,
+                               const std::function<void(const texts::Message&)>& message, std::uint32_t& savedSize,
+                               PartialFile& partial, const SignatureCheck* signature)
 {
     controls.setText(Control::DownloadText, texts::kDownloadNotStarted);
     controls.show(Control::DownloadText, true);
@@ -222,16 +222,17 @@ std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLaye
     {
         const std::unique_ptr<HttpLayer> http = makeHttpLayer(cancel);
         const OpenSslSha512 sha512;
-        DownloadWorker(*http, server, notifier, sha256, {&sha512, std::nullopt, signature != nullptr ? &maker : nullptr});
+        DownloadWorker(*http, server, notifier, sha256,
+                       {&sha512, std::nullopt, signature != nullptr ? &maker : nullptr});
     }
-    std::string failure;
+    texts::Message failure;
     if (!notifier.downloaded()) {
-        failure = std::string(texts::kNotSaved);
+        failure = texts::kNotSaved;
     } else if (UpdateBuffer.size < kHeaderBlockSize) {
-        failure = texts::Fill(texts::kDownloadedTooShort,
-                              {std::to_string(UpdateBuffer.size), std::to_string(kHeaderBlockSize)});
+        failure = texts::Message(texts::kDownloadedTooShort,
+                                 {std::to_string(UpdateBuffer.size), std::to_string(kHeaderBlockSize)});
     } else if (expected && sha256.digest(UpdateBuffer.data, UpdateBuffer.size) != *expected) {
-        failure = std::string(texts::kDigestMismatch);
+        failure = texts::kDigestMismatch;
     } else {
         failure = SaveFileAtomically(path, UpdateBuffer.data, UpdateBuffer.size, partial);
         // The signature goes beside the update only once the update is there.

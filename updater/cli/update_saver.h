@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "download/sha256.h"
-#include "partial_file.h"
 #include "download/signature_check.h"
+#include "partial_file.h"
 #include "window/dialog_controls.h"
 #include "window/updater_workers.h"
 
@@ -19,8 +19,8 @@
 // disk and then renamed over it, and the folder is flushed. Returns the failure text
 // (nothing is left behind then); empty once saved. `partial` knows the temporary file's
 // name while it has one, for a signal that ends the program to remove it.
-std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data, std::uint32_t size,
-                               PartialFile& partial);
+texts::Message SaveFileAtomically(const std::string& path, const std::uint8_t* data, std::uint32_t size,
+                                  PartialFile& partial);
 
 // quarn-update --save: the download with every check (the digests the server claims and,
 // with `expected`, the one given), saved as a file; no Quarn is looked for or written.
@@ -28,7 +28,8 @@ std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data
 // failure text. With `signature` (the maker's key is set) only an update whose signature
 // verifies is saved, and its signature beside it (signature_file.h). Returns the failure
 // text, empty once the update is saved.
-std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
-                            const Sha256& sha256, const std::optional<Sha256Digest>& expected, const std::string& path,
-                            DialogControls& controls, const std::function<void(std::string_view)>& message,
-                            std::uint32_t& savedSize, PartialFile& partial, const SignatureCheck* signature = nullptr);
+texts::Message DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
+                               const Sha256& sha256, const std::optional<Sha256Digest>& expected,
+                               const std::string& path, DialogControls& controls,
+                               const std::function<void(const texts::Message&)>& message, std::uint32_t& savedSize,
+                               PartialFile& partial, const SignatureCheck* signature = nullptr);

@@ -2,11 +2,11 @@
 
 #include "core/texts.h"
 
-std::string FailureSummary(std::string_view statusText)
+texts::Message FailureSummary(const texts::Message& statusText)
 {
-    if (statusText == texts::kDeviceReady) return std::string(texts::kNothingDownloaded);
-    if (statusText == texts::kAwaitingDevice) return std::string(texts::kDisconnectedBeforeWrite);
-    return std::string(statusText);
+    if (statusText.is(texts::kDeviceReady)) return texts::kNothingDownloaded;
+    if (statusText.is(texts::kAwaitingDevice)) return texts::kDisconnectedBeforeWrite;
+    return statusText;
 }
 
 UpdateSession::UpdateSession(CQuarnUpdaterDlg& dlg, UiChannel& channel, std::chrono::seconds deviceWait)

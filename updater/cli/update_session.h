@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/message.h"
+
 #include "window/dialog.h"
 #include "window/ui_channel.h"
 
@@ -17,7 +19,7 @@
 // failed write that line says why; after a failed download it is back at "Quarn
 // connected!", and after a Quarn that went away at the instruction to connect one, which
 // as the last word of a failure would mislead: those become what happened to the Quarn.
-std::string FailureSummary(std::string_view statusText);
+texts::Message FailureSummary(const texts::Message& statusText);
 
 class UpdateSession {
 public:

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/message.h"
+
 // The six notifications through which a worker reports to the window, in the order in
 // which they are registered. Each is delivered synchronously: the worker's send
 // returns only after the window's handler has run on the user-interface thread.
@@ -52,6 +54,7 @@ public:
     virtual bool send(Notification notification, std::uint32_t value) = 0;
 
     // Shows a failure text to the user and returns when the user has dismissed it
-    // (or at once when the window is gone). The text is plain text, never markup.
-    virtual void showMessage(std::string_view text) = 0;
+    // (or at once when the window is gone). The text is plain text, never markup; the
+    // front end shows it in the user's language.
+    virtual void showMessage(const texts::Message& text) = 0;
 };

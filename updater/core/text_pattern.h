@@ -6,9 +6,9 @@
 
 namespace texts {
 
-// A text with its parts filled in: %1 to %9 in `pattern` stand for the parts in order.
-// The patterns are catalogue texts, so a front end that translates can find the pattern
-// again in the finished text and fill the same parts into the translated pattern.
+// A pattern with its parts filled in: %1 to %9 in `pattern` stand for the parts in order.
+// A user text is made as a texts::Message (message.h), which fills its pattern this way
+// in the language it is shown in.
 inline std::string Fill(std::string_view pattern, const std::vector<std::string_view>& parts)
 {
     std::string text;

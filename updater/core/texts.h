@@ -2,19 +2,17 @@
 
 #include <string_view>
 
+#include "core/message.h"
 #include "core/notifications.h"
 
 // Marks a text for the translation catalogue (lupdate reads it as a tr() text of the
-// context "texts"). The text itself stays the English one everywhere in the program:
-// the Qt front ends translate it at the moment they show it, and the other front ends
-// show it as it is.
-#define QUARN_TEXT(text) text
+// context "texts", by the namespace below) and makes it a texts::Text: its English words
+// are its identity. The program passes it on as a texts::Message, with its parts, to the
+// front end that shows it, which translates it there.
+#define QUARN_TEXT(text) ::texts::Text(text)
 
 // The texts the user reads, shared by every front end.
 namespace texts {
-
-// Spelled so that lupdate files the texts under the context "texts".
-using Text = std::string_view;
 
 inline constexpr Text kWindowTitle = QUARN_TEXT("Quarn Updater");
 inline constexpr Text kAwaitingDevice = QUARN_TEXT("Switch Quarn to D/L mode and connect it to your computer.");
@@ -75,8 +73,8 @@ inline constexpr Text kDisconnectedBeforeWrite =
                "Connect it in D/L mode and try again.");
 inline constexpr Text kNoDeviceFound = QUARN_TEXT("no Quarn found within %1 s. %2");
 
-// Why a download failed, in its message box. %1, %2... are filled in by texts::Fill
-// (text_pattern.h) and are numbers, addresses or words of the server, never translated.
+// Why a download failed, in its message box. %1, %2... are the parts of the texts::Message
+// (message.h): numbers, addresses or words of the server, never translated.
 inline constexpr Text kHttpStatus = QUARN_TEXT("HTTP Status Code %1");
 inline constexpr Text kServerErrorWithoutText =
     QUARN_TEXT("The update server reported an error (HTTP Status Code 500) but gave no reason.");
@@ -313,81 +311,6 @@ inline constexpr Text kFileWithSave =
 inline constexpr Text kHistoryWithOthers =
     QUARN_TEXT("--history goes alone (or with --json): it prints the history and writes nothing");
 
-// Every text above with parts to fill in, for the front ends that translate.
-inline constexpr Text kPatterns[] = {
-    kNoDeviceFound,
-    kHttpStatus,
-    kNetworkError,
-    kTooLarge,
-    kNoMemory,
-    kEndedEarly,
-    kTooLong,
-    kStalledOneSecond,
-    kStalledSeconds,
-    kUntrustedServer,
-    kNotHttp,
-    kProxyRefused,
-    kNoCertificateStore,
-    kSignatureMissing,
-    kSignatureNotBase64,
-    kSignatureMalformed,
-    kSignatureWrong,
-    kSignatureFileUnreadable,
-    kTooManyRedirects,
-    kRedirectToPlainHttp,
-    kRedirectNotHttp,
-    kRedirectUnreadable,
-    kEncoded,
-    kTwoLengths,
-    kUnreadableDigest,
-    kDigestDiffers,
-    kSha512DigestDiffers,
-    kDigestUnchecked,
-    kTextAnswer,
-    kPartialAnswer,
-    kUnreadableRange,
-    kUnreadableLength,
-    kTransferCoded,
-    kHeadTooLarge,
-    kSettingWrong,
-    kSettingIsList,
-    kSettingFolderMissing,
-    kSettingNotFolder,
-    kSettingFolderUnreadable,
-    kMustBeSeconds,
-    kSettingsFileUnreadable,
-    kServerSettingInvalid,
-    kUsbIdsInvalid,
-    kNoAccessToSimulator,
-    kSimFolderNotOwned,
-    kSimFolderWritable,
-    kSimQuarnNotOwned,
-    kFileCannotBeOpened,
-    kFileCannotBeRead,
-    kFileNotAFile,
-    kFileTooShort,
-    kFileTooLong,
-    kFileNoMemory,
-    kFileReadFailed,
-    kFileEndedEarly,
-    kNotSavedAs,
-    kDownloadedTooShort,
-    kSaved,
-    kSaveLinkTargetNotAFile,  // before the shorter one, which its texts would match too
-    kSaveTargetNotAFile,
-    kSaveLinkNoFolder,
-    kNeedsFileName,
-    kUnexpectedArgument,
-    kHistoryNotWritten,
-    kHistoryEmpty,
-    kHistoryUnreadable,
-    kHistoryLineUnreadable,
-    kHistoryEntry,
-    kHistoryFromServer,
-    kHistoryFromFile,
-    kRepeatedOption,
-};
-
 // What a screen reader says of the window's controls beside what they show: the picture,
 // the two bars, and the status line (whose name is the text it shows).
 inline constexpr Text kPictureName = QUARN_TEXT("Quarn with its switch set to D/L");
@@ -420,6 +343,19 @@ constexpr Text UpdateFailureText(UpdateResult result)
                           "ended.");
     }
     return QUARN_TEXT("Update failed.");
+}
+
+// The window's text for a write as the update history keeps it, in English, back as the
+// catalogue text it is; a text that is none of them (a line written by hand) as words.
+inline Message UpdateOutcomeText(std::string_view kept)
+{
+    for (auto result = static_cast<std::uint32_t>(UpdateResult::Success);
+         result <= static_cast<std::uint32_t>(UpdateResult::WriterEnded); ++result) {
+        const Text text = UpdateFailureText(static_cast<UpdateResult>(result));
+        if (text == kept) return text;
+    }
+    if (kUpdateFailed == kept) return kUpdateFailed;
+    return Message(kept);
 }
 
 }  // namespace texts

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "core/message.h"
+
 // The identifier of a device interface class, in the platform's in-memory layout
 // (three little-endian fields, then eight bytes).
 using InterfaceClassGuid = std::array<std::uint8_t, 16>;
@@ -56,7 +58,7 @@ public:
 
     // Why the last open failed when the cause is that this user lacks the rights;
     // empty otherwise. Lets the window say how to fix it instead of waiting.
-    virtual std::string accessProblem() const { return {}; }
+    virtual texts::Message accessProblem() const { return {}; }
 
     // True when the last open failed because another program holds the device (one
     // program writes one Quarn at a time).

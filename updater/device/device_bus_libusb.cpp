@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::string_view kAccessProblem = texts::kNoAccessToDevice;
-
 // USB allows at most seven tiers, so a device sits behind at most seven ports.
 constexpr int kMaxPortDepth = 8;
 
@@ -147,7 +145,7 @@ std::vector<UsbDeviceBus::ListedDevice> UsbDeviceBus::identifiedDevices()
 InterfaceList UsbDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
 {
     const std::lock_guard lock(m_mutex);
-    m_accessProblem.clear();
+    m_accessProblem = {};
     std::vector<ListedDevice> devices;
     if (cls == DeviceInterfaceGuid) {
         if (context() == nullptr) return kInvalidList;
@@ -232,7 +230,7 @@ DeviceHandle UsbDeviceBus::open(const char* path)
     const int opened = bulkOut ? libusb_open(device, &handle) : LIBUSB_ERROR_NOT_FOUND;
     libusb_unref_device(device);
     if (opened == LIBUSB_ERROR_ACCESS) {
-        m_accessProblem = kAccessProblem;
+        m_accessProblem = texts::kNoAccessToDevice;
         return kInvalidHandle;
     }
     if (opened != LIBUSB_SUCCESS) return kInvalidHandle;
@@ -252,7 +250,7 @@ DeviceHandle UsbDeviceBus::open(const char* path)
             return kInvalidHandle;
         }
     }
-    m_accessProblem.clear();
+    m_accessProblem = {};
     const DeviceHandle id = m_nextHandle++;
     m_open.emplace(id, OpenDevice{handle, bulkOut->interfaceNumber, bulkOut->endpoint, pipe});
     return id;
@@ -315,7 +313,7 @@ void UsbDeviceBus::sleep(unsigned milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-std::string UsbDeviceBus::accessProblem() const
+texts::Message UsbDeviceBus::accessProblem() const
 {
     // A UsbIds setting that cannot be read is, like a missing udev rule, something the
     // user can fix, and is shown where the window would otherwise just keep waiting.

@@ -51,7 +51,7 @@ public:
     void close(DeviceHandle handle) override;
     void sleep(unsigned milliseconds) override;
 
-    std::string accessProblem() const override;
+    texts::Message accessProblem() const override;
     bool heldByAnotherProgram() const override;
 
 private:
@@ -83,6 +83,6 @@ private:
     InterfaceList m_nextList = 0;
     std::map<DeviceHandle, OpenDevice> m_open;
     DeviceHandle m_nextHandle = 1;
-    std::string m_accessProblem;
+    texts::Message m_accessProblem;
     bool m_heldByAnotherProgram = false;
 };

@@ -18,7 +18,6 @@
 #include <string_view>
 #include <thread>
 
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "device/locator.h"
 #include "device/sim_protocol.h"
@@ -39,21 +38,22 @@ bool TrustedOwner(uid_t owner)
 
 // Why a folder with `info` cannot hold trusted simulated Quarns; empty when it can.
 // Another user who could put a socket into it could receive the update.
-std::string FolderTrustProblem(const std::string& folder, const struct stat& info)
+texts::Message FolderTrustProblem(const std::string& folder, const struct stat& info)
 {
     if (!TrustedOwner(info.st_uid))
-        return texts::Fill(texts::kSimFolderNotOwned, {folder, std::to_string(info.st_uid)});
+        return texts::Message(texts::kSimFolderNotOwned, {folder, std::to_string(info.st_uid)});
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-        return texts::Fill(texts::kSimFolderWritable, {folder, mode});
+        return texts::Message(texts::kSimFolderWritable, {folder, mode});
     }
     return {};
 }
 
-std::string QuarnTrustProblem(const std::string& path, uid_t owner)
+texts::Message QuarnTrustProblem(const std::string& path, uid_t owner)
 {
-    return TrustedOwner(owner) ? std::string() : texts::Fill(texts::kSimQuarnNotOwned, {path, std::to_string(owner)});
+    if (TrustedOwner(owner)) return {};
+    return texts::Message(texts::kSimQuarnNotOwned, {path, std::to_string(owner)});
 }
 
 // The socket's owner, when the entry is a socket (a link to one is not).
@@ -145,7 +145,7 @@ SimDeviceBus::SimDeviceBus(std::string folder, std::chrono::milliseconds timeout
       m_writeStall(std::max(writeStall, std::chrono::milliseconds(1)))
 {}
 
-std::string SimFolderProblem(const std::string& folder)
+texts::Message SimFolderProblem(const std::string& folder)
 {
     struct stat info {};
     if (stat(folder.c_str(), &info) != 0) return {};  // nothing there: nothing to trust
@@ -155,7 +155,7 @@ std::string SimFolderProblem(const std::string& folder)
 InterfaceList SimDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
 {
     std::vector<std::string> paths;
-    std::string untrusted;  // why a Quarn there is not offered
+    texts::Message untrusted;  // why a Quarn there is not offered
     if (cls == DeviceInterfaceGuid) {
         const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         DIR* dir = nullptr;
@@ -175,7 +175,7 @@ InterfaceList SimDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
                 const std::optional<uid_t> owner = SocketOwner(dirfd(dir), *entry);
                 if (!owner) continue;
                 const std::string path = m_folder + "/" + std::string(name);
-                if (std::string problem = QuarnTrustProblem(path, *owner); !problem.empty()) {
+                if (texts::Message problem = QuarnTrustProblem(path, *owner); !problem.empty()) {
                     untrusted = std::move(problem);
                     continue;
                 }
@@ -188,7 +188,7 @@ InterfaceList SimDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
     }
     const std::lock_guard lock(m_mutex);
     // Told only while no Quarn is offered: a trusted one beside it is simply used.
-    m_listingProblem = paths.empty() ? std::move(untrusted) : std::string();
+    m_listingProblem = paths.empty() ? std::move(untrusted) : texts::Message();
     const InterfaceList list = m_nextList++;
     m_lists.emplace(list, std::move(paths));
     return list;
@@ -221,7 +221,7 @@ DeviceHandle SimDeviceBus::open(const char* path)
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_accessProblem.clear();
+        m_accessProblem = {};
         m_heldByAnotherProgram = false;
     }
     if (path == nullptr) return kInvalidHandle;
@@ -254,7 +254,7 @@ DeviceHandle SimDeviceBus::open(const char* path)
         const int error = errno;
         if (error == EACCES || error == EPERM) {
             const std::lock_guard lock(m_mutex);
-            m_accessProblem = texts::Fill(texts::kNoAccessToSimulator, {socketPath, std::strerror(error)});
+            m_accessProblem = texts::Message(texts::kNoAccessToSimulator, {socketPath, std::strerror(error)});
         }
         ::close(fd);
         return kInvalidHandle;
@@ -354,7 +354,7 @@ void SimDeviceBus::sleep(unsigned milliseconds)
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-std::string SimDeviceBus::accessProblem() const
+texts::Message SimDeviceBus::accessProblem() const
 {
     const std::lock_guard lock(m_mutex);
     return m_listingProblem.empty() ? m_accessProblem : m_listingProblem;

@@ -17,7 +17,7 @@ std::string DefaultSimDir();
 // Why simulated Quarns in `folder` are not trusted (it belongs to another user than this
 // one or root, or others may write to it); empty when they are, or when there is no such
 // folder.
-std::string SimFolderProblem(const std::string& folder);
+texts::Message SimFolderProblem(const std::string& folder);
 
 // Reaches the simulated Quarns (quarn-sim) in one folder. Only a Quarn that no other user
 // can have put there is reached: the folder belongs to this user or root and no one else
@@ -48,7 +48,7 @@ public:
     void close(DeviceHandle handle) override;
     void sleep(unsigned milliseconds) override;
 
-    std::string accessProblem() const override;
+    texts::Message accessProblem() const override;
     bool heldByAnotherProgram() const override;
 
 private:
@@ -60,7 +60,7 @@ private:
     mutable std::mutex m_mutex;
     std::map<InterfaceList, std::vector<std::string>> m_lists;
     InterfaceList m_nextList = 0;
-    std::string m_accessProblem;
-    std::string m_listingProblem;  // a Quarn not offered because it is not trusted
+    texts::Message m_accessProblem;
+    texts::Message m_listingProblem;  // a Quarn not offered because it is not trusted
     bool m_heldByAnotherProgram = false;
 };

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "core/ascii_text.h"
-#include "core/text_pattern.h"
 #include "core/texts.h"
 
 namespace {
@@ -41,7 +40,7 @@ std::optional<UsbId> Pair(std::string_view text)
 UsbIdTable Malformed(std::string_view setting, std::string_view part)
 {
     UsbIdTable table;
-    table.error = texts::Fill(texts::kUsbIdsInvalid, {setting, part});
+    table.error = texts::Message(texts::kUsbIdsInvalid, {setting, part});
     return table;
 }
 

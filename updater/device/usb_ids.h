@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/message.h"
+
 // A USB vendor and product identifier pair.
 struct UsbId {
     std::uint16_t vendor = 0;
@@ -20,7 +22,7 @@ inline constexpr char kDefaultUsbIds[] = "1209:0001";
 
 struct UsbIdTable {
     std::vector<UsbId> ids;  // empty when `error` is set: nothing is taken for a Quarn
-    std::string error;       // why the setting could not be read; empty when it could
+    texts::Message error;    // why the setting could not be read; empty when it could
 
     bool contains(UsbId id) const;
 };

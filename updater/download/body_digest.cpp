@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "core/ascii_text.h"
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "download/base64.h"
 #include "download/shown_value.h"
@@ -240,19 +239,19 @@ FieldDigests ReadListField(std::string_view value)
     return found;
 }
 
-std::string UnreadableText(std::string_view name, std::string_view value)
+texts::Message UnreadableText(std::string_view name, std::string_view value)
 {
-    return texts::Fill(texts::kUnreadableDigest, {name, ShownHeaderValue(value)});
+    return texts::Message(texts::kUnreadableDigest, {name, ShownHeaderValue(value)});
 }
 
-std::string MismatchText(const std::string& name)
+texts::Message MismatchText(const std::string& name)
 {
-    return texts::Fill(texts::kDigestDiffers, {name});
+    return texts::Message(texts::kDigestDiffers, {name});
 }
 
-std::string Sha512MismatchText(const std::string& name)
+texts::Message Sha512MismatchText(const std::string& name)
 {
-    return texts::Fill(texts::kSha512DigestDiffers, {name});
+    return texts::Message(texts::kSha512DigestDiffers, {name});
 }
 
 }  // namespace
@@ -278,8 +277,8 @@ ClaimedDigests ReadClaimedDigests(const HeaderMap& headers)
     return claimed;
 }
 
-std::string CheckDigests(const ClaimedDigests& claimed, const DigestChecks& checks, const std::uint8_t* body,
-                         std::size_t size)
+texts::Message CheckDigests(const ClaimedDigests& claimed, const DigestChecks& checks, const std::uint8_t* body,
+                            std::size_t size)
 {
     if (!claimed.unreadable.empty()) return claimed.unreadable;
     std::optional<Sha256Digest> sha256;
@@ -294,11 +293,11 @@ std::string CheckDigests(const ClaimedDigests& claimed, const DigestChecks& chec
         for (const auto& claim : claimed.sha512)
             if (claim.digest != actual) return Sha512MismatchText(claim.header);
     }
-    if (checks.pinnedSha256 && *checks.pinnedSha256 != actualSha256()) return std::string(texts::kDigestMismatch);
+    if (checks.pinnedSha256 && *checks.pinnedSha256 != actualSha256()) return texts::kDigestMismatch;
     return {};
 }
 
-std::vector<std::string> UncheckedDigestTexts(const ClaimedDigests& claimed, bool sha512Checked)
+std::vector<texts::Message> UncheckedDigestTexts(const ClaimedDigests& claimed, bool sha512Checked)
 {
     // By header, in the order the headers were read.
     std::vector<std::pair<std::string, std::string>> byHeader;
@@ -311,8 +310,8 @@ std::vector<std::string> UncheckedDigestTexts(const ClaimedDigests& claimed, boo
     for (const auto& unchecked : claimed.unchecked) add(unchecked.header, unchecked.algorithm);
     if (!sha512Checked)
         for (const auto& claim : claimed.sha512) add(claim.header, kSha512);
-    std::vector<std::string> shown;
+    std::vector<texts::Message> shown;
     for (const auto& [header, algorithms] : byHeader)
-        shown.push_back(texts::Fill(texts::kDigestUnchecked, {header, algorithms}));
+        shown.push_back(texts::Message(texts::kDigestUnchecked, {header, algorithms}));
     return shown;
 }

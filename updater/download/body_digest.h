@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message.h"
 #include "download/header_map.h"
 #include "download/sha256.h"
 #include "download/sha512.h"
@@ -38,7 +39,7 @@ struct ClaimedDigests {
     std::vector<Unchecked> unchecked;
     // Set when a digest header cannot be read: the server claimed integrity in a way
     // that cannot be checked. The text is for the user.
-    std::string unreadable;
+    texts::Message unreadable;
 };
 
 ClaimedDigests ReadClaimedDigests(const HeaderMap& headers);
@@ -55,10 +56,10 @@ struct DigestChecks {
 // The failure text for a body that does not have a claimed digest, or the pinned one;
 // empty when every digest that can be checked matches (or there is none). The body is
 // hashed only when needed, and with each algorithm at most once.
-std::string CheckDigests(const ClaimedDigests& claimed, const DigestChecks& checks, const std::uint8_t* body,
-                         std::size_t size);
+texts::Message CheckDigests(const ClaimedDigests& claimed, const DigestChecks& checks, const std::uint8_t* body,
+                            std::size_t size);
 
 // What the user is told of the claimed digests that were not checked, one text per header
 // that gives any: its name and the algorithms. SHA-512 counts as unchecked when
 // `sha512Checked` is false.
-std::vector<std::string> UncheckedDigestTexts(const ClaimedDigests& claimed, bool sha512Checked);
+std::vector<texts::Message> UncheckedDigestTexts(const ClaimedDigests& claimed, bool sha512Checked);

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/ascii_text.h"
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "download/header_map.h"
 #include "download/shown_value.h"
@@ -67,29 +66,29 @@ Lengths ReadLengths(const std::vector<HeaderField>& fields)
     return lengths;
 }
 
-std::string EncodedText(std::string_view coding)
+texts::Message EncodedText(std::string_view coding)
 {
-    return texts::Fill(texts::kEncoded, {ShownHeaderValue(coding)});
+    return texts::Message(texts::kEncoded, {ShownHeaderValue(coding)});
 }
 
-std::string TransferCodedText(std::string_view coding)
+texts::Message TransferCodedText(std::string_view coding)
 {
-    return texts::Fill(texts::kTransferCoded, {ShownHeaderValue(coding)});
+    return texts::Message(texts::kTransferCoded, {ShownHeaderValue(coding)});
 }
 
-std::string TwoLengthsText(std::string_view first, std::string_view second)
+texts::Message TwoLengthsText(std::string_view first, std::string_view second)
 {
-    return texts::Fill(texts::kTwoLengths, {ShownHeaderValue(first), ShownHeaderValue(second)});
+    return texts::Message(texts::kTwoLengths, {ShownHeaderValue(first), ShownHeaderValue(second)});
 }
 
-std::string UnreadableLengthText(std::string_view value)
+texts::Message UnreadableLengthText(std::string_view value)
 {
-    return texts::Fill(texts::kUnreadableLength, {ShownHeaderValue(value)});
+    return texts::Message(texts::kUnreadableLength, {ShownHeaderValue(value)});
 }
 
 }  // namespace
 
-std::string CheckBodyFraming(std::string_view rawHeaders)
+texts::Message CheckBodyFraming(std::string_view rawHeaders)
 {
     const std::vector<HeaderField> fields = HeaderFields(rawHeaders);
     for (const HeaderField& field : fields) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/message.h"
+
 // Checks what a 200 response's head says about its body before any of the body is taken:
 // the update is the server's bytes as they are, so a body in any Content-Encoding other
 // than identity (gzip from a compressing proxy, say) is not the update, nor is one in a
@@ -14,7 +16,7 @@
 // body's end unknown. Every header line counts (names in any letter case), not only the
 // last of each name. `rawHeaders` is the raw header block (each line followed by one NUL).
 // Returns the failure text for the user, or the empty text when the body may be taken.
-std::string CheckBodyFraming(std::string_view rawHeaders);
+texts::Message CheckBodyFraming(std::string_view rawHeaders);
 
 // The body's length as the head's Content-Length lines announce it, read as
 // CheckBodyFraming reads them: nullopt when there is none, or when they do not announce

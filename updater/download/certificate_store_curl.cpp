@@ -6,7 +6,6 @@
 #include <memory>
 #include <utility>
 
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "download/server_setting.h"
 
@@ -26,7 +25,7 @@ public:
     {
         const auto address = ParseServerSetting(server);
         if (address && address->tls) {
-            if (std::string missing = MissingCertificateStoreText(); !missing.empty())
+            if (texts::Message missing = MissingCertificateStoreText(); !missing.empty())
                 throw HttpError{CURLE_SSL_CACERT_BADFILE, std::move(missing)};
         }
         m_layer->connect(server);
@@ -51,15 +50,15 @@ private:
 
 }  // namespace
 
-std::string MissingCertificateStoreText(const char* file, const char* folder)
+texts::Message MissingCertificateStoreText(const char* file, const char* folder)
 {
     const bool fileThere = file != nullptr && ::access(file, R_OK) == 0;
     const bool folderThere = folder != nullptr && ::access(folder, R_OK | X_OK) == 0;
     if (fileThere || folderThere || (file == nullptr && folder == nullptr)) return {};
-    return texts::Fill(texts::kNoCertificateStore, {file != nullptr ? file : folder});
+    return texts::Message(texts::kNoCertificateStore, {file != nullptr ? file : folder});
 }
 
-std::string MissingCertificateStoreText()
+texts::Message MissingCertificateStoreText()
 {
     const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
     return MissingCertificateStoreText(info->cainfo, info->capath);

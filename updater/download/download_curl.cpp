@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "core/ascii_text.h"
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "download/body_framing.h"
 #include "download/redirect_rule.h"
@@ -59,22 +58,22 @@ unsigned StatusOfLine(std::string_view line)
     return code;
 }
 
-std::string RedirectUnreadableText(std::string_view location)
+texts::Message RedirectUnreadableText(std::string_view location)
 {
     constexpr std::size_t kShown = 200;
-    return texts::Fill(texts::kRedirectUnreadable,
-                       {std::string(location.substr(0, kShown)) + (location.size() > kShown ? "..." : "")});
+    return texts::Message(texts::kRedirectUnreadable,
+                          {std::string(location.substr(0, kShown)) + (location.size() > kShown ? "..." : "")});
 }
 
-std::string HeadTooLargeText()
+texts::Message HeadTooLargeText()
 {
-    return texts::Fill(texts::kHeadTooLarge, {std::to_string(kMaxHeadBytes)});
+    return texts::Message(texts::kHeadTooLarge, {std::to_string(kMaxHeadBytes)});
 }
 
-std::string StalledText(std::chrono::seconds stallTime)
+texts::Message StalledText(std::chrono::seconds stallTime)
 {
     const auto seconds = stallTime.count();
-    return texts::Fill(seconds == 1 ? texts::kStalledOneSecond : texts::kStalledSeconds, {std::to_string(seconds)});
+    return texts::Message(seconds == 1 ? texts::kStalledOneSecond : texts::kStalledSeconds, {std::to_string(seconds)});
 }
 
 // A request target that cannot be misread on the request line: an absolute path with
@@ -105,7 +104,7 @@ struct CurlHttpLayer::Transfer {
     std::size_t headBytes = 0;
     // The first Location of that head, and why a redirect was refused (empty if none was).
     std::string headLocation;
-    std::string refusal;
+    texts::Message refusal;
     // Where a followed redirect sends the request next (absolute), and how many were.
     std::string followTo;
     int redirects = 0;
@@ -327,16 +326,17 @@ struct CurlHttpLayer::Transfer {
         long proxyAnswer = 0;
         curl_easy_getinfo(easy, CURLINFO_HTTP_CONNECTCODE, &proxyAnswer);
         if (proxyAnswer >= 300)
-            return HttpError{result, texts::Fill(texts::kProxyRefused, {std::to_string(proxyAnswer)})};
+            return HttpError{result, texts::Message(texts::kProxyRefused, {std::to_string(proxyAnswer)})};
         // libcurl refuses a header line longer than its limit as being out of memory.
         if (result == CURLE_OUT_OF_MEMORY && !headComplete) return HttpError{result, HeadTooLargeText()};
-        std::string reason = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(result));
+        // libcurl's reason stays as libcurl wrote it, in every language.
+        texts::Message reason(errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(result)));
         // libcurl's own words ("unable to get local issuer certificate") do not tell the
         // user that the server, not the network, is what was refused.
-        if (result == CURLE_PEER_FAILED_VERIFICATION) reason = texts::Fill(texts::kUntrustedServer, {reason});
+        if (result == CURLE_PEER_FAILED_VERIFICATION) reason = texts::Message(texts::kUntrustedServer, {reason});
         // Nor does "Received HTTP/0.9 when not allowed" say that the server is not one.
         if (result == CURLE_UNSUPPORTED_PROTOCOL || result == CURLE_WEIRD_SERVER_REPLY)
-            reason = texts::Fill(texts::kNotHttp, {reason});
+            reason = texts::Message(texts::kNotHttp, {reason});
         return HttpError{result, std::move(reason)};
     }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/texts.h"
 #include "download/http_layer.h"
 
 // The HTTP layer on libcurl. A read places as much of the body as has arrived straight
@@ -68,7 +69,7 @@ public:
     void close() noexcept override;
 
     // The description of a cancelled transfer.
-    static constexpr char kCancelledText[] = "The download was cancelled.";
+    static constexpr texts::Text kCancelledText = texts::kCancelled;
     // How a refused server certificate begins its description; libcurl's reason follows.
     static constexpr char kUntrustedServerText[] =
         "The update server's certificate was not accepted, so nothing was downloaded";

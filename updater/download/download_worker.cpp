@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "core/percentage.h"
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
 #include "download/body_digest.h"
 #include "download/body_framing.h"
 #include "download/header_map.h"
 #include "download/request_target.h"
-#include "download/update_signature.h"
 #include "download/update_answer.h"
+#include "download/update_signature.h"
 
 namespace {
 
@@ -27,58 +26,49 @@ constexpr std::uint32_t kStatusOk = 200;
 constexpr std::uint32_t kStatusServerError = 500;
 constexpr char kServerErrorHeader[] = "X-Quarn-Error";
 
-std::string StatusText(std::uint32_t status)
+texts::Message StatusText(std::uint32_t status)
 {
-    return texts::Fill(texts::kHttpStatus, {std::to_string(status)});
+    return texts::Message(texts::kHttpStatus, {std::to_string(status)});
 }
 
 // The texts below stand in where the exchange itself gives the user nothing to read, or
 // where the body does not match what the server announced.
-std::string ServerErrorWithoutTextText()
+texts::Message LayerErrorWithoutTextText(long code)
 {
-    return std::string(texts::kServerErrorWithoutText);
+    return texts::Message(texts::kNetworkError, {std::to_string(code)});
 }
 
-std::string LayerErrorWithoutTextText(long code)
+texts::Message TooLargeText(std::uint64_t announced)
 {
-    return texts::Fill(texts::kNetworkError, {std::to_string(code)});
+    return texts::Message(texts::kTooLarge,
+                          {std::to_string(announced), std::to_string(std::numeric_limits<std::uint32_t>::max())});
 }
 
-std::string NoLengthText()
+texts::Message NoMemoryText(std::uint32_t length)
 {
-    return std::string(texts::kNoLength);
+    return texts::Message(texts::kNoMemory, {std::to_string(length)});
 }
 
-std::string TooLargeText(std::uint64_t announced)
+texts::Message EndedEarlyText(std::uint32_t received, std::uint32_t announced)
 {
-    return texts::Fill(texts::kTooLarge,
-                       {std::to_string(announced), std::to_string(std::numeric_limits<std::uint32_t>::max())});
+    return texts::Message(texts::kEndedEarly, {std::to_string(received), std::to_string(announced)});
 }
 
-std::string NoMemoryText(std::uint32_t length)
+texts::Message TooLongText(std::uint32_t announced)
 {
-    return texts::Fill(texts::kNoMemory, {std::to_string(length)});
-}
-
-std::string EndedEarlyText(std::uint32_t received, std::uint32_t announced)
-{
-    return texts::Fill(texts::kEndedEarly, {std::to_string(received), std::to_string(announced)});
-}
-
-std::string TooLongText(std::uint32_t announced)
-{
-    return texts::Fill(texts::kTooLong, {std::to_string(announced)});
+    return texts::Message(texts::kTooLong, {std::to_string(announced)});
 }
 
 // The server's text for a 500: the header spelled exactly "X-Quarn-Error" wins, as it
 // always has (even when empty); without it, the same name in another letter case, as
 // front ends that lower-case header names send it (the first such name in the map's
-// order when several spellings appear).
-std::string ServerErrorText(const HeaderMap& headers)
+// order when several spellings appear). They are the server's words, shown as sent in
+// every language.
+texts::Message ServerErrorText(const HeaderMap& headers)
 {
     if (headers.contains(kServerErrorHeader)) return headers.value(kServerErrorHeader);
     const auto others = headers.entriesIgnoringCase(kServerErrorHeader);
-    return others.empty() ? std::string() : std::string(others.front().second);
+    return others.empty() ? texts::Message() : texts::Message(others.front().second);
 }
 
 // Closes the request, the connection and the session whichever way the run leaves the
@@ -104,7 +94,7 @@ enum class WindowState {
 // completed at once, unless there is something to say of it first: then `notices` holds
 // it, and the run shows it and completes once the HTTP objects are closed.
 WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string& rawHeaders, const HeaderMap& headers,
-                         const DigestChecks& checks, std::string& failure, std::vector<std::string>& notices,
+                         const DigestChecks& checks, texts::Message& failure, std::vector<texts::Message>& notices,
                          MakerSignature* signature)
 {
     const std::optional<std::uint64_t> announced = http.contentLength();
@@ -131,7 +121,7 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
         if (!failure.empty()) return WindowState::Present;
     }
     if (!announced) {
-        failure = NoLengthText();
+        failure = texts::kNoLength;
         return WindowState::Present;
     }
     if (*announced > std::numeric_limits<std::uint32_t>::max()) {
@@ -180,7 +170,8 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
     failure = CheckDigests(claimed, checks, block, length);
     if (!failure.empty()) return WindowState::Present;
     if (signature != nullptr) {
-        failure = UpdateSignatureProblem(*signature->check, checks.sha256, signatureText, kSignatureHeader, block, length);
+        failure =
+            UpdateSignatureProblem(*signature->check, checks.sha256, signatureText, kSignatureHeader, block, length);
         if (!failure.empty()) {
             // Not the maker's update: it is not kept a moment longer than needed.
             ReleaseUpdateBuffer();
@@ -200,8 +191,8 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
 void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, const Sha256& sha256,
                     const DownloadChecks& checks)
 {
-    std::string failure;
-    std::vector<std::string> notices;
+    texts::Message failure;
+    std::vector<texts::Message> notices;
     WindowState window = WindowState::Present;
     try {
         HttpObjectsGuard guard(http);
@@ -219,7 +210,7 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
                                   failure, notices, checks.signature);
         } else if (status == kStatusServerError) {
             failure = ServerErrorText(headers);
-            if (failure.empty()) failure = ServerErrorWithoutTextText();
+            if (failure.empty()) failure = texts::kServerErrorWithoutText;
         } else {
             failure = StatusText(status);
         }
@@ -230,7 +221,7 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
     // With the window gone nobody is left to read a message or a completion.
     if (window == WindowState::Gone) return;
     if (failure.empty() && !notices.empty()) {
-        for (const std::string& notice : notices) notifier.showMessage(notice);
+        for (const texts::Message& notice : notices) notifier.showMessage(notice);
         notifier.send(Notification::DownloadComplete, 1);
         return;
     }

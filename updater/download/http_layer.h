@@ -9,11 +9,13 @@
 #include <stdexcept>
 #include <string>
 
-// An error of the HTTP layer: the layer's code and its own description of it (which
-// may be empty when the layer has none).
+#include "core/message.h"
+
+// An error of the HTTP layer: the layer's code and its description of it (which may be
+// empty when the layer has none): a catalogue text, or the library's own reason as words.
 struct HttpError {
     long code = 0;
-    std::string description;
+    texts::Message description;
 };
 
 // The operations of the HTTP layer that the download uses, in calling order. Every

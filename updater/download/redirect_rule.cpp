@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "core/ascii_text.h"
-#include "core/text_pattern.h"
 #include "core/texts.h"
 
 namespace {
@@ -52,17 +51,17 @@ RedirectStep ClassifyResponse(unsigned status, std::string_view location, bool o
     return RedirectStep::Follow;
 }
 
-std::string TooManyRedirectsText()
+texts::Message TooManyRedirectsText()
 {
-    return texts::Fill(texts::kTooManyRedirects, {std::to_string(kMaxRedirects)});
+    return texts::Message(texts::kTooManyRedirects, {std::to_string(kMaxRedirects)});
 }
 
-std::string RedirectToPlainHttpText(std::string_view location)
+texts::Message RedirectToPlainHttpText(std::string_view location)
 {
-    return texts::Fill(texts::kRedirectToPlainHttp, {Shown(location)});
+    return texts::Message(texts::kRedirectToPlainHttp, {Shown(location)});
 }
 
-std::string RedirectNotHttpText(std::string_view location)
+texts::Message RedirectNotHttpText(std::string_view location)
 {
-    return texts::Fill(texts::kRedirectNotHttp, {Shown(location)});
+    return texts::Message(texts::kRedirectNotHttp, {Shown(location)});
 }

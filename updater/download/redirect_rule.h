@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/message.h"
+
 // Which redirects a download follows, the same on every HTTP layer: 301, 302, 303, 307
 // and 308 with a Location, to any host, at most kMaxRedirects in a row; from https only
 // to https. Any other response, a 3xx without a Location included, is the final one and
@@ -22,6 +24,6 @@ RedirectStep ClassifyResponse(unsigned status, std::string_view location, bool o
 
 // The texts a refused or endless redirect gives. `location` comes from the server and is
 // shortened to keep the text readable.
-std::string TooManyRedirectsText();
-std::string RedirectToPlainHttpText(std::string_view location);
-std::string RedirectNotHttpText(std::string_view location);
+texts::Message TooManyRedirectsText();
+texts::Message RedirectToPlainHttpText(std::string_view location);
+texts::Message RedirectNotHttpText(std::string_view location);

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "core/ascii_text.h"
-#include "core/text_pattern.h"
 #include "core/texts.h"
 
 namespace {
@@ -126,7 +125,7 @@ std::optional<ServerAddress> ParseServerSetting(std::string_view setting)
     return address;
 }
 
-std::string InvalidServerSettingText(std::string_view setting)
+texts::Message InvalidServerSettingText(std::string_view setting)
 {
-    return texts::Fill(texts::kServerSettingInvalid, {setting});
+    return texts::Message(texts::kServerSettingInvalid, {setting});
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/message.h"
+
 // Where the update server is, as the setting names it.
 struct ServerAddress {
     bool tls = false;  // https://
@@ -19,4 +21,4 @@ struct ServerAddress {
 std::optional<ServerAddress> ParseServerSetting(std::string_view setting);
 
 // What the user is told when the setting is refused.
-std::string InvalidServerSettingText(std::string_view setting);
+texts::Message InvalidServerSettingText(std::string_view setting);

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/ascii_text.h"
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "download/header_map.h"
 #include "download/shown_value.h"
@@ -104,20 +103,20 @@ bool IsTextualMediaType(std::string_view contentType)
                                               subtype) != std::end(kTextualApplicationTypes);
 }
 
-std::string UpdateAnswerProblem(std::string_view rawHeaders, std::optional<std::uint64_t> announcedLength)
+texts::Message UpdateAnswerProblem(std::string_view rawHeaders, std::optional<std::uint64_t> announcedLength)
 {
     const std::vector<HeaderField> fields = HeaderFields(rawHeaders);
     for (const HeaderField& field : fields)
         if (EqualIgnoringAsciiCase(field.name, "Content-Type") && IsTextualMediaType(field.value))
-            return texts::Fill(texts::kTextAnswer, {ShownHeaderValue(MediaTypeEssence(field.value))});
+            return texts::Message(texts::kTextAnswer, {ShownHeaderValue(MediaTypeEssence(field.value))});
 
     if (!announcedLength) return {};
     for (const HeaderField& field : fields) {
         if (!EqualIgnoringAsciiCase(field.name, "Content-Range")) continue;
         switch (CoverOf(field.value, *announcedLength)) {
         case RangeCover::Whole: break;
-        case RangeCover::Part: return texts::Fill(texts::kPartialAnswer, {ShownHeaderValue(field.value)});
-        case RangeCover::Unreadable: return texts::Fill(texts::kUnreadableRange, {ShownHeaderValue(field.value)});
+        case RangeCover::Part: return texts::Message(texts::kPartialAnswer, {ShownHeaderValue(field.value)});
+        case RangeCover::Unreadable: return texts::Message(texts::kUnreadableRange, {ShownHeaderValue(field.value)});
         }
     }
     return {};

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/message.h"
+
 // Whether a 200 answer is an update at all, from its head alone, before any of its body
 // is taken. An answer is refused when
 //  - a Content-Type names a textual media type: text/* (a captive portal's login page, an
@@ -19,7 +21,7 @@
 // the body's length, when the head gives one (without one, no range is judged here: the
 // download fails for the missing length). Returns the failure text for the user, naming
 // what arrived; empty when the answer may be the update.
-std::string UpdateAnswerProblem(std::string_view rawHeaders, std::optional<std::uint64_t> announcedLength);
+texts::Message UpdateAnswerProblem(std::string_view rawHeaders, std::optional<std::uint64_t> announcedLength);
 
 // Whether a Content-Type value names a textual media type, as above.
 bool IsTextualMediaType(std::string_view contentType);

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/message.h"
 #include "download/header_map.h"
 #include "download/sha256.h"
 #include "download/signature_check.h"
@@ -27,10 +28,10 @@ std::string SignatureHeaderText(const HeaderMap& headers);
 // Why the signature text `text` cannot be a signature at all (missing, not base64, not
 // DER), or cannot be checked here; empty when it may be one. `where` names where it was
 // read, for the text. Asked before the update is fetched, so that a refusal costs nothing.
-std::string SignatureFormProblem(const SignatureCheck& check, std::string_view text, std::string_view where);
+texts::Message SignatureFormProblem(const SignatureCheck& check, std::string_view text, std::string_view where);
 
 // Why the update (`size` bytes at `data`) may not be used under the maker's key: its
 // signature `text` (read from `where`) is missing, malformed or wrong, or cannot be
 // checked here; empty when it verifies.
-std::string UpdateSignatureProblem(const SignatureCheck& check, const Sha256& sha256, std::string_view text,
-                                   std::string_view where, const std::uint8_t* data, std::size_t size);
+texts::Message UpdateSignatureProblem(const SignatureCheck& check, const Sha256& sha256, std::string_view text,
+                                      std::string_view where, const std::uint8_t* data, std::size_t size);

@@ -176,7 +176,7 @@ public:
         if (notification == Notification::UpdateProgress) say(writer_report::Progress(value));
         return true;  // the device is written to the end whoever listens
     }
-    void showMessage(std::string_view) override {}
+    void showMessage(const texts::Message&) override {}
 
     void say(const std::string& line)
     {

@@ -26,9 +26,9 @@ int MulDiv(int value, int numerator, int denominator)
 }
 
 // Every text reaches the screen in the user's language.
-QString ToQString(std::string_view text)
+QString ToQString(const texts::Message& text)
 {
-    return quarn::translation::Translated(text);
+    return quarn::translation::InLanguage(text);
 }
 
 QLabel* CentredLine(QWidget* parent)
@@ -186,7 +186,7 @@ void QuarnUpdaterWindow::show(Control control, bool visible)
     }
 }
 
-void QuarnUpdaterWindow::setText(Control control, std::string_view text)
+void QuarnUpdaterWindow::setText(Control control, const texts::Message& text)
 {
     QWidget* widget = m_controls.at(control);
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
@@ -211,7 +211,7 @@ void QuarnUpdaterWindow::endDialog()
     QDialog::accept();
 }
 
-void QuarnUpdaterWindow::showNotice(std::string_view text)
+void QuarnUpdaterWindow::showNotice(const texts::Message& text)
 {
     auto* box =
         new ScreenFittingMessageBox(QMessageBox::Information, windowTitle(), ToQString(text), QMessageBox::Ok, this);

@@ -38,7 +38,7 @@ bool InSettingsFormat(const QString& path)
     return IsSettingsFileFormat(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
 }
 
-std::string FileProblem(QSettings& stored)
+texts::Message FileProblem(QSettings& stored)
 {
     const QString path = stored.fileName();
     const QFileInfo file(path);
@@ -56,11 +56,11 @@ std::string FileProblem(QSettings& stored)
 
 }  // namespace
 
-std::vector<std::string> CheckUpdaterSettings()
+std::vector<texts::Message> CheckUpdaterSettings()
 {
     QSettings stored(QString::fromLatin1(kSettingsHome), QString::fromLatin1(kSettingsApplication));
-    std::vector<std::string> problems;
-    std::string fileProblem = FileProblem(stored);
+    std::vector<texts::Message> problems;
+    texts::Message fileProblem = FileProblem(stored);
     // What is read from a file not in the settings format is not what the user wrote:
     // the file is the problem, and its values are not named one by one besides.
     const bool fileUsable = fileProblem.empty();
@@ -83,6 +83,6 @@ std::vector<std::string> CheckUpdaterSettings()
             found.push_back({place.kind, name, text.toStdString()});
         }
     }
-    for (std::string& problem : CheckSettings(found)) problems.push_back(std::move(problem));
+    for (texts::Message& problem : CheckSettings(found)) problems.push_back(std::move(problem));
     return problems;
 }

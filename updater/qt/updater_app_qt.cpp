@@ -7,9 +7,8 @@
 
 #include <cstdio>
 
-#include "core/text_pattern.h"
-#include "core/texts.h"
 #include "core/shown_text.h"
+#include "core/texts.h"
 #include "core/update_buffer.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
@@ -43,7 +42,7 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, Terminat
     // program's own trouble goes.
     wiring.write->setHistoryProblemHandler([](std::string_view path, std::string_view reason) {
         const std::string text =
-            quarn::translation::TranslatedUtf8(texts::Fill(texts::kHistoryNotWritten, {path, reason}));
+            quarn::translation::InLanguageUtf8(texts::Message(texts::kHistoryNotWritten, {path, reason}));
         std::fprintf(stderr, "%s: %s\n", ApplicationName().toLocal8Bit().constData(), text.c_str());
     });
     m_waker->attach(*m_channel);
@@ -55,13 +54,14 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, Terminat
         window->logic().OnNotification(notification, value);
         if (m_observer) m_observer(notification, value, std::chrono::steady_clock::now() - start);
     });
-    m_channel->setMessageBox([window](std::string_view text) {
+    m_channel->setMessageBox([window](const texts::Message& text) {
         // The program's own texts in the user's language, the server's words as it sent them,
-        // with what would not show as itself escaped (before the translation, which reads
-        // UTF-8 and would lose a byte that is not). Within the screen however long the text:
-        // a server may send thousands of characters.
+        // with what would not show as itself escaped (before the text becomes a QString,
+        // which reads UTF-8 and would lose a byte that is not). Within the screen however
+        // long the text: a server may send thousands of characters.
         ScreenFittingMessageBox box(QMessageBox::Warning, ApplicationName(),
-                                    quarn::translation::Translated(ShownText(text)), QMessageBox::Ok, window);
+                                    QString::fromStdString(ShownText(quarn::translation::InLanguageUtf8(text))),
+                                    QMessageBox::Ok, window);
         box.setTextFormat(Qt::PlainText);  // a server's words are never markup
         box.button(QMessageBox::Ok)->setText(quarn::translation::OkButton());
         box.exec();
@@ -106,7 +106,7 @@ bool CQuarnUpdaterApp::InitInstance()
 {
     QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsHome));
     QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
-    if (const std::vector<std::string> problems = CheckUpdaterSettings(); !problems.empty()) {
+    if (const std::vector<texts::Message> problems = CheckUpdaterSettings(); !problems.empty()) {
         SettingsProblemServices nothing(problems.front());
         QuarnUpdaterWindow window(nothing);
         window.exec();

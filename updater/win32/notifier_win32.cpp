@@ -29,7 +29,7 @@ bool WindowNotifier::send(Notification notification, std::uint32_t value)
     return !m_closed.load();
 }
 
-void WindowNotifier::showMessage(std::string_view text)
+void WindowNotifier::showMessage(const texts::Message& text)
 {
     {
         std::lock_guard lock(m_mutex);
@@ -38,7 +38,7 @@ void WindowNotifier::showMessage(std::string_view text)
     }
     // Shown as plain text (MessageBoxW has no markup), with what would not show as itself
     // escaped: a byte that is not UTF-8 would otherwise become a replacement character.
-    const std::wstring wide = WideFromUtf8(ShownText(text));
+    const std::wstring wide = WideFromUtf8(ShownText(text.english()));
     MessageBoxW(m_window.load(), wide.c_str(), m_caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
     std::lock_guard lock(m_mutex);
     m_boxThreads.erase(std::find(m_boxThreads.begin(), m_boxThreads.end(), GetCurrentThreadId()));

@@ -27,7 +27,7 @@ public:
     void attach(HWND window) { m_window.store(window); }
 
     bool send(Notification notification, std::uint32_t value) override;
-    void showMessage(std::string_view text) override;
+    void showMessage(const texts::Message& text) override;
 
     // User-interface thread: from now on sends fail and no message box opens.
     void close();

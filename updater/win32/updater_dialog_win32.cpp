@@ -201,9 +201,9 @@ void UpdaterDialogWin32::show(Control control, bool visible)
     ShowWindow(controlWindow(control), visible ? SW_SHOW : SW_HIDE);
 }
 
-void UpdaterDialogWin32::setText(Control control, std::string_view text)
+void UpdaterDialogWin32::setText(Control control, const texts::Message& text)
 {
-    SetWindowTextW(controlWindow(control), WideFromUtf8(text).c_str());
+    SetWindowTextW(controlWindow(control), WideFromUtf8(text.english()).c_str());
 }
 
 void UpdaterDialogWin32::setProgress(Control bar, int position)
@@ -221,9 +221,9 @@ void UpdaterDialogWin32::endDialog()
     EndDialog(m_hWnd, IDOK);
 }
 
-void UpdaterDialogWin32::showNotice(std::string_view text)
+void UpdaterDialogWin32::showNotice(const texts::Message& text)
 {
     wchar_t title[128] = {};
     GetWindowTextW(m_hWnd, title, 128);
-    MessageBoxW(m_hWnd, WideFromUtf8(text).c_str(), title, MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(m_hWnd, WideFromUtf8(text.english()).c_str(), title, MB_OK | MB_ICONINFORMATION);
 }

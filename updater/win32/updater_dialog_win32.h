@@ -41,11 +41,11 @@ protected:
 
 private:
     void show(Control control, bool visible) override;
-    void setText(Control control, std::string_view text) override;
+    void setText(Control control, const texts::Message& text) override;
     void setProgress(Control bar, int position) override;
     void startTimer(int id, unsigned intervalMs) override;
     void endDialog() override;
-    void showNotice(std::string_view text) override;
+    void showNotice(const texts::Message& text) override;
 
     HWND controlWindow(Control control) const;
     // While the update worker writes the Quarn, logout and shutdown are held off.

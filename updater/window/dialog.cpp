@@ -15,7 +15,7 @@ void CQuarnUpdaterDlg::SetState(std::int32_t s)
     for (Control control : kAllControls) m_controls.show(control, false);
     m_state = s;
 
-    auto showText = [this](Control control, std::string_view text) {
+    auto showText = [this](Control control, const texts::Message& text) {
         m_controls.setText(control, text);
         m_controls.show(control, true);
     };
@@ -61,7 +61,7 @@ std::int32_t CQuarnUpdaterDlg::PresenceState()
 }
 
 // Back to waiting or to the button, with `statusText` in place of the state's own text.
-void CQuarnUpdaterDlg::ReturnToPresence(std::string_view statusText)
+void CQuarnUpdaterDlg::ReturnToPresence(const texts::Message& statusText)
 {
     SetState(PresenceState());
     m_controls.setText(Control::StatusText, statusText);
@@ -72,13 +72,12 @@ void CQuarnUpdaterDlg::ReturnToPresence(std::string_view statusText)
 // user is not left waiting for a device that is already there.
 void CQuarnUpdaterDlg::ShowAccessProblem(bool stateEntered)
 {
-    if (stateEntered) m_accessProblem.clear();  // SetState has just shown its own text
+    if (stateEntered) m_accessProblem = {};  // SetState has just shown its own text
     if (m_state != AwaitingDevice) return;
-    std::string problem = m_services.deviceAccessProblem();
+    texts::Message problem = m_services.deviceAccessProblem();
     if (problem == m_accessProblem) return;
     m_accessProblem = std::move(problem);
-    m_controls.setText(Control::StatusText,
-                       m_accessProblem.empty() ? texts::kAwaitingDevice : std::string_view(m_accessProblem));
+    m_controls.setText(Control::StatusText, m_accessProblem.empty() ? texts::kAwaitingDevice : m_accessProblem);
 }
 
 void CQuarnUpdaterDlg::OnInitDialog()

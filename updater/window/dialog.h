@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/message.h"
+
 #include "core/notifications.h"
 #include "window/dialog_controls.h"
 
@@ -52,7 +54,7 @@ private:
     };
 
     std::int32_t PresenceState();
-    void ReturnToPresence(std::string_view statusText);
+    void ReturnToPresence(const texts::Message& statusText);
     void ShowAccessProblem(bool stateEntered);
     void ShowRunningDownload();
     void ShowEndDeferred();
@@ -63,7 +65,7 @@ private:
     // The state alone cannot tell whether a worker runs: a device removed during a
     // download shows AwaitingDevice while the download goes on.
     Worker m_worker = Worker::None;
-    std::string m_accessProblem;  // the access problem the status line shows, if any
+    texts::Message m_accessProblem;  // the access problem the status line shows, if any
     // Where the running download is, for a window that shows it again.
     bool m_downloadBegun = false;
     int m_downloadPosition = 0;

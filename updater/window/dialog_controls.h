@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/message.h"
+
 // The seven controls of the window, in the order in which SetState hides them.
 enum class Control {
     StatusText,
@@ -27,12 +29,13 @@ class DialogControls {
 public:
     virtual ~DialogControls() = default;
     virtual void show(Control control, bool visible) = 0;
-    virtual void setText(Control control, std::string_view text) = 0;
+    // The front end shows the text in the user's language.
+    virtual void setText(Control control, const texts::Message& text) = 0;
     virtual void setProgress(Control bar, int position) = 0;  // 0..100
     virtual void startTimer(int id, unsigned intervalMs) = 0;
     virtual void endDialog() = 0;
     // A short notice that does not change the window's state (e.g. why closing is refused).
-    virtual void showNotice(std::string_view text) = 0;
+    virtual void showNotice(const texts::Message& text) = 0;
     // Takes down the notices still shown once what they said no longer holds (why closing
     // waits, once the write has ended). A front end whose notices are lines already
     // printed has nothing to take down.
@@ -46,7 +49,7 @@ public:
     // One device check.
     virtual bool isDevicePresent() = 0;
     // When the last device check found a Quarn it may not open, how to fix that; else empty.
-    virtual std::string deviceAccessProblem() { return {}; }
+    virtual texts::Message deviceAccessProblem() { return {}; }
     // Each returns false when the worker thread could not be started.
     virtual bool startDownloadWorker() = 0;
     virtual bool startUpdateWorker() = 0;

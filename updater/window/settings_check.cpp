@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "device/usb_ids.h"
 #include "download/server_setting.h"
@@ -12,22 +11,22 @@
 
 namespace {
 
-std::string Expected(SettingKind kind)
+texts::Message Expected(SettingKind kind)
 {
     switch (kind) {
-    case SettingKind::UpdateServer: return std::string(texts::kMustBeServer);
-    case SettingKind::Folder: return std::string(texts::kMustBeFolder);
-    case SettingKind::UsbIds: return std::string(texts::kMustBeUsbIds);
-    case SettingKind::Seconds: return texts::Fill(texts::kMustBeSeconds, {std::to_string(kMaxSettingSeconds)});
-    case SettingKind::UpdateKey: return std::string(texts::kMustBeUpdateKey);
+    case SettingKind::UpdateServer: return texts::kMustBeServer;
+    case SettingKind::Folder: return texts::kMustBeFolder;
+    case SettingKind::UsbIds: return texts::kMustBeUsbIds;
+    case SettingKind::Seconds: return texts::Message(texts::kMustBeSeconds, {std::to_string(kMaxSettingSeconds)});
+    case SettingKind::UpdateKey: return texts::kMustBeUpdateKey;
     }
     return {};
 }
 
 // `pattern` names the setting, its value and what it must hold, in this order.
-std::string Problem(const FoundSetting& setting, texts::Text pattern)
+texts::Message Problem(const FoundSetting& setting, texts::Text pattern)
 {
-    return texts::Fill(pattern, {setting.name, setting.value, Expected(setting.kind)});
+    return texts::Message(pattern, {setting.name, setting.value, Expected(setting.kind)});
 }
 
 bool IsWholeSeconds(const std::string& value)
@@ -43,7 +42,7 @@ bool IsWholeSeconds(const std::string& value)
 
 // Why the folder cannot serve; empty when it can. Listing it is what the device search
 // does with it, so a folder that cannot be listed cannot serve.
-std::string FolderProblem(const FoundSetting& setting)
+texts::Message FolderProblem(const FoundSetting& setting)
 {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -52,41 +51,41 @@ std::string FolderProblem(const FoundSetting& setting)
     if (!fs::is_directory(status)) return Problem(setting, texts::kSettingNotFolder);
     fs::directory_iterator listing(setting.value, error);
     if (error)
-        return texts::Fill(texts::kSettingFolderUnreadable,
+        return texts::Message(texts::kSettingFolderUnreadable,
                            {setting.name, setting.value, error.message(), Expected(setting.kind)});
     return {};
 }
 
 }  // namespace
 
-std::string CheckSetting(const FoundSetting& setting)
+texts::Message CheckSetting(const FoundSetting& setting)
 {
     if (setting.notText) return Problem(setting, texts::kSettingIsList);
     switch (setting.kind) {
     case SettingKind::UpdateServer:
-        return ParseServerSetting(setting.value) ? std::string() : Problem(setting, texts::kSettingWrong);
+        return ParseServerSetting(setting.value) ? texts::Message() : Problem(setting, texts::kSettingWrong);
     case SettingKind::Folder: return FolderProblem(setting);
     case SettingKind::UsbIds:
-        return ParseUsbIds(setting.value).error.empty() ? std::string() : Problem(setting, texts::kSettingWrong);
+        return ParseUsbIds(setting.value).error.empty() ? texts::Message() : Problem(setting, texts::kSettingWrong);
     case SettingKind::Seconds:
-        return IsWholeSeconds(setting.value) ? std::string() : Problem(setting, texts::kSettingWrong);
+        return IsWholeSeconds(setting.value) ? texts::Message() : Problem(setting, texts::kSettingWrong);
     case SettingKind::UpdateKey:
-        return ParseUpdateKey(setting.value) ? std::string() : Problem(setting, texts::kSettingWrong);
+        return ParseUpdateKey(setting.value) ? texts::Message() : Problem(setting, texts::kSettingWrong);
     }
     return {};
 }
 
-std::vector<std::string> CheckSettings(const std::vector<FoundSetting>& settings)
+std::vector<texts::Message> CheckSettings(const std::vector<FoundSetting>& settings)
 {
-    std::vector<std::string> problems;
+    std::vector<texts::Message> problems;
     for (const FoundSetting& setting : settings) {
-        std::string problem = CheckSetting(setting);
+        texts::Message problem = CheckSetting(setting);
         if (!problem.empty()) problems.push_back(std::move(problem));
     }
     return problems;
 }
 
-std::string UnreadableSettingsFileText(std::string_view path, std::string_view reason)
+texts::Message UnreadableSettingsFileText(std::string_view path, std::string_view reason)
 {
-    return texts::Fill(texts::kSettingsFileUnreadable, {path, reason});
+    return texts::Message(texts::kSettingsFileUnreadable, {path, reason});
 }

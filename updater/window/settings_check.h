@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/message.h"
+
 // What one setting must hold.
 enum class SettingKind {
     UpdateServer,  // host[:port], optionally after http:// or https://, optionally with one "/"
@@ -27,10 +29,10 @@ struct FoundSetting {
 
 // The text that tells the user what is wrong with the setting (its name, its value and
 // what is expected); empty when it can be used.
-std::string CheckSetting(const FoundSetting& setting);
+texts::Message CheckSetting(const FoundSetting& setting);
 
 // Every problem among `settings`, in their order.
-std::vector<std::string> CheckSettings(const std::vector<FoundSetting>& settings);
+std::vector<texts::Message> CheckSettings(const std::vector<FoundSetting>& settings);
 
 // A settings file that exists but cannot be read: the text names it and says why.
-std::string UnreadableSettingsFileText(std::string_view path, std::string_view reason);
+texts::Message UnreadableSettingsFileText(std::string_view path, std::string_view reason);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "core/message.h"
 #include <utility>
 
 #include "window/dialog_controls.h"
@@ -10,13 +10,13 @@
 // for a Quarn that cannot be opened.
 class SettingsProblemServices : public UpdaterServices {
 public:
-    explicit SettingsProblemServices(std::string problem) : m_problem(std::move(problem)) {}
+    explicit SettingsProblemServices(texts::Message problem) : m_problem(std::move(problem)) {}
 
     bool isDevicePresent() override { return false; }
-    std::string deviceAccessProblem() override { return m_problem; }
+    texts::Message deviceAccessProblem() override { return m_problem; }
     bool startDownloadWorker() override { return false; }
     bool startUpdateWorker() override { return false; }
 
 private:
-    std::string m_problem;
+    texts::Message m_problem;
 };

@@ -9,9 +9,9 @@ bool UiChannel::send(Notification notification, std::uint32_t value)
     return call([this, notification, value] { m_handler(notification, value); });
 }
 
-void UiChannel::showMessage(std::string_view text)
+void UiChannel::showMessage(const texts::Message& text)
 {
-    call([this, text] { m_messageBox(text); });
+    call([this, &text] { m_messageBox(text); });
 }
 
 bool UiChannel::call(std::function<void()> run)

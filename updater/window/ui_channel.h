@@ -17,7 +17,7 @@
 class UiChannel : public Notifier {
 public:
     using Handler = std::function<void(Notification, std::uint32_t)>;
-    using MessageBox = std::function<void(std::string_view)>;
+    using MessageBox = std::function<void(const texts::Message&)>;
     // Called on a worker thread: must make the user-interface thread call runPending().
     using Wake = std::function<void()>;
 
@@ -28,7 +28,7 @@ public:
     void setMessageBox(MessageBox messageBox) { m_messageBox = std::move(messageBox); }
 
     bool send(Notification notification, std::uint32_t value) override;
-    void showMessage(std::string_view text) override;
+    void showMessage(const texts::Message& text) override;
 
     // User-interface thread: runs the queued calls.
     void runPending();

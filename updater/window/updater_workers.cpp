@@ -24,7 +24,7 @@ bool UpdaterWorkers::isDevicePresent()
     return IsDevicePresent(m_bus);
 }
 
-std::string UpdaterWorkers::deviceAccessProblem()
+texts::Message UpdaterWorkers::deviceAccessProblem()
 {
     return m_bus.accessProblem();
 }
@@ -45,7 +45,7 @@ public:
         }
         return m_window.send(notification, value);
     }
-    void showMessage(std::string_view text) override { m_window.showMessage(text); }
+    void showMessage(const texts::Message& text) override { m_window.showMessage(text); }
 
 private:
     Notifier& m_window;

@@ -10,10 +10,10 @@
 #include "device/device_bus.h"
 #include "download/http_layer.h"
 #include "download/sha256.h"
+#include "download/sha512.h"
 #include "download/signature_check.h"
 #include "download/update_signature.h"
 #include "window/device_write.h"
-#include "download/sha512.h"
 #include "window/dialog_controls.h"
 #include "window/sleep_inhibitor.h"
 #include "window/termination_deferral.h"
@@ -32,7 +32,7 @@ public:
     ~UpdaterWorkers() override;
 
     bool isDevicePresent() override;
-    std::string deviceAccessProblem() override;
+    texts::Message deviceAccessProblem() override;
     bool startDownloadWorker() override;
     bool startUpdateWorker() override;
 

@@ -153,7 +153,7 @@ TEST_F(UsbBusTest, FindsTheQuarnByItsIdentifiersAtItsPortPathAndLeavesNothingOpe
 
     EXPECT_TRUE(IsDevicePresent(bus));
     EXPECT_STREQ(DevicePath, "usb:1-1.4");
-    EXPECT_EQ(bus.accessProblem(), "");
+    EXPECT_TRUE(bus.accessProblem().empty());
     // A presence check claims nothing: the claim is the pipe's, and another program's
     // pipe open must never be refused because of it.
     EXPECT_TRUE(quarn.claims().empty());
@@ -193,7 +193,7 @@ TEST_F(UsbBusTest, ADeviceOfAnotherIdentifierIsNeverListedOpenedOrWritten)
     EXPECT_EQ(bus.open("usb:1-1.3\\PIPE00"), kInvalidHandle);
     EXPECT_EQ(other.opens(), 0u);
     EXPECT_TRUE(other.transfers().empty());
-    EXPECT_EQ(bus.accessProblem(), "") << "an absent Quarn is not an access problem";
+    EXPECT_TRUE(bus.accessProblem().empty()) << "an absent Quarn is not an access problem";
 }
 
 TEST_F(UsbBusTest, TheUsbIdsSettingDecidesWhatIsAQuarn)
@@ -209,7 +209,7 @@ TEST_F(UsbBusTest, TheUsbIdsSettingDecidesWhatIsAQuarn)
           Case{"1209:0003", nullptr}, Case{"12O9:0001", nullptr}, Case{"*", nullptr}, Case{"1209:0001,", nullptr}}) {
         SCOPED_TRACE(c.setting);
         const UsbIdTable table = ParseUsbIds(c.setting);
-        const std::string tableError = table.error;
+        const texts::Message tableError = table.error;
         UsbDeviceBus bus(table);
         std::memset(DevicePath, 0, sizeof DevicePath);
         EXPECT_EQ(IsDevicePresent(bus), c.found != nullptr);
@@ -384,7 +384,7 @@ TEST_F(UsbBusTest, AQuarnThisUserMayNotOpenIsReportedAsSuchNotAsAbsent)
     {
         const WithoutFilePermissionOverride asAnOrdinaryUser;
         EXPECT_FALSE(IsDevicePresent(bus));
-        const std::string problem = bus.accessProblem();
+        const std::string problem = bus.accessProblem().english();
         EXPECT_NE(problem.find("70-quarn.rules"), std::string::npos) << problem;
         EXPECT_NE(problem.find("/etc/udev/rules.d"), std::string::npos) << problem;
 
@@ -399,7 +399,7 @@ TEST_F(UsbBusTest, AQuarnThisUserMayNotOpenIsReportedAsSuchNotAsAbsent)
     {
         const WithoutFilePermissionOverride asAnOrdinaryUser;
         EXPECT_TRUE(IsDevicePresent(bus));
-        EXPECT_EQ(bus.accessProblem(), "");
+        EXPECT_TRUE(bus.accessProblem().empty());
     }
 }
 

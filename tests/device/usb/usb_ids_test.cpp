@@ -24,11 +24,11 @@ TEST_P(UsbIdsTest, ReadsPairsOrRefusesTheWholeSetting)
     EXPECT_EQ(table.ids, c.ids);
     if (c.ids.empty()) {
         // A refused setting says so, names the setting and what it holds, and finds nothing.
-        EXPECT_NE(table.error.find("UsbIds"), std::string::npos) << table.error;
-        EXPECT_NE(table.error.find(c.setting), std::string::npos) << table.error;
+        EXPECT_NE(table.error.english().find("UsbIds"), std::string::npos) << table.error.english();
+        EXPECT_NE(table.error.english().find(c.setting), std::string::npos) << table.error.english();
         EXPECT_FALSE(table.contains(UsbId{0x1209, 0x0001}));
     } else {
-        EXPECT_EQ(table.error, "");
+        EXPECT_TRUE(table.error.empty());
     }
 }
 
@@ -54,7 +54,7 @@ TEST(UsbIdsTable, RefusalPointsAtTheBadPair)
 {
     const UsbIdTable table = ParseUsbIds("1209:0001,12O9:0002");
     EXPECT_TRUE(table.ids.empty());
-    EXPECT_NE(table.error.find("\"12O9:0002\""), std::string::npos) << table.error;
+    EXPECT_NE(table.error.english().find("\"12O9:0002\""), std::string::npos) << table.error.english();
 }
 
 }  // namespace

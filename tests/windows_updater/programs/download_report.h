@@ -25,9 +25,9 @@ public:
         }
         return true;
     }
-    void showMessage(std::string_view text) override
+    void showMessage(const texts::Message& text) override
     {
-        std::printf("{\"event\": \"message\", \"text\": %s}\n", JsonString(text).c_str());
+        std::printf("{\"event\": \"message\", \"text\": %s}\n", JsonString(text.english()).c_str());
     }
 };
 
