@@ -18,6 +18,7 @@
 #include "download/redirect_rule.h"
 #include "download/server_setting.h"
 #include "download/socket_arrivals_linux.h"
+#include "download/stall_rule.h"
 
 namespace {
 
@@ -59,22 +60,9 @@ unsigned StatusOfLine(std::string_view line)
     return code;
 }
 
-std::string RedirectUnreadableText(std::string_view location)
-{
-    constexpr std::size_t kShown = 200;
-    return texts::Fill(texts::kRedirectUnreadable,
-                       {std::string(location.substr(0, kShown)) + (location.size() > kShown ? "..." : "")});
-}
-
 std::string HeadTooLargeText()
 {
     return texts::Fill(texts::kHeadTooLarge, {std::to_string(kMaxHeadBytes)});
-}
-
-std::string StalledText(std::chrono::seconds stallTime)
-{
-    const auto seconds = stallTime.count();
-    return texts::Fill(seconds == 1 ? texts::kStalledOneSecond : texts::kStalledSeconds, {std::to_string(seconds)});
 }
 
 // A request target that cannot be misread on the request line: an absolute path with

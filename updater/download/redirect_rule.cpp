@@ -66,3 +66,8 @@ std::string RedirectNotHttpText(std::string_view location)
 {
     return texts::Fill(texts::kRedirectNotHttp, {Shown(location)});
 }
+
+std::string RedirectUnreadableText(std::string_view location)
+{
+    return texts::Fill(texts::kRedirectUnreadable, {Shown(location)});
+}

@@ -25,3 +25,5 @@ RedirectStep ClassifyResponse(unsigned status, std::string_view location, bool o
 std::string TooManyRedirectsText();
 std::string RedirectToPlainHttpText(std::string_view location);
 std::string RedirectNotHttpText(std::string_view location);
+// A Location that cannot be read as an address against the one asked.
+std::string RedirectUnreadableText(std::string_view location);
