@@ -35,6 +35,7 @@ import proxy_peer  # noqa: E402  (squid, started on a loopback port with a confi
 import redirect_cases  # noqa: E402  (the redirect table the Linux build runs too)
 import signature_cases  # noqa: E402  (the signature table the Linux build runs too)
 import quarn_test_support  # noqa: E402
+from raw_http_server import RawServer, answer  # noqa: E402
 
 UPDATER = PROGRAMS = WINE64 = WINESERVER = SERVER_SCRIPT = ARTIFACTS = DEVICE_PICTURE = None
 
@@ -1071,6 +1072,60 @@ class AdaptersUnderWine(WineAndServer):
                 expected256, expected512 = hashlib.sha256(data).hexdigest(), hashlib.sha512(data).hexdigest()
                 self.assertEqual(digests, {"sha256": expected256, "sha512": expected512,
                                            "cryptoapi_sha256": expected256, "cryptoapi_sha512": expected512})
+
+    def test_raw_answers_that_are_not_an_update(self):
+        """Answers sent byte for byte by a raw-socket server, as the Linux end-to-end tests
+        send them: a portal's page (also behind a relative redirect), a text page, JSON and
+        half of a file are refused on their heads; the update with any other type, or a
+        Content-Range of the whole, is taken whole."""
+        import hashlib
+        update = payload()
+        target = "/device/update?version=2.0"
+        length = f"Content-Length: {len(update)}"
+        page = b"<html><body>Hotel Wi-Fi: enter your room number.</body></html>\n" * 60
+        half = update[:UPDATE_SIZE // 2]
+        whole = [{"event": "begin"}, {"event": "complete", "value": 1}]
+
+        def text_page(kind):
+            return failed(TEXT_PAGE.replace("(text/html)", f"({kind})"))
+
+        cases = [
+            # name, answers by target, what the window is told (progress aside)
+            ("a portal's page", {target: answer(200, ["Content-Type: text/html; charset=utf-8",
+                                                      f"Content-Length: {len(page)}"], page)}, text_page("text/html")),
+            ("the page behind a relative redirect",
+             {target: answer(302, ["Location: /portal/login?from=update", "Content-Length: 0"]),
+              "/portal/login?from=update": answer(200, ["Content-Type: text/html", f"Content-Length: {len(page)}"],
+                                                  page)}, text_page("text/html")),
+            ("a text page", {target: answer(200, ["Content-Type: TEXT/plain ; charset=us-ascii", "Content-Length: 12"],
+                                            b"Maintenance\n")}, text_page("text/plain")),
+            ("JSON", {target: answer(200, ["Content-Type: application/json", "Content-Length: 17"],
+                                     b'{"update": null}\n')}, text_page("application/json")),
+            ("half of the file", {target: answer(200, [f"Content-Range: bytes 0-{len(half) - 1}/{UPDATE_SIZE}",
+                                                       f"Content-Length: {len(half)}"], half)},
+             failed(f"The update server sent only part of a file (Content-Range: bytes 0-{len(half) - 1}/"
+                    f"{UPDATE_SIZE}) instead of the whole update, so the download was stopped and nothing was "
+                    "written.")),
+            ("the update as application/octet-stream",
+             {target: answer(200, ["Content-Type: application/octet-stream", length], update)}, whole),
+            ("the update behind a relative redirect",
+             {target: answer(302, ["Location: mirror/update?version=2.0", "Content-Length: 0"]),
+              "/device/mirror/update?version=2.0": answer(200, [length], update)}, whole),
+            ("the update with a Content-Range of the whole",
+             {target: answer(200, [f"Content-Range: bytes 0-{UPDATE_SIZE - 1}/{UPDATE_SIZE}", length], update)},
+             whole),
+        ]
+        for name, answers, expected in cases:
+            with self.subTest(name):
+                server = RawServer(answers)
+                try:
+                    events, end = self.download(server.address)
+                finally:
+                    server.close()
+                self.assertEqual([e for e in events if e["event"] != "progress"], expected)
+                held = (UPDATE_SIZE, hashlib.sha256(update).hexdigest()) if expected == whole else (0, "")
+                self.assertEqual((end["buffer_size"], end["buffer_sha256"]), held)
+                self.assertEqual(server.requests, list(answers), "the requests the server saw")
 
     @unittest.skipUnless(proxy_peer.Proxy.installed("squid"), "squid is not installed")
     def test_through_squid_as_the_systems_proxy(self):
