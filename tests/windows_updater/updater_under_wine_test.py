@@ -466,8 +466,9 @@ class UpdaterUnderWine(WindowUnderWine):
                                 place)
                 if text is long_text:
                     updater.screenshot("long-message")
-                # The box is modal over the window: the window waits in Downloading.
-                state = updater.state()
+                # The box is modal over the window: the window waits in Downloading. Read as
+                # every state here is read, until the probe has an answer.
+                state = updater.wait_for(lambda s: s["boxes"], "the window under the box")
                 self.assertFalse(state["enabled"])
                 self.assertTrue(state["controls"][DOWNLOAD_BAR]["visible"])
                 if scenario == "error" and server_text is None:
