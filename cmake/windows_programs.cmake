@@ -72,6 +72,7 @@ foreach(arch i686 x86_64)
       ${QUARN_WINDOWS_${ARCH}_DIR}/test-programs/window_probe.exe
       ${QUARN_WINDOWS_${ARCH}_DIR}/test-programs/quarn_stand_in.exe
       ${QUARN_WINDOWS_${ARCH}_DIR}/test-programs/download_check.exe
+      ${QUARN_WINDOWS_${ARCH}_DIR}/test-programs/digest_check.exe
       ${QUARN_WINDOWS_${ARCH}_DIR}/test-programs/picture_paint_check.exe)
 endforeach()
 set(QUARN_WINDOWS_PROGRAMS ON)

@@ -7,6 +7,9 @@
 
 #include <shellapi.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr UINT_PTR kDecisionTimer = 1;
@@ -15,6 +18,39 @@ HINSTANCE ProgramInstance()
 {
     const Win32Application* app = Win32Application::Instance();
     return app != nullptr ? app->instanceHandle() : GetModuleHandleA(nullptr);
+}
+
+// The folder this program was started from, with its final backslash; empty when unknown.
+std::wstring ProgramFolder()
+{
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);  // cut short: asked again with more room
+    }
+    std::wstring folder(path.begin(), path.end());
+    const auto slash = folder.find_last_of(L'\\');
+    if (slash == std::wstring::npos) return {};
+    folder.erase(slash + 1);
+    return folder;
+}
+
+// Starts the driver setup program at `relative` (ASCII) in the folder beside this program,
+// by its full path, with that folder as its working directory, whatever folder this
+// program was started in: a program of the same name in the current folder (a downloads
+// folder, say) is never started. Not waited for.
+void StartBesideThisProgram(const char* relative)
+{
+    const std::wstring folder = ProgramFolder();
+    if (folder.empty()) return;
+    std::wstring program = folder;
+    for (const char* c = relative; *c != '\0'; ++c) program += static_cast<wchar_t>(static_cast<unsigned char>(*c));
+    ShellExecuteW(nullptr, L"open", program.c_str(), nullptr, folder.c_str(), SW_HIDE);
 }
 
 }  // namespace
@@ -72,11 +108,7 @@ INT_PTR CInstallerDlg::OnTimer(WPARAM, LPARAM)
     // Killed first so that a tick queued meanwhile cannot start a second program.
     KillTimer(m_hWnd, kDecisionTimer);
 
-    if (const char* program = DriverSetupProgram(GetWindowsRelease(m_versions))) {
-        // Relative on purpose: the driver folders are looked for in the working
-        // directory, which the started program inherits. Not waited for.
-        ShellExecuteA(nullptr, "open", program, nullptr, nullptr, SW_HIDE);
-    }
+    if (const char* program = DriverSetupProgram(GetWindowsRelease(m_versions))) StartBesideThisProgram(program);
     OnOK();
     return FALSE;
 }

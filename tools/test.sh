@@ -15,9 +15,7 @@ echo "== normal build"
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs"
 ctest --preset default --label-exclude wine
-# The Windows programs under Wine, where a test that fails is run once more: Wine now and
-# then ends a program of the prefix on its own (README, "The Windows programs"). A fault
-# of the programs fails both runs.
+# The Windows programs under Wine, each test once (README, "Running the Wine tests").
 ctest --preset wine
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"

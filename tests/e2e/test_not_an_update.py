@@ -8,15 +8,14 @@ whole. The same holds for --sha256 on a plain download, and for the server's wor
 import base64
 import hashlib
 import os
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from quarn_test_support import expected_record as protocol, read_record  # noqa: E402
+from raw_http_server import RawServer, answer  # noqa: E402
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
@@ -49,60 +48,6 @@ def portal_page():
     page += "<!-- padding -->\n" * ((4096 - len(page) - 15) // 17)
     page += "</body></html>\n"
     return (page + " " * (4096 - len(page))).encode("ascii")
-
-
-def answer(status, lines, body=b""):
-    reasons = {200: "OK", 302: "Found", 500: "Internal Server Error"}
-    head = f"HTTP/1.1 {status} {reasons[status]}\r\n" + "".join(line + "\r\n" for line in lines) + "\r\n"
-    return head.encode("latin-1") + body
-
-
-class RawServer:
-    """Answers each request on 127.0.0.1 with the bytes given for its target, as they
-    are, then closes the connection."""
-
-    def __init__(self, answers):
-        self.answers = answers
-        self.requests = []
-        self.socket = socket.create_server(("127.0.0.1", 0))
-        # Closing a socket does not end an accept() under way: the loop looks for the end.
-        self.socket.settimeout(0.2)
-        self.stopping = threading.Event()
-        self.address = f"127.0.0.1:{self.socket.getsockname()[1]}"
-        self.thread = threading.Thread(target=self.serve, daemon=True)
-        self.thread.start()
-
-    def serve(self):
-        while not self.stopping.is_set():
-            try:
-                connection, _ = self.socket.accept()
-            except socket.timeout:
-                continue
-            except OSError:
-                return
-            with connection:
-                connection.settimeout(10)
-                received = b""
-                try:
-                    while b"\r\n\r\n" not in received:
-                        data = connection.recv(4096)
-                        if not data:
-                            break
-                        received += data
-                    target = received.split(b" ", 2)[1].decode("latin-1") if received.count(b" ") >= 2 else ""
-                    self.requests.append(target)
-                    connection.sendall(self.answers.get(target, answer(500, ["Content-Length: 0"])))
-                    # Our side ends first, so that no reset overtakes the last bytes.
-                    connection.shutdown(socket.SHUT_WR)
-                    while connection.recv(4096):
-                        pass
-                except OSError:
-                    pass
-
-    def close(self):
-        self.stopping.set()
-        self.thread.join(timeout=10)
-        self.socket.close()
 
 
 class Sim:

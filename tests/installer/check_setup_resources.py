@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Reads the resources out of built setup.exe files and checks them against what the
 installer's window and file properties must be: dialog template 102, icon 128, the
-version resource and the empty manifest; and what it imports. Usage: check_setup_resources.py setup.exe...
+version resource and the manifest (the execution level it runs at, and nothing else); and
+what it imports. Usage: check_setup_resources.py setup.exe...
 """
 
 import struct
@@ -223,30 +224,40 @@ class SetupResources(unittest.TestCase):
             self.assertEqual(strings.get("FileVersion"), "1.0.0.2")
             self.assertEqual(strings.get("ProductVersion"), "1.0.0.2")
 
-    def test_only_the_ansi_calls_of_the_oldest_releases_it_serves(self):
-        # setup decides for Windows 98 to 7 and speaks to the shell and the window manager
-        # in their ANSI forms only; its Unicode-free framework build, the absence of any
-        # registry use and the win32-thread runtime are what keep it so.
+    def test_only_the_ansi_window_calls_of_the_oldest_releases_it_serves(self):
+        # setup decides for Windows 98 to 7 and speaks to the window manager in its ANSI
+        # forms only; its Unicode-free framework build, the absence of any registry use
+        # and the win32-thread runtime are what keep it so. The driver setup program is
+        # started by its full path, which may hold any character: ShellExecuteW.
         for path in PROGRAMS:
             with self.subTest(program=path), open(path, "rb") as file:
                 found = imports(file.read())
                 self.assertLessEqual(set(found), {"KERNEL32.DLL", "USER32.DLL", "SHELL32.DLL", "MSVCRT.DLL"})
                 self.assertLessEqual({"GetVersion", "GetVersionExA"}, found["KERNEL32.DLL"])
-                self.assertEqual(found["SHELL32.DLL"], {"ShellExecuteA"})
+                self.assertEqual(found["SHELL32.DLL"], {"ShellExecuteW"})
+                self.assertIn("GetModuleFileNameW", found["KERNEL32.DLL"])
+                # Looked up at run time, so that it starts where they are missing.
+                self.assertEqual({"SetDefaultDllDirectories", "SetDllDirectoryW"} & found["KERNEL32.DLL"], set())
                 self.assertIn("DialogBoxParamA", found["USER32.DLL"])
                 self.assertEqual({f for f in found["USER32.DLL"] if f.endswith("W")}, set())
                 # The posix-thread runtime asks for it, and the loader of Windows XP and
                 # older refuses a program that imports a function their KERNEL32 lacks.
                 self.assertNotIn("GetTickCount64", found["KERNEL32.DLL"])
 
-    def test_manifest_is_an_empty_assembly(self):
+    def test_manifest_states_the_execution_level_and_nothing_else(self):
+        # asInvoker: setup itself changes nothing on the system; the driver setup program
+        # it starts asks for what it needs. Stated, it also keeps Windows from guessing
+        # from the name "setup" that the whole program must run as administrator.
+        v1, v3 = "{urn:schemas-microsoft-com:asm.v1}", "{urn:schemas-microsoft-com:asm.v3}"
         for found in self.for_each_program():
             manifests = [key for key in found if key[0] == RT_MANIFEST]
             self.assertEqual(manifests, [(RT_MANIFEST, 1)])
             root = ElementTree.fromstring(found[(RT_MANIFEST, 1)])
-            self.assertEqual(root.tag, "{urn:schemas-microsoft-com:asm.v1}assembly")
-            self.assertEqual(list(root), [], "the manifest must request nothing")
-
+            self.assertEqual(root.tag, f"{v1}assembly")
+            self.assertEqual([child.tag for child in root], [f"{v3}trustInfo"], "the manifest must request nothing else")
+            levels = root.findall(f"{v3}trustInfo/{v3}security/{v3}requestedPrivileges/{v3}requestedExecutionLevel")
+            self.assertEqual([(level.get("level"), level.get("uiAccess")) for level in levels],
+                             [("asInvoker", "false")])
 
 def main():
     PROGRAMS.extend(arg for arg in sys.argv[1:] if not arg.startswith("-"))

@@ -65,8 +65,9 @@ def records(folder):
 
 
 class SetupUnderWine(quarn_test_support.WinePrefixTestCase):
-    """setup.exe sits in a folder of its own, apart from the driver folders, so a program
-    can start only through the working directory, as the installer intends."""
+    """setup.exe starts the driver setup program in the folders beside itself, by its full
+    path, whatever the current folder holds: each run starts it from another folder that
+    has driver folders (with the same programs) of its own."""
 
     root_prefix = "quarn-setup-wine-"
 
@@ -74,22 +75,17 @@ class SetupUnderWine(quarn_test_support.WinePrefixTestCase):
     def make_wine(cls, root):
         return Wine(root)
 
-    @classmethod
-    def set_up_peers(cls):
-        (cls.root / "bin").mkdir()
-        cls.setup = pathlib.Path(shutil.copy(SETUP, cls.root / "bin" / "setup.exe"))
-
-    def run_setup(self, cwd):
+    def run_setup(self, setup, cwd):
         """Runs setup.exe and waits until whatever it started has ended; returns how long
         setup.exe itself took."""
         started = time.monotonic()
-        status, output = self.wine.run([str(self.setup)], cwd=cwd)
+        status, output = self.wine.run([str(setup)], cwd=cwd)
         elapsed = time.monotonic() - started
         self.assertEqual(status, 0, f"setup.exe did not end normally:\n{output}")
         self.wine.wait_until_idle()
         return elapsed
 
-    def test_starts_the_matching_driver_setup_program(self):
+    def test_starts_the_matching_driver_setup_program_beside_itself(self):
         cases = [
             # Wine version, folder of the program that must start (None: no program)
             ("win7", "win7_x64"),
@@ -100,22 +96,29 @@ class SetupUnderWine(quarn_test_support.WinePrefixTestCase):
         for version, folder in cases:
             with self.subTest(windows=version):
                 self.wine.report_windows(version)
-                working = make_driver_folders(self.root / f"run-{version}")
+                beside = make_driver_folders(self.root / f"run-{version}")
+                setup = shutil.copy(SETUP, beside / "setup.exe")
+                elsewhere = make_driver_folders(self.root / f"elsewhere-{version}")
 
-                self.run_setup(cwd=working)
+                self.run_setup(setup, cwd=elsewhere)
 
+                # Its working directory is setup.exe's folder, where the stand-in records.
                 expected = {program_name(folder): f"show={SW_HIDE}\n"} if folder else {}
-                self.assertEqual(records(working), expected)
+                self.assertEqual(records(beside), expected)
+                self.assertEqual(records(elsewhere), {}, "a program of the current folder was started")
 
-    def test_without_driver_folders_ends_quickly(self):
+    def test_without_driver_folders_beside_it_ends_quickly(self):
         self.wine.report_windows("win7")
-        working = self.root / "empty"
-        working.mkdir()
+        alone = self.root / "alone"
+        alone.mkdir()
+        setup = shutil.copy(SETUP, alone / "setup.exe")
+        elsewhere = make_driver_folders(self.root / "elsewhere-alone")
 
-        elapsed = self.run_setup(cwd=working)
+        elapsed = self.run_setup(setup, cwd=elsewhere)
 
         self.assertLess(elapsed, 10.0, "setup.exe took too long to give up")
-        self.assertEqual(records(working), {})
+        self.assertEqual(records(alone), {})
+        self.assertEqual(records(elsewhere), {}, "a program of the current folder was started")
 
 
 def main():

@@ -17,6 +17,9 @@ OK = "ok"
 TOO_MANY = ("The update server redirected the download more than 10 times in a row, so it was stopped "
             "(a redirect loop).")
 ERROR_TEXT = "The final answer's text, not the redirect's."
+TEXT_PAGE = ("The update server sent a text page (text/html) instead of the update, so the download was stopped and "
+             "nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: "
+             "sign in with a web browser, then try again.")
 
 
 def to_plain_http(location):
@@ -39,8 +42,6 @@ class Outcome:
 
 
 WHOLE = Outcome(began=True, held=UPDATE_SIZE)
-# The download never ends: the client follows the redirects for as long as they come.
-ENDLESS = "endless"
 
 
 def failure(text, began=False, held=0):
@@ -51,7 +52,7 @@ def failure(text, began=False, held=0):
 class Case:
     name: str
     scenario: str
-    outcome: object                  # an Outcome (or ENDLESS), or {build: ...} where the builds differ
+    outcome: object                  # an Outcome, or {build: Outcome} where the builds differ
     location: str = None             # where redirect-NNN points
     hops: int = None                 # the length of redirect-chain
     final: str = None                # what the redirect's target answers
@@ -76,32 +77,28 @@ class Case:
 CASES = [
     # Each status that is followed, to another path of the same server.
     *[Case(f"{code} to another path", f"redirect-{code}", WHOLE) for code in (301, 302, 303, 307)],
-    # Wine's WinINet (8.0) does not know 308.
-    Case("308 to another path", "redirect-308", {LINUX: WHOLE, WINDOWS: failure("HTTP Status Code 308")}),
+    Case("308 to another path", "redirect-308", WHOLE),
     # The final answer is what the download's rules read: its status, its X-Quarn-Error,
     # its Content-Length; the redirect carries a length, a body and an error text of its own.
     Case("302 to a 500 with X-Quarn-Error", "redirect-302", failure(ERROR_TEXT), final="error"),
     Case("302 to a 404", "redirect-302", failure("HTTP Status Code 404"), final="status-404"),
+    # A captive portal's login page behind a redirect is refused as it is without one.
+    Case("302 to a portal's page", "redirect-302", failure(TEXT_PAGE), final="portal"),
     Case("302 to a body shorter than its length", "redirect-302",
          failure(f"The download ended early: {UPDATE_SIZE // 2} of {UPDATE_SIZE} bytes arrived.",
                  began=True, held=UPDATE_SIZE), final="short-body"),
     # A 3xx that is not a redirect of the list is the answer as it stands.
     Case("300 with a Location", "redirect-300", failure("HTTP Status Code 300")),
     Case("10 redirects in a row", "redirect-chain", WHOLE, hops=10),
-    # Wine's WinINet has no limit of its own.
-    Case("11 redirects in a row", "redirect-chain", {LINUX: failure(TOO_MANY), WINDOWS: WHOLE}, hops=11),
-    Case("a loop", "redirect-loop", {LINUX: failure(TOO_MANY), WINDOWS: ENDLESS}),
+    Case("11 redirects in a row", "redirect-chain", failure(TOO_MANY), hops=11),
+    Case("a loop", "redirect-loop", failure(TOO_MANY)),
     Case("to another server", "redirect-302", WHOLE, location="{other}/device/update?version=2.0"),
     Case("from http to https", "redirect-302", WHOLE, location="{tls}/mirror/update?version=2.0",
          needs_trust=True),
     Case("from https to https", "redirect-307", WHOLE, tls=True, needs_trust=True),
-    Case("from https to http", "redirect-302",
-         # Wine's WinINet follows it.
-         {LINUX: failure(to_plain_http("{plain}/mirror/update?version=2.0")), WINDOWS: WHOLE},
+    Case("from https to http", "redirect-302", failure(to_plain_http("{plain}/mirror/update?version=2.0")),
          location="{plain}/mirror/update?version=2.0", tls=True, needs_trust=True),
-    Case("to an address that is not http", "redirect-302",
-         # WinINet does not follow it: the redirect is the answer.
-         {LINUX: failure(not_http("ftp://127.0.0.1/update")), WINDOWS: failure("HTTP Status Code 302")},
+    Case("to an address that is not http", "redirect-302", failure(not_http("ftp://127.0.0.1/update")),
          location="ftp://127.0.0.1/update"),
 ]
 

@@ -31,9 +31,11 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tools" / "
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "network"))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import quarn_update_server  # noqa: E402  (the payload the server sends, to compare with)
+import proxy_peer  # noqa: E402  (squid, started on a loopback port with a configuration of its own)
 import redirect_cases  # noqa: E402  (the redirect table the Linux build runs too)
 import signature_cases  # noqa: E402  (the signature table the Linux build runs too)
 import quarn_test_support  # noqa: E402
+from raw_http_server import RawServer, answer  # noqa: E402
 
 UPDATER = PROGRAMS = WINE64 = WINESERVER = SERVER_SCRIPT = ARTIFACTS = DEVICE_PICTURE = None
 
@@ -164,6 +166,11 @@ class QuarnStandIn:
             time.sleep(0.1)
 
 
+# What QuarnUpdater.exe says on standard error when Windows (here Wine) could not make its
+# window, and ends with status 1.
+WINDOW_NOT_MADE = "QuarnUpdater: the window could not be created"
+
+
 class Updater:
     """One run of QuarnUpdater.exe, watched through window_probe.exe."""
 
@@ -176,9 +183,25 @@ class Updater:
         # Wine's own errors go to the log, which a failure shows if the program ends early.
         env["WINEDEBUG"] = "fixme-all"
         env.update(environment or {})
+        self.env = env
         self.log = log
         self.output = open(log, "w")
+        self.restarted = False
         self.process = wine.start([str(UPDATER)], self.output, env=env)
+
+    def restart_if_wine_made_no_window(self):
+        """The one cause for which a run is started again, once: the program ended at once
+        because Wine could not make its window (its log says so, beside Wine's reason). Any
+        other early end is the program's, and fails the test."""
+        self.output.flush()
+        if self.restarted or self.process.returncode != 1 or WINDOW_NOT_MADE not in self.log.read_text(errors="replace"):
+            return False
+        print(f"{self.log.name}: Wine could not make the window; started once more", file=sys.stderr)
+        self.restarted = True
+        self.output.write("\n--- started once more: Wine could not make the window ---\n")
+        self.output.flush()
+        self.process = self.wine.start([str(UPDATER)], self.output, env=self.env)
+        return True
 
     def probe(self, *args):
         window = ["--window", str(self.window)] if self.window is not None else []
@@ -202,6 +225,8 @@ class Updater:
         state = None
         while time.monotonic() < deadline:
             if self.process.poll() is not None:
+                if self.restart_if_wine_made_no_window():
+                    continue
                 self.output.flush()
                 raise AssertionError(f"QuarnUpdater ended ({self.process.returncode}) while waiting for {what}; "
                                      f"its output:\n{self.log.read_text(errors='replace')[-4000:]}")
@@ -333,14 +358,15 @@ class UpdaterUnderWine(WindowUnderWine):
         self.assertEqual(state["controls"][DOWNLOAD_BAR]["position"], 100)
         updater.screenshot("updating")
 
-        # Closing while the device is written is refused, with the reason.
+        # Closing while the device is written is refused, with the reason; the notice is
+        # left up, and goes by itself once the write has ended.
         updater.close()
         notice = updater.wait_for_box()
         self.assertEqual(notice["text"], CLOSE_REFUSED)
-        self.assertEqual(updater.answer()["text"], CLOSE_REFUSED)
 
         updater.wait_for_shown({STATUS_LINE: "Quarn successfully updated!", BUTTON: "Done!"},
                                "the success text", timeout=60)
+        updater.wait_for(lambda s: not s["boxes"], "the notice taken down after the write", timeout=5)
         updater.screenshot("finished")
 
         update = payload()
@@ -415,20 +441,34 @@ class UpdaterUnderWine(WindowUnderWine):
             ("status-404", None, "HTTP Status Code 404"),
             # A captive portal's page: the check the Linux build makes is the shared one.
             ("portal", None, TEXT_PAGE),
-            # The server's words with a right-to-left override and a byte that is not UTF-8,
-            # shown escaped as quarn-update shows them; its letters as they are.
-            ("error", b"Paused \xe2\x80\xaeuntil\xe2\x80\xac 10:00, caf\xe9, \xc3\xa9t\xc3\xa9",
-             "Paused \\xe2\\x80\\xaeuntil\\xe2\\x80\\xac 10:00, caf\\xe9, \u00e9t\u00e9"),
+            # The server's words with a right-to-left override and a control, shown escaped as
+            # quarn-update shows them; its letters as they are, UTF-8 or, where the bytes are
+            # not UTF-8, in the ANSI code page (1252 here).
+            ("error", b"Paused \xe2\x80\xaeuntil\xe2\x80\xac 10:00\x07, caf\xe9, \xc3\xa9t\xc3\xa9",
+             "Paused \\xe2\\x80\\xaeuntil\\xe2\\x80\\xac 10:00\\x07, caf\u00e9, \u00e9t\u00e9"),
         ]
+        # A text far taller than the screen as a message box: shown whole, in a box that fits
+        # it. 4,000 characters: Wine's WinINet cuts a header line at 4096 bytes.
+        long_text = " ".join(f"word{n:04d}" for n in range(400))[:4000]
+        cases.append(("error", long_text.encode(), long_text))
         self.addCleanup(self.server.scenario, "ok", quarn_update_server.DEFAULT_ERROR_TEXT.encode())
         for scenario, server_text, text in cases:
-            with self.subTest(scenario=scenario, text=text):
+            with self.subTest(scenario=scenario, text=text[:80]):
                 self.server.scenario(scenario, server_text)
                 updater.click()
                 box = updater.wait_for_box()
                 self.assertEqual(box, {"caption": "QuarnUpdater", "text": text})
-                # The box is modal over the window: the window waits in Downloading.
-                state = updater.state()
+                status, output = updater.probe("boxplace")
+                self.assertEqual(status, 0)
+                place = json.loads(output)
+                (left, top, right, bottom), (work_left, work_top, work_right, work_bottom) = place["box"], place["work"]
+                self.assertTrue(work_left <= left < right <= work_right and work_top <= top < bottom <= work_bottom,
+                                place)
+                if text is long_text:
+                    updater.screenshot("long-message")
+                # The box is modal over the window: the window waits in Downloading. Read as
+                # every state here is read, until the probe has an answer.
+                state = updater.wait_for(lambda s: s["boxes"], "the window under the box")
                 self.assertFalse(state["enabled"])
                 self.assertTrue(state["controls"][DOWNLOAD_BAR]["visible"])
                 if scenario == "error" and server_text is None:
@@ -475,6 +515,79 @@ class UpdaterUnderWine(WindowUnderWine):
         updater.answer()
         updater.close()
         self.assertEqual(updater.wait_for_end(), 0)
+
+    def test_settings_that_cannot_be_used_are_named_at_start(self):
+        key = r"HKCU\Software\Quarn Technology\QuarnUpdater"
+        where = r"(in HKEY_CURRENT_USER\Software\Quarn Technology\QuarnUpdater)"
+        server_must = ("a host name with an optional port (host[:port]), which may start with http:// or https://")
+        seconds_must = "a whole number of seconds from 1 to 3599"
+
+        def wrong_type(name, kind, must):
+            return (f"The setting {name} {where} is a registry value of type {kind}, but it must be a text value "
+                    f"(REG_SZ) holding {must}.")
+
+        self.addCleanup(self.wine.run, ["reg", "delete", key, "/f"])
+        cases = [
+            # the value stored (or None), the environment, the status line
+            (["UpdateServer", "/t", "REG_DWORD", "/d", "8080"], {},
+             wrong_type("UpdateServer", "REG_DWORD", server_must)),
+            (["UpdateServer", "/t", "REG_SZ", "/d", ""], {},
+             f'The setting UpdateServer {where} is "", but it must be {server_must}.'),
+            (["UpdateServer", "/t", "REG_MULTI_SZ", "/d", "127.0.0.1\\0localhost"], {},
+             wrong_type("UpdateServer", "REG_MULTI_SZ", server_must)),
+            (["UpdateServer", "/t", "REG_BINARY", "/d", "3132372e"], {},
+             wrong_type("UpdateServer", "REG_BINARY", server_must)),
+            (["StallSeconds", "/t", "REG_SZ", "/d", "1e9"], {},
+             f'The setting StallSeconds {where} is "1e9", but it must be {seconds_must}.'),
+            (["WriteStallSeconds", "/t", "REG_DWORD", "/d", "0"], {},
+             f'The setting WriteStallSeconds {where} is "0", but it must be {seconds_must}.'),
+            (None, {"QUARN_STALL_SECONDS": "garbage"},
+             f'The setting QUARN_STALL_SECONDS is "garbage", but it must be {seconds_must}.'),
+        ]
+        for number, (value, environment, text) in enumerate(cases):
+            with self.subTest(text=text):
+                self.wine.run(["reg", "delete", key, "/f"])
+                if value is not None:
+                    status, output = self.wine.run(["reg", "add", key, "/v", *value, "/f"])
+                    self.assertEqual(status, 0, output)
+                # No QUARN_UPDATE_SERVER: the stored value is the one read.
+                updater = Updater(self.wine, self.root / f"setting-{number}.log", environment=environment)
+                self.addCleanup(updater.kill)
+                updater.wait_for_shown({STATUS_LINE: text, PICTURE: None}, "the setting named in the status line")
+                if number == 0:
+                    updater.screenshot("setting-wrong-type")
+                updater.close()
+                self.assertEqual(updater.wait_for_end(), 0)
+
+    def test_a_stalled_download_fails_after_the_stall_time(self):
+        key = r"HKCU\Software\Quarn Technology\QuarnUpdater"
+        self.addCleanup(self.wine.run, ["reg", "delete", key, "/f"])
+        self.attach_quarn("quarn-stalled-download")
+        cases = [
+            # the scenario, the stored value, the environment, the seconds the text names
+            ("stall-head", None, {"QUARN_STALL_SECONDS": "2"}, 2),
+            ("stall", ["/t", "REG_DWORD", "/d", "3"], {}, 3),
+            ("stall", ["/t", "REG_DWORD", "/d", "600"], {"QUARN_STALL_SECONDS": "2"}, 2),
+        ]
+        for number, (scenario, value, environment, seconds) in enumerate(cases):
+            with self.subTest(scenario=scenario, environment=environment):
+                self.wine.run(["reg", "delete", key, "/f"])
+                if value is not None:
+                    status, output = self.wine.run(["reg", "add", key, "/v", "StallSeconds", *value, "/f"])
+                    self.assertEqual(status, 0, output)
+                self.server.scenario(scenario)
+                updater = self.start_updater(environment=environment, name=f"stalled-download-{number}")
+                updater.wait_for_shown({STATUS_LINE: READY, BUTTON: "Update Quarn Now!"}, "the button")
+                started = time.monotonic()
+                updater.click()
+                box = updater.wait_for_box(timeout=30)
+                self.assertEqual(box["text"], f"The download was too slow: nothing arrived from the update server "
+                                              f"for {seconds} seconds.")
+                self.assertLess(time.monotonic() - started, seconds + 10)
+                updater.answer()
+                updater.wait_for_shown({STATUS_LINE: READY, BUTTON: "Update Quarn Now!"}, "the button again")
+                updater.close()
+                self.assertEqual(updater.wait_for_end(), 0)
 
     def test_the_makers_key_in_the_window(self):
         import hashlib
@@ -853,13 +966,6 @@ class AdaptersUnderWine(WineAndServer):
                 server.control(case.control(origins))
                 address = origins["tls"] if case.tls else server.address
                 outcome = case.expected(redirect_cases.WINDOWS)
-                if outcome == redirect_cases.ENDLESS:
-                    # Still following after a while, hundreds of redirects on: the run is
-                    # ended from outside, as a user would close the window.
-                    with self.assertRaises(subprocess.TimeoutExpired):
-                        self.wine.run([str(PROGRAMS / "download_check.exe"), "--server", address], timeout=20)
-                    self.assertGreater(int(server.control("/_redirect_count")), 100)
-                    continue
                 if case.needs_trust:
                     trust()
                 events, end = self.download(address)
@@ -887,6 +993,179 @@ class AdaptersUnderWine(WineAndServer):
                                               "text": case.refused.format(where=signature_cases.HEADER)},
                                              {"event": "complete", "value": 0}])
                     self.assertEqual((end["buffer_size"], end["signature"]), (0, ""))
+
+    def test_the_stall_rule_of_the_linux_build(self):
+        """Nothing arriving for the stall time fails the download with the Linux build's
+        text, whether the server never answers or stops mid-body; a trickle is no stall."""
+        trickling = UpdateServer("--trickle-seconds", "2")
+        self.addCleanup(trickling.close)
+        trickling.scenario("trickle")
+        stalled = "The download was too slow: nothing arrived from the update server for 3 seconds."
+        cases = [
+            # server, scenario, what the window is told, bytes held ("partial": the half that came)
+            (self.server, "stall-head", failed(stalled), None),
+            (self.server, "stall", [{"event": "begin"}, *failed(stalled)], "partial"),
+            (trickling, None, [{"event": "begin"}, {"event": "complete", "value": 1}], "whole"),
+        ]
+        for server, scenario, expected, held in cases:
+            with self.subTest(scenario=scenario or "trickle"):
+                if scenario is not None:
+                    server.scenario(scenario)
+                events, end = self.download(server.address, "--stall-seconds", "3")
+                self.assertEqual([e for e in events if e["event"] != "progress"], expected)
+                self.assertEqual(end["buffer_size"], 0 if held is None else UPDATE_SIZE)
+                if held == "partial":
+                    # Counted from the last byte that arrived, not from the start.
+                    self.assertGreaterEqual(end["elapsed_ms"], 3000)
+                    self.assertLess(end["elapsed_ms"], 12000)
+                elif held is None:
+                    self.assertGreaterEqual(end["elapsed_ms"], 3000)
+                    self.assertLess(end["elapsed_ms"], 12000)
+                else:
+                    # Six pauses of 2 s, each shorter than the stall time.
+                    self.assertGreater(end["elapsed_ms"], 10000)
+
+    def test_the_servers_words_and_a_refused_certificate(self):
+        """X-Quarn-Error reaches the window as the server's words: read as UTF-8, and a run
+        that is not UTF-8 in the ANSI code page (the window escapes what would not show as
+        itself); an https server whose authority is not trusted is named as the reason."""
+        cases = [
+            # the server's bytes, the text the window is given
+            ("Update l\u00e4uft".encode(), "Update l\u00e4uft"),
+            ("\u65e5\u672c\u8a9e\u306e\u8aac\u660e".encode(), "\u65e5\u672c\u8a9e\u306e\u8aac\u660e"),
+            (b"Update l\xe4uft", "Update l\u00e4uft"),  # Latin-1, as code page 1252 reads it
+            (b"bell\x07 escape\x1b[31m", "bell\x07 escape\x1b[31m"),
+            ("\u202ereversed\u202c, caf\u00e9 ".encode() + b"caf\xe9", "\u202ereversed\u202c, caf\u00e9 caf\u00e9"),
+        ]
+        self.addCleanup(self.server.scenario, "ok", quarn_update_server.DEFAULT_ERROR_TEXT.encode())
+        for sent, shown in cases:
+            with self.subTest(sent=sent):
+                self.server.scenario("error", sent)
+                events, _ = self.download(self.server.address)
+                self.assertEqual(events, failed(shown))
+
+        # An authority this prefix never trusted (the redirect table trusts another one).
+        certificates = pathlib.Path(tempfile.mkdtemp(prefix="quarn-untrusted-", dir=self.root))
+        subprocess.run([sys.executable, str(pathlib.Path(SERVER_SCRIPT).parent / "make_test_certificates.py"),
+                        str(certificates)], check=True)
+        untrusted = UpdateServer("--tls-cert", str(certificates / "server.pem"),
+                                 "--tls-key", str(certificates / "server.key"))
+        self.addCleanup(untrusted.close)
+        events, end = self.download(f"https://localhost:{untrusted.port}")
+        self.assertEqual(len(events), 2, events)
+        self.assertRegex(events[0]["text"], r"^The update server's certificate was not accepted, so nothing was "
+                                            r"downloaded: .+\.$")
+        self.assertEqual(events[1], {"event": "complete", "value": 0})
+        self.assertEqual(end["buffer_size"], 0)
+
+    def test_digests_through_cng_and_through_cryptoapi_as_on_windows_xp(self):
+        import hashlib
+        update = payload()
+        # Around the padding's edges of both (a block of 64 and of 128 bytes), and an update.
+        for size in (0, 1, 55, 56, 64, 111, 112, 128, UPDATE_SIZE):
+            with self.subTest(size=size):
+                data = update[:size]
+                path = self.root / f"digest-{size}.bin"
+                path.write_bytes(data)
+                status, output = self.wine.run([str(PROGRAMS / "digest_check.exe"), windows_path(path)])
+                self.assertEqual(status, 0, output)
+                digests = json.loads(next(line for line in output.splitlines() if line.startswith("{")))
+                expected256, expected512 = hashlib.sha256(data).hexdigest(), hashlib.sha512(data).hexdigest()
+                self.assertEqual(digests, {"sha256": expected256, "sha512": expected512,
+                                           "cryptoapi_sha256": expected256, "cryptoapi_sha512": expected512})
+
+    def test_raw_answers_that_are_not_an_update(self):
+        """Answers sent byte for byte by a raw-socket server, as the Linux end-to-end tests
+        send them: a portal's page (also behind a relative redirect), a text page, JSON and
+        half of a file are refused on their heads; the update with any other type, or a
+        Content-Range of the whole, is taken whole."""
+        import hashlib
+        update = payload()
+        target = "/device/update?version=2.0"
+        length = f"Content-Length: {len(update)}"
+        page = b"<html><body>Hotel Wi-Fi: enter your room number.</body></html>\n" * 60
+        half = update[:UPDATE_SIZE // 2]
+        whole = [{"event": "begin"}, {"event": "complete", "value": 1}]
+
+        def text_page(kind):
+            return failed(TEXT_PAGE.replace("(text/html)", f"({kind})"))
+
+        cases = [
+            # name, answers by target, what the window is told (progress aside)
+            ("a portal's page", {target: answer(200, ["Content-Type: text/html; charset=utf-8",
+                                                      f"Content-Length: {len(page)}"], page)}, text_page("text/html")),
+            ("the page behind a relative redirect",
+             {target: answer(302, ["Location: /portal/login?from=update", "Content-Length: 0"]),
+              "/portal/login?from=update": answer(200, ["Content-Type: text/html", f"Content-Length: {len(page)}"],
+                                                  page)}, text_page("text/html")),
+            ("a text page", {target: answer(200, ["Content-Type: TEXT/plain ; charset=us-ascii", "Content-Length: 12"],
+                                            b"Maintenance\n")}, text_page("text/plain")),
+            ("JSON", {target: answer(200, ["Content-Type: application/json", "Content-Length: 17"],
+                                     b'{"update": null}\n')}, text_page("application/json")),
+            ("half of the file", {target: answer(200, [f"Content-Range: bytes 0-{len(half) - 1}/{UPDATE_SIZE}",
+                                                       f"Content-Length: {len(half)}"], half)},
+             failed(f"The update server sent only part of a file (Content-Range: bytes 0-{len(half) - 1}/"
+                    f"{UPDATE_SIZE}) instead of the whole update, so the download was stopped and nothing was "
+                    "written.")),
+            ("the update as application/octet-stream",
+             {target: answer(200, ["Content-Type: application/octet-stream", length], update)}, whole),
+            ("the update behind a relative redirect",
+             {target: answer(302, ["Location: mirror/update?version=2.0", "Content-Length: 0"]),
+              "/device/mirror/update?version=2.0": answer(200, [length], update)}, whole),
+            ("the update with a Content-Range of the whole",
+             {target: answer(200, [f"Content-Range: bytes 0-{UPDATE_SIZE - 1}/{UPDATE_SIZE}", length], update)},
+             whole),
+        ]
+        for name, answers, expected in cases:
+            with self.subTest(name):
+                server = RawServer(answers)
+                try:
+                    events, end = self.download(server.address)
+                finally:
+                    server.close()
+                self.assertEqual([e for e in events if e["event"] != "progress"], expected)
+                held = (UPDATE_SIZE, hashlib.sha256(update).hexdigest()) if expected == whole else (0, "")
+                self.assertEqual((end["buffer_size"], end["buffer_sha256"]), held)
+                self.assertEqual(server.requests, list(answers), "the requests the server saw")
+
+    @unittest.skipUnless(proxy_peer.Proxy.installed("squid"), "squid is not installed")
+    def test_through_squid_as_the_systems_proxy(self):
+        """WinINet takes the proxy from the system's settings (Internet Options): through a
+        real squid the download keeps its rules, and every download asks the server again."""
+        import hashlib
+        squid = proxy_peer.Proxy("squid")
+        self.addCleanup(squid.stop)
+        settings = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Internet Settings"
+        for name, kind, value in (("ProxyEnable", "REG_DWORD", "1"), ("ProxyServer", "REG_SZ", f"127.0.0.1:{squid.port}"),
+                                  ("ProxyOverride", "REG_SZ", "")):
+            status, output = self.wine.run(["reg", "add", settings, "/v", name, "/t", kind, "/d", value, "/f"])
+            self.assertEqual(status, 0, output)
+        self.addCleanup(self.wine.run, ["reg", "add", settings, "/v", "ProxyEnable", "/t", "REG_DWORD", "/d", "0",
+                                        "/f"])
+        self.addCleanup(self.server.scenario, "ok")
+        digest = hashlib.sha256(payload()).hexdigest()
+        whole = [{"event": "begin"}, {"event": "complete", "value": 1}]
+        cases = [
+            # scenario, what the window is told (progress aside), whether the update is held
+            ("ok", whole, True),
+            ("ok", whole, True),  # again: asked of the server, not taken from a cache
+            ("redirect-302", whole, True),
+            ("keep-alive", whole, True),
+            ("portal", failed(TEXT_PAGE), False),
+            ("half-range", failed(f"The update server sent only part of a file (Content-Range: bytes "
+                                  f"0-{UPDATE_SIZE // 2 - 1}/{UPDATE_SIZE}) instead of the whole update, so the "
+                                  "download was stopped and nothing was written."), False),
+        ]
+        for number, (scenario, expected, held) in enumerate(cases):
+            with self.subTest(number=number, scenario=scenario):
+                self.server.scenario(scenario)
+                before = int(self.server.control("/_request_count"))
+                events, end = self.download(self.server.address)
+                self.assertEqual([e for e in events if e["event"] != "progress"], expected)
+                self.assertEqual((end["buffer_size"], end["buffer_sha256"]),
+                                 (UPDATE_SIZE, digest) if held else (0, ""))
+                self.assertGreater(int(self.server.control("/_request_count")), before, "not asked of the server")
+        self.assertTrue(squid.saw(f"127.0.0.1:{self.server.port}/device/update"), squid.requests_seen())
 
     def test_an_unreachable_server(self):
         events, end = self.download(f"127.0.0.1:{closed_port()}")

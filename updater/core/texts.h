@@ -183,6 +183,9 @@ inline constexpr Text kSettingWrong = QUARN_TEXT("The setting %1 is \"%2\", but 
 inline constexpr Text kSettingIsList =
     QUARN_TEXT("The setting %1 is \"%2\", a list (a value with a comma must be in double quotes), "
                "but it must be %3.");
+// Windows: a value in the registry of a type that holds no text (%2: REG_DWORD, REG_BINARY...).
+inline constexpr Text kSettingWrongType =
+    QUARN_TEXT("The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3.");
 inline constexpr Text kSettingFolderMissing =
     QUARN_TEXT("The setting %1 is \"%2\", which does not exist, but it must be %3.");
 inline constexpr Text kSettingNotFolder =

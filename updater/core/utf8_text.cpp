@@ -30,3 +30,24 @@ std::size_t Utf8Sequence(std::string_view text, std::uint32_t& code)
     const bool invalid = code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff);
     return overlong || invalid ? 0 : length;
 }
+
+std::string ReadAsUtf8(std::string_view bytes, const std::function<std::string(std::string_view)>& otherwise)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t position = 0;
+    while (position < bytes.size()) {
+        std::uint32_t code = 0;
+        const std::size_t length = Utf8Sequence(bytes.substr(position), code);
+        if (length > 0) {
+            text.append(bytes.substr(position, length));
+            position += length;
+            continue;
+        }
+        std::size_t end = position + 1;
+        while (end < bytes.size() && Utf8Sequence(bytes.substr(end), code) == 0) ++end;
+        text += otherwise(bytes.substr(position, end - position));
+        position = end;
+    }
+    return text;
+}

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
 // The length of the valid UTF-8 sequence at the start of `text` (1 for an ASCII byte), with
@@ -9,3 +11,9 @@
 // continuation byte, an overlong form, a surrogate, a sequence cut short). `text` must not
 // be empty.
 std::size_t Utf8Sequence(std::string_view text, std::uint32_t& code);
+
+// `bytes` read as UTF-8 wherever they are valid UTF-8; each run of bytes that is not (the
+// longest run up to the next valid sequence) is handed to `otherwise`, whose UTF-8 text
+// takes its place. A legacy code page's reading of such a run is what a server that sends
+// no UTF-8 meant, while UTF-8 beside it stays as it was.
+std::string ReadAsUtf8(std::string_view bytes, const std::function<std::string(std::string_view)>& otherwise);

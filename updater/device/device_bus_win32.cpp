@@ -144,7 +144,7 @@ DeviceHandle SetupApiDeviceBus::open(const char* path)
     if (device) {
         lock = TakeDeviceLock(*device);
         m_heldElsewhere.store(lock.heldElsewhere);
-        if (lock.handle == nullptr) return kInvalidHandle;
+        if (lock.heldElsewhere) return kInvalidHandle;
     }
     const HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                       OPEN_EXISTING, 0, nullptr);

@@ -6,10 +6,23 @@ namespace {
 // arrives before the thread has entered its I/O finds nothing to cancel.
 constexpr std::chrono::milliseconds kCancelRepeat{100};
 
+using CancelSynchronousIoCall = BOOL(WINAPI*)(HANDLE);
+
+// CancelSynchronousIo came with Vista: looked up at run time, so that the program starts on
+// Windows XP, where a write goes unwatched (it ends when the device or its driver gives up).
+CancelSynchronousIoCall SystemCancelSynchronousIo()
+{
+    const HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+    if (kernel == nullptr) return nullptr;
+    return reinterpret_cast<CancelSynchronousIoCall>(
+        reinterpret_cast<void*>(GetProcAddress(kernel, "CancelSynchronousIo")));
+}
+
 }  // namespace
 
 WriteWatchdog::WriteWatchdog(std::chrono::milliseconds stallTime)
-    : m_stallTime(stallTime), m_watcher([this] { watch(); })
+    : m_stallTime(stallTime), m_cancel(reinterpret_cast<void*>(SystemCancelSynchronousIo())),
+      m_watcher([this] { watch(); })
 {}
 
 WriteWatchdog::~WriteWatchdog()
@@ -25,6 +38,7 @@ WriteWatchdog::~WriteWatchdog()
 
 void WriteWatchdog::arm()
 {
+    if (m_cancel == nullptr) return;  // nothing to cancel with: the write goes unwatched
     std::lock_guard lock(m_mutex);
     const DWORD id = GetCurrentThreadId();
     if (id != m_threadId || m_thread == nullptr) {
@@ -67,7 +81,7 @@ void WriteWatchdog::watch()
             continue;
         }
         m_fired = true;
-        CancelSynchronousIo(m_thread);
+        reinterpret_cast<CancelSynchronousIoCall>(m_cancel)(m_thread);
         m_wake.wait_for(lock, kCancelRepeat);
     }
 }

@@ -10,7 +10,8 @@
 // Bounds a synchronous write: a thread that arms the watchdog and then blocks in I/O for
 // longer than the stall time has that I/O cancelled (CancelSynchronousIo), so that the
 // call returns with an error instead of waiting for ever on a device that never answers.
-// The write stays an ordinary synchronous call; only its end is forced.
+// The write stays an ordinary synchronous call; only its end is forced. On a Windows
+// without CancelSynchronousIo (XP) nothing is watched.
 //
 // One watcher thread serves every write; arm() and disarm() bracket each write on the
 // writing thread.
@@ -30,6 +31,7 @@ private:
     void watch();
 
     const std::chrono::milliseconds m_stallTime;
+    void* const m_cancel;  // CancelSynchronousIo, or null where Windows lacks it
     std::mutex m_mutex;
     std::condition_variable m_wake;
     HANDLE m_thread = nullptr;  // the armed thread, opened for cancelling its I/O

@@ -17,6 +17,7 @@
 #include "download/redirect_rule.h"
 #include "download/server_setting.h"
 #include "download/socket_arrivals_linux.h"
+#include "download/stall_rule.h"
 
 namespace {
 
@@ -58,22 +59,9 @@ unsigned StatusOfLine(std::string_view line)
     return code;
 }
 
-texts::Message RedirectUnreadableText(std::string_view location)
-{
-    constexpr std::size_t kShown = 200;
-    return texts::Message(texts::kRedirectUnreadable,
-                          {std::string(location.substr(0, kShown)) + (location.size() > kShown ? "..." : "")});
-}
-
 texts::Message HeadTooLargeText()
 {
     return texts::Message(texts::kHeadTooLarge, {std::to_string(kMaxHeadBytes)});
-}
-
-texts::Message StalledText(std::chrono::seconds stallTime)
-{
-    const auto seconds = stallTime.count();
-    return texts::Message(seconds == 1 ? texts::kStalledOneSecond : texts::kStalledSeconds, {std::to_string(seconds)});
 }
 
 // A request target that cannot be misread on the request line: an absolute path with

@@ -8,7 +8,11 @@
 #include <cwctype>
 #include <limits>
 
+#include "core/text_pattern.h"
+#include "core/texts.h"
+#include "core/utf8_text.h"
 #include "core/wide_text_win32.h"
+#include "download/redirect_rule.h"
 #include "download/server_setting.h"
 
 namespace {
@@ -16,6 +20,8 @@ namespace {
 constexpr DWORD kContext = 1;
 constexpr DWORD kDescriptionSize = 1024;  // characters, the terminating NUL included
 constexpr DWORD kBodyPiece = 16 * 1024;
+// How much sooner than the stall time a time-out may end a wait, by the timers' grain.
+constexpr DWORD kTimerSlackMs = 250;
 
 std::wstring TrimTrailingSpace(std::wstring text)
 {
@@ -48,24 +54,83 @@ std::string DescribeInternetError(DWORD code)
     return Utf8FromWide(TrimTrailingSpace(std::wstring(text, length)));
 }
 
-[[noreturn]] void ThrowInternetError(DWORD code)
+// The errors of a server certificate that WinINet refused (Wine reports an authority it
+// does not trust as a failed revocation check), with WinINet's names for them.
+struct CertificateError {
+    DWORD code;
+    const char* name;
+};
+constexpr CertificateError kCertificateErrors[] = {
+    {ERROR_INTERNET_SEC_CERT_DATE_INVALID, "ERROR_INTERNET_SEC_CERT_DATE_INVALID"},
+    {ERROR_INTERNET_SEC_CERT_CN_INVALID, "ERROR_INTERNET_SEC_CERT_CN_INVALID"},
+    {ERROR_INTERNET_INVALID_CA, "ERROR_INTERNET_INVALID_CA"},
+    {ERROR_INTERNET_SEC_CERT_ERRORS, "ERROR_INTERNET_SEC_CERT_ERRORS"},
+    {ERROR_INTERNET_SEC_CERT_NO_REV, "ERROR_INTERNET_SEC_CERT_NO_REV"},
+    {ERROR_INTERNET_SEC_CERT_REV_FAILED, "ERROR_INTERNET_SEC_CERT_REV_FAILED"},
+    {ERROR_INTERNET_SEC_INVALID_CERT, "ERROR_INTERNET_SEC_INVALID_CERT"},
+    {ERROR_INTERNET_SEC_CERT_REVOKED, "ERROR_INTERNET_SEC_CERT_REVOKED"},
+    {ERROR_INTERNET_SECURITY_CHANNEL_ERROR, "ERROR_INTERNET_SECURITY_CHANNEL_ERROR"},
+};
+
+std::string WithoutFinalStop(std::string text)
 {
-    throw HttpError{static_cast<long>(code), DescribeInternetError(code)};
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return text;
 }
 
-// The bytes WinINet decoded into `text`: it reads the head as bytes and widens it with the
-// system's ANSI code page for the W functions. Encoded back with that code page they are
-// the server's own bytes again, which are UTF-8 when the server's words are, and otherwise
-// shown escaped (core/shown_text.h), rather than as letters of that code page.
-std::string ServerBytes(std::wstring_view text)
+// The text of an error: the stall rule's for a time-out, the certificate named as the
+// reason for a refused one (WinINet's words after it, or its name for the error where it
+// has none), WinINet's own words for the rest.
+HttpError InternetError(DWORD code, std::chrono::seconds stallTime)
 {
-    if (text.empty() || text.size() > INT_MAX) return {};
-    const int length = static_cast<int>(text.size());
-    const int needed = WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) return {};
-    std::string bytes(static_cast<std::size_t>(needed), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), length, bytes.data(), needed, nullptr, nullptr);
-    return bytes;
+    if (code == ERROR_INTERNET_TIMEOUT) return HttpError{static_cast<long>(code), StalledText(stallTime)};
+    for (const CertificateError& error : kCertificateErrors) {
+        if (error.code != code) continue;
+        std::string reason = WithoutFinalStop(DescribeInternetError(code));
+        if (reason.empty()) reason = "WinINet error " + std::to_string(code) + " (" + error.name + ")";
+        return HttpError{static_cast<long>(code), texts::Fill(texts::kUntrustedServer, {reason})};
+    }
+    return HttpError{static_cast<long>(code), DescribeInternetError(code)};
+}
+
+// The error of a call that waited the stall time: WinINet's time-out, whichever way it
+// reports it (Wine passes on the socket's WSAETIMEDOUT, or says the connection ended).
+DWORD StallOr(DWORD error, bool waitedStallTime)
+{
+    constexpr DWORD kSocketTimedOut = 10060;  // WSAETIMEDOUT
+    const bool timeout =
+        error == ERROR_INTERNET_TIMEOUT || error == kSocketTimedOut || error == ERROR_INTERNET_CONNECTION_ABORTED;
+    return waitedStallTime && timeout ? ERROR_INTERNET_TIMEOUT : error;
+}
+
+// The head's bytes as the logic reads them: UTF-8 where they are UTF-8, and a run that is
+// not, in the ANSI code page, the one WinINet reads the head with.
+std::string HeadText(std::string_view bytes)
+{
+    return ReadAsUtf8(bytes, [](std::string_view run) {
+        if (run.size() > INT_MAX) return std::string();
+        const int length = static_cast<int>(run.size());
+        const int needed = MultiByteToWideChar(CP_ACP, 0, run.data(), length, nullptr, 0);
+        if (needed <= 0) return std::string();
+        std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+        MultiByteToWideChar(CP_ACP, 0, run.data(), length, wide.data(), needed);
+        return Utf8FromWide(wide);
+    });
+}
+
+// A query of the request's head in the head's own bytes (the ANSI function hands them
+// over as WinINet read them), as the logic reads text; nullopt when absent.
+std::optional<std::string> QueryText(HINTERNET request, DWORD query)
+{
+    DWORD bytes = 0;
+    if (HttpQueryInfoA(request, query, nullptr, &bytes, nullptr) || GetLastError() != ERROR_INSUFFICIENT_BUFFER ||
+        bytes == 0)
+        return std::nullopt;
+    std::string text(bytes + 1, '\0');
+    DWORD size = static_cast<DWORD>(text.size());
+    if (!HttpQueryInfoA(request, query, text.data(), &size, nullptr)) return std::nullopt;
+    text.resize(std::min<std::size_t>(size, text.size()));
+    return HeadText(text);
 }
 
 std::optional<std::uint64_t> ParseLength(std::wstring_view text)
@@ -106,8 +171,8 @@ void WinInetAbort::detach(WinInetHttpLayer* layer)
     m_layers.erase(std::remove(m_layers.begin(), m_layers.end(), layer), m_layers.end());
 }
 
-WinInetHttpLayer::WinInetHttpLayer(WinInetAbort* abort, const std::atomic<bool>* cancel)
-    : m_abort(abort), m_cancel(cancel)
+WinInetHttpLayer::WinInetHttpLayer(WinInetAbort* abort, const std::atomic<bool>* cancel, std::chrono::seconds stallTime)
+    : m_abort(abort), m_cancel(cancel), m_stallTime(std::max(stallTime, std::chrono::seconds(1)))
 {
     if (m_abort != nullptr) m_abort->attach(this);
 }
@@ -127,6 +192,12 @@ bool WinInetHttpLayer::cancelled() const
 void WinInetHttpLayer::throwIfCancelled() const
 {
     if (cancelled()) throw HttpError{static_cast<long>(ERROR_INTERNET_OPERATION_CANCELLED), kCancelledText};
+}
+
+void WinInetHttpLayer::throwInternetError(unsigned long code) const
+{
+    throwIfCancelled();  // an abort ends the call that waits with an error of its own
+    throw InternetError(code, m_stallTime);
 }
 
 void WinInetHttpLayer::adopt(Handle& slot, Handle handle)
@@ -161,7 +232,7 @@ std::string WinInetHttpLayer::canonicalizeQueryComponent(const std::string& text
     wchar_t canonical[kDescriptionSize] = {};
     DWORD length = kDescriptionSize;
     if (!InternetCanonicalizeUrlW(wide.c_str(), canonical, &length, ICU_BROWSER_MODE))
-        ThrowInternetError(GetLastError());
+        throwInternetError(GetLastError());
     return Utf8FromWide(std::wstring_view(canonical, std::min<DWORD>(length, kDescriptionSize - 1)));
 }
 
@@ -170,8 +241,20 @@ void WinInetHttpLayer::openSession(const std::string& userAgent)
     throwIfCancelled();
     const std::wstring agent = WideFromUtf8(userAgent);
     const HINTERNET session = InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-    if (session == nullptr) ThrowInternetError(GetLastError());
+    if (session == nullptr) throwInternetError(GetLastError());
     adopt(m_session, session);
+    setStallTime(session);
+}
+
+void WinInetHttpLayer::setStallTime(Handle handle)
+{
+    // The stall rule: every wait for the server's bytes (the head after the request, each
+    // piece of the body) ends after the stall time without one. Set on the session, which
+    // Windows hands down to its requests, and on each request, where Wine reads it.
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(m_stallTime).count();
+    DWORD timeout = static_cast<DWORD>(std::min<long long>(milliseconds, MAXDWORD));
+    InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
+    InternetSetOptionW(handle, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
 }
 
 void WinInetHttpLayer::connect(const std::string& server)
@@ -181,38 +264,133 @@ void WinInetHttpLayer::connect(const std::string& server)
     if (!address) throw HttpError{static_cast<long>(ERROR_INTERNET_INVALID_URL), InvalidServerSettingText(server)};
     std::string host = address->host;
     if (host.size() > 2 && host.front() == '[') host = host.substr(1, host.size() - 2);  // an IPv6 address
+    m_host = WideFromUtf8(host);
+    m_port = address->port;
     m_tls = address->tls;
+    openConnection();
+}
 
-    const std::wstring wideHost = WideFromUtf8(host);
-    const HINTERNET connection = InternetConnectW(current(m_session), wideHost.c_str(), address->port, nullptr, nullptr,
+void WinInetHttpLayer::openConnection()
+{
+    const HINTERNET connection = InternetConnectW(current(m_session), m_host.c_str(), m_port, nullptr, nullptr,
                                                   INTERNET_SERVICE_HTTP, 0, kContext);
-    if (connection == nullptr) ThrowInternetError(GetLastError());
+    if (connection == nullptr) throwInternetError(GetLastError());
     adopt(m_connection, connection);
 }
 
 void WinInetHttpLayer::openRequest(const std::string& verb, const std::string& target)
 {
     throwIfCancelled();
-    const std::wstring wideVerb = WideFromUtf8(verb);
-    const std::wstring wideTarget = WideFromUtf8(target);
-    DWORD flags = INTERNET_FLAG_EXISTING_CONNECT;
+    m_verb = verb;
+    m_target = target;
+    openRequestHandle();
+}
+
+void WinInetHttpLayer::openRequestHandle()
+{
+    const std::wstring wideVerb = WideFromUtf8(m_verb);
+    const std::wstring wideTarget = WideFromUtf8(m_target);
+    // Redirects are judged here, not followed by WinINet; the update is neither kept in
+    // the system's web cache nor taken from it.
+    DWORD flags = INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_CACHE_WRITE |
+                  INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_UI;
     if (m_tls) flags |= INTERNET_FLAG_SECURE;
     // No accept types, no referer; the version is given, so the request line says
     // HTTP/1.0 whatever WinINet's own default is.
     const HINTERNET request = HttpOpenRequestW(current(m_connection), wideVerb.c_str(), wideTarget.c_str(), L"HTTP/1.0",
                                                nullptr, nullptr, flags, kContext);
-    if (request == nullptr) ThrowInternetError(GetLastError());
+    if (request == nullptr) throwInternetError(GetLastError());
     adopt(m_request, request);
+    setStallTime(request);
+}
+
+bool WinInetHttpLayer::waitedStallTime(unsigned long since) const
+{
+    // GetTickCount, not its 64-bit form, which Windows XP lacks; the difference is right
+    // across its wrap after 49 days.
+    const DWORD waited = GetTickCount() - since;
+    const auto stall = std::chrono::duration_cast<std::chrono::milliseconds>(m_stallTime).count();
+    return waited + kTimerSlackMs >= stall;
+}
+
+std::string WinInetHttpLayer::currentUrl() const
+{
+    std::string host = Utf8FromWide(m_host);
+    if (host.find(':') != std::string::npos) host = "[" + host + "]";  // an IPv6 address
+    return std::string(m_tls ? "https://" : "http://") + host + ":" + std::to_string(m_port) + m_target;
 }
 
 void WinInetHttpLayer::sendRequest()
 {
-    throwIfCancelled();
-    if (!HttpSendRequestW(current(m_request), nullptr, 0, nullptr, 0)) {
-        const DWORD error = GetLastError();
-        throwIfCancelled();  // an abort ends the call with an error of its own
-        ThrowInternetError(error);
+    for (;;) {
+        throwIfCancelled();
+        const DWORD sent = GetTickCount();
+        if (!HttpSendRequestW(current(m_request), nullptr, 0, nullptr, 0))
+            throwInternetError(StallOr(GetLastError(), waitedStallTime(sent)));
+        // Wine may end the wait for a head that never comes as if an empty answer had come.
+        if (statusCode() == 0 && waitedStallTime(sent)) throwInternetError(ERROR_INTERNET_TIMEOUT);
+        const std::string location = QueryText(current(m_request), HTTP_QUERY_LOCATION).value_or(std::string());
+        switch (ClassifyResponse(statusCode(), location, m_tls)) {
+        case RedirectStep::Final: return;
+        case RedirectStep::RefusePlainHttp:
+            throw HttpError{static_cast<long>(ERROR_HTTP_REDIRECT_FAILED), RedirectToPlainHttpText(location)};
+        case RedirectStep::RefuseNotHttp:
+            throw HttpError{static_cast<long>(ERROR_HTTP_REDIRECT_FAILED), RedirectNotHttpText(location)};
+        case RedirectStep::Follow:
+            if (++m_redirects > kMaxRedirects)
+                throw HttpError{static_cast<long>(ERROR_HTTP_REDIRECT_FAILED), TooManyRedirectsText()};
+            follow(location);
+            break;
+        }
     }
+}
+
+void WinInetHttpLayer::follow(const std::string& location)
+{
+    const auto unreadable = [&location] {
+        return HttpError{static_cast<long>(ERROR_INTERNET_INVALID_URL), RedirectUnreadableText(location)};
+    };
+    // The Location read against the address asked, with what may not stand in an address
+    // (spaces, say) escaped.
+    const std::wstring base = WideFromUtf8(currentUrl());
+    const std::wstring relative = WideFromUtf8(location);
+    std::wstring combined(INTERNET_MAX_URL_LENGTH + 1, L'\0');
+    DWORD length = static_cast<DWORD>(combined.size());
+    if (!InternetCombineUrlW(base.c_str(), relative.c_str(), combined.data(), &length, 0)) throw unreadable();
+    combined.resize(std::min<std::size_t>(length, combined.size()));
+
+    URL_COMPONENTSW parts = {};
+    parts.dwStructSize = sizeof parts;
+    parts.dwHostNameLength = 1;
+    parts.dwUrlPathLength = 1;
+    parts.dwExtraInfoLength = 1;
+    if (!InternetCrackUrlW(combined.c_str(), static_cast<DWORD>(combined.size()), 0, &parts) ||
+        (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
+        parts.dwHostNameLength == 0)
+        throw unreadable();
+    std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+    if (host.size() > 2 && host.front() == L'[') host = host.substr(1, host.size() - 2);
+    std::wstring target = parts.dwUrlPathLength > 0 ? std::wstring(parts.lpszUrlPath, parts.dwUrlPathLength) : L"/";
+    if (parts.dwExtraInfoLength > 0) target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+    const auto hash = target.find(L'#');
+    if (hash != std::wstring::npos) target.erase(hash);
+
+    // Each redirect on a new connection: the redirect's body is never read, and a server
+    // that keeps its connection open is not waited for.
+    {
+        std::lock_guard lock(m_handleMutex);
+        for (Handle* slot : {&m_request, &m_connection}) {
+            if (*slot != nullptr) InternetCloseHandle(*slot);
+            *slot = nullptr;
+        }
+    }
+    throwIfCancelled();
+    m_host = host;
+    m_port = parts.nPort;
+    m_tls = parts.nScheme == INTERNET_SCHEME_HTTPS;
+    m_target = Utf8FromWide(target);
+    openConnection();
+    openRequestHandle();
 }
 
 std::uint32_t WinInetHttpLayer::statusCode()
@@ -225,20 +403,13 @@ std::uint32_t WinInetHttpLayer::statusCode()
 
 std::string WinInetHttpLayer::rawHeaders()
 {
-    const HINTERNET request = current(m_request);
-    DWORD bytes = 0;
-    HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS, nullptr, &bytes, nullptr);
-    if (bytes == 0) return {};
-    std::wstring block(bytes / sizeof(wchar_t) + 1, L'\0');
-    DWORD size = static_cast<DWORD>(block.size() * sizeof(wchar_t));
-    if (!HttpQueryInfoW(request, HTTP_QUERY_RAW_HEADERS, block.data(), &size, nullptr)) return {};
-    block.resize(std::min<std::size_t>(size / sizeof(wchar_t), block.size()));
-    // Whatever WinINet counts in, the block handed on ends each line with one NUL and
-    // the whole with one more.
-    while (!block.empty() && block.back() == L'\0') block.pop_back();
+    std::string block = QueryText(current(m_request), HTTP_QUERY_RAW_HEADERS).value_or(std::string());
+    // Whatever WinINet counts, the block handed on ends each line with one NUL and the
+    // whole with one more.
+    while (!block.empty() && block.back() == '\0') block.pop_back();
     if (block.empty()) return {};
-    block.append(2, L'\0');
-    return ServerBytes(block);
+    block.append(2, '\0');
+    return block;
 }
 
 std::optional<std::uint64_t> WinInetHttpLayer::contentLength()
@@ -258,11 +429,11 @@ std::size_t WinInetHttpLayer::read(std::uint8_t* destination, std::size_t length
     // at its Content-Length by itself.
     const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(length, kBodyPiece));
     DWORD placed = 0;
-    if (!InternetReadFile(current(m_request), destination, asked, &placed)) {
-        const DWORD error = GetLastError();
-        throwIfCancelled();
-        ThrowInternetError(error);
-    }
+    const DWORD asking = GetTickCount();
+    if (!InternetReadFile(current(m_request), destination, asked, &placed))
+        throwInternetError(StallOr(GetLastError(), waitedStallTime(asking)));
+    // Wine may end a wait that saw nothing for the stall time as if the body had ended there.
+    if (placed == 0 && waitedStallTime(asking)) throwInternetError(ERROR_INTERNET_TIMEOUT);
     return placed;  // 0 at the end of the body
 }
 

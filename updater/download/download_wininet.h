@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "download/http_layer.h"
+#include "download/stall_rule.h"
 
 class WinInetHttpLayer;
 
@@ -37,6 +39,13 @@ private:
 // all synchronous. One object serves one download: openSession .. close, in the order
 // of HttpLayer. Errors carry WinINet's code and its own description of it.
 //
+// The rules are the libcurl layer's: redirects are followed here, by redirect_rule.h, each
+// on a new connection (WinINet's own following knows no limit and goes from https to
+// http); nothing is kept in or taken from the system's web cache; nothing arriving for the
+// stall time fails the download with the stall text; a refused certificate is named as
+// the reason. The head's bytes are read as UTF-8, and only a run that is not UTF-8 in the
+// system's ANSI code page.
+//
 // A read places up to 16 KiB of the body straight into the caller's block with one
 // InternetReadFile. WinINet ends the body at its Content-Length and shows nothing past
 // it, so a body longer than announced is cut there, unseen by the worker.
@@ -44,7 +53,8 @@ class WinInetHttpLayer final : public HttpLayer {
 public:
     // `abort` (optional) can stop this download from another thread; so can `cancel`
     // (optional), though only between WinINet calls.
-    explicit WinInetHttpLayer(WinInetAbort* abort = nullptr, const std::atomic<bool>* cancel = nullptr);
+    explicit WinInetHttpLayer(WinInetAbort* abort = nullptr, const std::atomic<bool>* cancel = nullptr,
+                              std::chrono::seconds stallTime = std::chrono::seconds(kDefaultStallSeconds));
     ~WinInetHttpLayer() override;
     WinInetHttpLayer(const WinInetHttpLayer&) = delete;
     WinInetHttpLayer& operator=(const WinInetHttpLayer&) = delete;
@@ -75,6 +85,15 @@ private:
     using Handle = void*;  // HINTERNET
 
     bool cancelled() const;
+    [[noreturn]] void throwInternetError(unsigned long code) const;
+    void setStallTime(Handle handle);
+    // Whether the stall time has passed since `since` (GetTickCount).
+    bool waitedStallTime(unsigned long since) const;
+    void openConnection();
+    void openRequestHandle();
+    // Follows a redirect to `location`: a new connection and request for its address.
+    void follow(const std::string& location);
+    std::string currentUrl() const;
     void throwIfCancelled() const;
     // Takes ownership of a handle just opened, unless the download was stopped meanwhile.
     void adopt(Handle& slot, Handle handle);
@@ -83,7 +102,14 @@ private:
 
     WinInetAbort* m_abort;
     const std::atomic<bool>* m_cancel;
+    std::chrono::seconds m_stallTime;
+    // Where the request goes now: the setting's server, or the last redirect's address.
+    std::wstring m_host;
+    unsigned short m_port = 0;
     bool m_tls = false;
+    std::string m_verb;
+    std::string m_target;
+    int m_redirects = 0;
     std::mutex m_handleMutex;
     Handle m_session = nullptr;
     Handle m_connection = nullptr;

@@ -65,3 +65,8 @@ texts::Message RedirectNotHttpText(std::string_view location)
 {
     return texts::Message(texts::kRedirectNotHttp, {Shown(location)});
 }
+
+texts::Message RedirectUnreadableText(std::string_view location)
+{
+    return texts::Message(texts::kRedirectUnreadable, {Shown(location)});
+}

@@ -27,3 +27,5 @@ RedirectStep ClassifyResponse(unsigned status, std::string_view location, bool o
 texts::Message TooManyRedirectsText();
 texts::Message RedirectToPlainHttpText(std::string_view location);
 texts::Message RedirectNotHttpText(std::string_view location);
+// A Location that cannot be read as an address against the one asked.
+texts::Message RedirectUnreadableText(std::string_view location);

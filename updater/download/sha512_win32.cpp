@@ -1,13 +1,10 @@
 #include "download/sha512_win32.h"
 
-#include <windows.h>
-#include <bcrypt.h>
-
 #include "download/cng_digest_win32.h"
 
 Sha512Digest Win32Sha512::digest(const std::uint8_t* data, std::size_t size) const
 {
     Sha512Digest result{};
-    CngDigest(BCRYPT_SHA512_ALGORITHM, data, size, result.data(), result.size());
+    WindowsDigest(WindowsDigestAlgorithm::Sha512, data, size, result.data(), result.size());
     return result;
 }

@@ -5,6 +5,7 @@ foreach(file
     request_target.cpp
     server_setting.cpp
     redirect_rule.cpp
+    stall_rule.cpp
     base64.cpp
     body_digest.cpp
     body_framing.cpp

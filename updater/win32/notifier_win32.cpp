@@ -4,6 +4,7 @@
 
 #include "core/shown_text.h"
 #include "core/wide_text_win32.h"
+#include "win32/message_box_win32.h"
 #include "win32/registered_messages_win32.h"
 
 namespace {
@@ -36,10 +37,10 @@ void WindowNotifier::showMessage(const texts::Message& text)
         if (m_closed.load()) return;
         m_boxThreads.push_back(GetCurrentThreadId());
     }
-    // Shown as plain text (MessageBoxW has no markup), with what would not show as itself
+    // Shown as plain text (neither box has markup), with what would not show as itself
     // escaped: a byte that is not UTF-8 would otherwise become a replacement character.
     const std::wstring wide = WideFromUtf8(ShownText(text.english()));
-    MessageBoxW(m_window.load(), wide.c_str(), m_caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    ShowTextBox(m_window.load(), wide, m_caption, MB_ICONEXCLAMATION);
     std::lock_guard lock(m_mutex);
     m_boxThreads.erase(std::find(m_boxThreads.begin(), m_boxThreads.end(), GetCurrentThreadId()));
 }

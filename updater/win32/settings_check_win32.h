@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-// The Windows settings pass over a value they cannot use, all but the maker's key: a key
-// set wrong must not leave updates unchecked. The text saying what is wrong with it
-// (QUARN_UPDATE_KEY, else UpdateKey in the profile); empty when it is unset or a key.
-std::string UpdateKeyProblem();
+// Checks every setting the program will use, from the environment and from the profile in
+// the registry (HKEY_CURRENT_USER\Software\Quarn Technology\QuarnUpdater), before anything
+// is contacted. A stored value that is empty, or of a type that cannot hold the setting
+// (a number, a list, bytes), is named with the rest. Each problem is a text for the
+// user; none when every setting can be used.
+std::vector<std::string> CheckUpdaterSettings();

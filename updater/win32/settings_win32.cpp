@@ -3,15 +3,55 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 
 #include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/wide_text_win32.h"
+#include "download/server_setting.h"
 #include "download/update_key.h"
 #include "framework/application_win32.h"
 #include "win32/settings_check_win32.h"
 
 namespace {
+
+constexpr char kProfileName[] = "HKEY_CURRENT_USER\\Software\\Quarn Technology\\QuarnUpdater";
+
+// The kinds of setting the Windows program has; the checks are the other front ends'
+// (window/settings_check.h) without its folders and USB identifiers.
+enum class SettingKind {
+    UpdateServer,
+    Seconds,
+    UpdateKey,
+};
+
+constexpr unsigned long kMaxSettingSeconds = 3599;
+
+std::string Expectation(SettingKind kind)
+{
+    switch (kind) {
+    case SettingKind::UpdateServer: return std::string(texts::kMustBeServer);
+    case SettingKind::Seconds: return texts::Fill(texts::kMustBeSeconds, {std::to_string(kMaxSettingSeconds)});
+    case SettingKind::UpdateKey: return std::string(texts::kMustBeUpdateKey);
+    }
+    return {};
+}
+
+struct SettingPlace {
+    SettingKind kind;
+    const wchar_t* environment;
+    const wchar_t* entry;
+    bool numberAllowed;  // a DWORD value holds it as well as text
+};
+
+// Every setting, where the program reads it; the environment wins over the stored value.
+constexpr SettingPlace kSettingPlaces[] = {
+    {SettingKind::UpdateServer, L"QUARN_UPDATE_SERVER", L"UpdateServer", false},
+    {SettingKind::Seconds, L"QUARN_STALL_SECONDS", L"StallSeconds", true},
+    {SettingKind::Seconds, L"QUARN_WRITE_STALL_SECONDS", L"WriteStallSeconds", true},
+    {SettingKind::UpdateKey, L"QUARN_UPDATE_KEY", L"UpdateKey", false},
+};
 
 std::optional<std::string> Environment(const wchar_t* name)
 {
@@ -24,71 +64,126 @@ std::optional<std::string> Environment(const wchar_t* name)
     return Utf8FromWide(value);
 }
 
-// A write stall time in seconds: 1 to 3599, as for the download's stall time. Anything
-// else (not a number, out of range) is passed over for the next source.
-std::optional<unsigned> StallSecondsFromNumber(unsigned long long seconds)
+std::string RegistryTypeName(DWORD type)
 {
-    if (seconds == 0 || seconds >= 3600) return std::nullopt;
-    return static_cast<unsigned>(seconds);
-}
-
-std::optional<unsigned> StallSecondsFromText(const std::optional<std::string>& text)
-{
-    if (!text || text->empty() || text->size() > 9) return std::nullopt;
-    for (const char c : *text) {
-        if (c < '0' || c > '9') return std::nullopt;
+    switch (type) {
+    case REG_NONE: return "REG_NONE";
+    case REG_SZ: return "REG_SZ";
+    case REG_EXPAND_SZ: return "REG_EXPAND_SZ";
+    case REG_BINARY: return "REG_BINARY";
+    case REG_DWORD: return "REG_DWORD";
+    case REG_DWORD_BIG_ENDIAN: return "REG_DWORD_BIG_ENDIAN";
+    case REG_LINK: return "REG_LINK";
+    case REG_MULTI_SZ: return "REG_MULTI_SZ";
+    case REG_QWORD: return "REG_QWORD";
+    default: return std::to_string(type);
     }
-    return StallSecondsFromNumber(std::strtoull(text->c_str(), nullptr, 10));
 }
 
-// The maker's key and where it was found: the environment wins over the profile.
-struct FoundKey {
+// One setting as found: where (an environment variable, or the value in the profile), its
+// value, or the reason a stored value cannot be one.
+struct Found {
+    const SettingPlace* place;
     std::string name;
     std::string value;
+    std::string typeProblem;
 };
 
-std::optional<FoundKey> UpdateKeySetting()
+std::optional<Found> FindSetting(const SettingPlace& place)
 {
-    if (auto value = Environment(L"QUARN_UPDATE_KEY")) return FoundKey{"QUARN_UPDATE_KEY", *value};
-    if (const Win32Application* app = Win32Application::Instance()) {
-        if (const auto text = app->GetProfileText(L"UpdateKey"); text && !text->empty())
-            return FoundKey{"UpdateKey (in HKEY_CURRENT_USER\\Software\\Quarn Technology\\QuarnUpdater)",
-                            Utf8FromWide(*text)};
+    const std::string environment = Utf8FromWide(place.environment);
+    if (auto value = Environment(place.environment)) return Found{&place, environment, *value, {}};
+    const Win32Application* app = Win32Application::Instance();
+    if (app == nullptr) return std::nullopt;
+    const std::optional<Win32Application::ProfileValue> stored = app->GetProfileValue(place.entry);
+    if (!stored) return std::nullopt;
+    const std::string name = Utf8FromWide(place.entry) + " (in " + kProfileName + ")";
+    if (stored->type == REG_SZ || stored->type == REG_EXPAND_SZ) {
+        // Stored text need not end in a NUL: it ends at the first one or at its size.
+        std::wstring text(stored->bytes.size() / sizeof(wchar_t), L'\0');
+        std::memcpy(text.data(), stored->bytes.data(), text.size() * sizeof(wchar_t));
+        text.resize(std::wcslen(text.c_str()));
+        return Found{&place, name, Utf8FromWide(text), {}};
     }
-    return std::nullopt;
+    if (stored->type == REG_DWORD && place.numberAllowed && stored->bytes.size() == sizeof(DWORD)) {
+        DWORD number = 0;
+        std::memcpy(&number, stored->bytes.data(), sizeof number);
+        return Found{&place, name, std::to_string(number), {}};
+    }
+    // A value of another type (a number, a list, bytes) holds no text to use: never
+    // passed over for the default, which would quietly ask another server.
+    return Found{
+        &place,
+        name,
+        {},
+        texts::Fill(texts::kSettingWrongType, {name, RegistryTypeName(stored->type), Expectation(place.kind)})};
+}
+
+std::vector<Found> FindSettings()
+{
+    std::vector<Found> found;
+    for (const SettingPlace& place : kSettingPlaces)
+        if (auto setting = FindSetting(place)) found.push_back(std::move(*setting));
+    return found;
+}
+
+unsigned Seconds(const std::string& value, unsigned otherwise)
+{
+    if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos)
+        return otherwise;
+    const unsigned long seconds = std::strtoul(value.c_str(), nullptr, 10);
+    return seconds >= 1 && seconds <= kMaxSettingSeconds ? static_cast<unsigned>(seconds) : otherwise;
+}
+
+bool Holds(SettingKind kind, const std::string& value)
+{
+    switch (kind) {
+    case SettingKind::UpdateServer: return ParseServerSetting(value).has_value();
+    case SettingKind::Seconds: return Seconds(value, 0) != 0;
+    case SettingKind::UpdateKey: return ParseUpdateKey(value).has_value();
+    }
+    return false;
 }
 
 }  // namespace
 
-std::string UpdateKeyProblem()
+std::vector<std::string> CheckUpdaterSettings()
 {
-    const std::optional<FoundKey> key = UpdateKeySetting();
-    if (!key || ParseUpdateKey(key->value)) return {};
-    return texts::Fill(texts::kSettingWrong, {key->name, key->value, texts::kMustBeUpdateKey});
+    std::vector<std::string> problems;
+    for (const Found& found : FindSettings()) {
+        if (!found.typeProblem.empty()) {
+            problems.push_back(found.typeProblem);
+        } else if (!Holds(found.place->kind, found.value)) {
+            problems.push_back(
+                texts::Fill(texts::kSettingWrong, {found.name, found.value, Expectation(found.place->kind)}));
+        }
+    }
+    return problems;
 }
 
 // On Windows the stored settings are the program's profile in the registry,
 // HKEY_CURRENT_USER\Software\Quarn Technology\QuarnUpdater: the update server
-// (UpdateServer, text), the write stall time (WriteStallSeconds, a DWORD or text) and the
-// maker's key (UpdateKey, text).
-// The device is always the one the USB driver presents, and a stalled download is left
-// to WinINet.
+// (UpdateServer, text), the download's and the write's stall times (StallSeconds,
+// WriteStallSeconds: a DWORD or text) and the maker's key (UpdateKey, text). Each is
+// checked at start (CheckUpdaterSettings); a program that goes on has none wrong.
+// The device is always the one the USB driver presents.
 UpdaterSettings ReadUpdaterSettings()
 {
-    std::optional<std::string> storedServer;
-    std::optional<unsigned> storedWriteStall;
-    if (const Win32Application* app = Win32Application::Instance()) {
-        if (const auto text = app->GetProfileText(L"UpdateServer")) storedServer = Utf8FromWide(*text);
-        if (const auto number = app->GetProfileNumber(L"WriteStallSeconds")) {
-            storedWriteStall = StallSecondsFromNumber(*number);
-        } else if (const auto text = app->GetProfileText(L"WriteStallSeconds")) {
-            storedWriteStall = StallSecondsFromText(Utf8FromWide(*text));
+    UpdaterSettings settings;
+    settings.updateServer = kDefaultUpdateServer;
+    for (const Found& found : FindSettings()) {
+        if (!found.typeProblem.empty()) continue;
+        const std::string& value = found.value;
+        const std::wstring_view entry = found.place->entry;
+        if (entry == L"UpdateServer") {
+            if (!value.empty()) settings.updateServer = value;
+        } else if (entry == L"StallSeconds") {
+            settings.stallSeconds = Seconds(value, settings.stallSeconds);
+        } else if (entry == L"WriteStallSeconds") {
+            settings.writeStallSeconds = Seconds(value, settings.writeStallSeconds);
+        } else if (entry == L"UpdateKey") {
+            if (!value.empty()) settings.updateKey = value;
         }
     }
-    UpdaterSettings settings;
-    settings.updateServer = Environment(L"QUARN_UPDATE_SERVER").value_or(storedServer.value_or(kDefaultUpdateServer));
-    settings.writeStallSeconds = StallSecondsFromText(Environment(L"QUARN_WRITE_STALL_SECONDS"))
-                                     .value_or(storedWriteStall.value_or(settings.writeStallSeconds));
-    if (const std::optional<FoundKey> key = UpdateKeySetting()) settings.updateKey = key->value;
     return settings;
 }

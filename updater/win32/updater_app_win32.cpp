@@ -5,14 +5,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/update_buffer.h"
 #include "device/device_bus_win32.h"
 #include "download/download_wininet.h"
 #include "download/sha256_win32.h"
-#include "download/signature_check_win32.h"
 #include "download/sha512_win32.h"
+#include "download/signature_check_win32.h"
 #include "win32/notifier_win32.h"
 #include "win32/registered_messages_win32.h"
 #include "win32/settings_check_win32.h"
@@ -63,13 +66,15 @@ void EndWorkers(WindowNotifier& notifier, WinInetAbort& downloads, UpdaterWorker
         workers.stop();
         return;
     }
-    const ULONGLONG deadline = GetTickCount64() + kWorkerGraceMs;
+    // GetTickCount, not its 64-bit form, which Windows XP lacks; the difference is right
+    // across its wrap.
+    const DWORD started = GetTickCount();
     for (;;) {
         notifier.dismissMessageBoxes();
         const DWORD woken = MsgWaitForMultipleObjects(1, &helper, FALSE, 100, QS_ALLINPUT);
         if (woken == WAIT_OBJECT_0 || woken == WAIT_FAILED) break;
         // The download may still be filling its block: the end of the process frees it.
-        if (GetTickCount64() >= deadline) ExitProcess(0);
+        if (GetTickCount() - started >= kWorkerGraceMs) ExitProcess(0);
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&msg);
@@ -108,29 +113,38 @@ BOOL CQuarnUpdaterApp::InitInstance()
     // 0 would be taken for WM_NULL): say so instead of showing a window that cannot work.
     if (!UpdaterMessagesRegistered()) {
         MessageBoxW(nullptr, kNotRegisteredText, name.c_str(), MB_OK | MB_ICONERROR);
+        setExitStatus(1);
         return FALSE;
     }
 
+    // Every setting is checked before anything is contacted: one that is wrong is said in
+    // the status line, and nothing is looked for or downloaded.
+    const std::vector<std::string> problems = CheckUpdaterSettings();
+    SettingsProblemServices settingsProblem(problems.empty() ? std::string() : problems.front());
     const UpdaterSettings settings = ReadUpdaterSettings();
     SetupApiDeviceBus bus(std::chrono::seconds(settings.writeStallSeconds));
     WindowNotifier notifier(name);
     WinInetAbort downloads;
-    auto makeHttpLayer = [&downloads](const std::atomic<bool>& cancel) {
-        return std::unique_ptr<HttpLayer>(std::make_unique<WinInetHttpLayer>(&downloads, &cancel));
+    const std::chrono::seconds stallTime(settings.stallSeconds);
+    auto makeHttpLayer = [&downloads, stallTime](const std::atomic<bool>& cancel) {
+        return std::unique_ptr<HttpLayer>(std::make_unique<WinInetHttpLayer>(&downloads, &cancel, stallTime));
     };
     UpdaterWorkers workers(bus, makeHttpLayer, settings.updateServer, notifier, std::make_unique<Win32Sha256>(),
                            std::make_unique<Win32SleepInhibitor>());
     workers.setSha512(std::make_unique<Win32Sha512>());
-    // A maker's key set wrong is said in the status line, and nothing is looked for or
-    // downloaded; set right, only the updates it signed are written.
-    SettingsProblemServices keyProblem(UpdateKeyProblem());
-    const bool keyWrong = !keyProblem.deviceAccessProblem().empty();
-    if (settings.updateKey && !keyWrong)
+    // Set right, the maker's key lets only the updates it signed be written.
+    if (problems.empty() && settings.updateKey)
         workers.setSignatureCheck(std::make_unique<CngSignatureCheck>(*ParseUpdateKey(*settings.updateKey)));
     {
-        UpdaterDialogWin32 dlg(keyWrong ? static_cast<UpdaterServices&>(keyProblem) : workers, notifier);
+        UpdaterDialogWin32 dlg(problems.empty() ? static_cast<UpdaterServices&>(workers) : settingsProblem, notifier);
         m_pMainWnd = &dlg;
-        dlg.DoModal();
+        // A window that could not be made (no desktop to make it on, say) ends the program
+        // with a status that says so, and the system's reason on standard error, where a
+        // test's log keeps it: never as if the user had closed it.
+        if (dlg.DoModal() == -1) {
+            std::fprintf(stderr, "QuarnUpdater: the window could not be created (error %lu).\n", GetLastError());
+            setExitStatus(1);
+        }
         EndWorkers(notifier, downloads, workers);
         m_pMainWnd = nullptr;
     }

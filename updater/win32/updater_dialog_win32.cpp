@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <string_view>
+
 #include "core/texts.h"
 #include "core/wide_text_win32.h"
 #include "framework/application_win32.h"
@@ -44,6 +46,25 @@ void WidenTextLine(HWND dialog, HWND line)
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
     SetWindowPos(line, nullptr, 0, bounds.top, client.right - client.left, bounds.bottom - bounds.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The shutdown-block reason came with Vista: looked up at run time, so that the program
+// starts on Windows XP, which shows no reason (the end of the session is still refused).
+template <typename Call>
+Call User32Call(const char* name)
+{
+    const HMODULE user = GetModuleHandleW(L"user32.dll");
+    return user != nullptr ? reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(user, name))) : nullptr;
+}
+
+// Presses OK in a notice: a dialog ("#32770", as message boxes are) owned by the window.
+BOOL CALLBACK WithdrawNotice(HWND window, LPARAM owner)
+{
+    wchar_t className[16] = {};
+    if (window != reinterpret_cast<HWND>(owner) && GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner) &&
+        GetClassNameW(window, className, 16) > 0 && std::wstring_view(className) == L"#32770")
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return TRUE;
 }
 
 }  // namespace
@@ -181,14 +202,17 @@ void UpdaterDialogWin32::holdOffEndSession()
     m_writing = true;
     // Shown by Windows beside the program when the user logs out or shuts down. Best
     // effort: without it the session is still refused.
-    ShutdownBlockReasonCreate(m_hWnd, WideFromUtf8(texts::kShutdownBlockReason).c_str());
+    using CreateReason = BOOL(WINAPI*)(HWND, LPCWSTR);
+    if (const auto create = User32Call<CreateReason>("ShutdownBlockReasonCreate"))
+        create(m_hWnd, WideFromUtf8(texts::kShutdownBlockReason).c_str());
 }
 
 void UpdaterDialogWin32::allowEndSession()
 {
     if (!m_writing) return;
     m_writing = false;
-    ShutdownBlockReasonDestroy(m_hWnd);
+    using DestroyReason = BOOL(WINAPI*)(HWND);
+    if (const auto destroy = User32Call<DestroyReason>("ShutdownBlockReasonDestroy")) destroy(m_hWnd);
 }
 
 HWND UpdaterDialogWin32::controlWindow(Control control) const
@@ -226,4 +250,10 @@ void UpdaterDialogWin32::showNotice(const texts::Message& text)
     wchar_t title[128] = {};
     GetWindowTextW(m_hWnd, title, 128);
     MessageBoxW(m_hWnd, WideFromUtf8(text.english()).c_str(), title, MB_OK | MB_ICONINFORMATION);
+}
+
+void UpdaterDialogWin32::withdrawNotices()
+{
+    // The notices are shown on this thread (the failure boxes on the workers' threads).
+    EnumThreadWindows(GetCurrentThreadId(), &WithdrawNotice, reinterpret_cast<LPARAM>(m_hWnd));
 }

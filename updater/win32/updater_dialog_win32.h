@@ -46,6 +46,8 @@ private:
     void startTimer(int id, unsigned intervalMs) override;
     void endDialog() override;
     void showNotice(const texts::Message& text) override;
+    // Answers OK to the notices this window's thread shows (message boxes it owns).
+    void withdrawNotices() override;
 
     HWND controlWindow(Control control) const;
     // While the update worker writes the Quarn, logout and shutdown are held off.

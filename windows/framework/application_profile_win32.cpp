@@ -2,6 +2,9 @@
 // framework has it: the registry calls it makes are the wide ones whatever the build.
 #include "framework/application_win32.h"
 
+#include <algorithm>
+#include <cstring>
+#include <cwchar>
 #include <vector>
 
 namespace {
@@ -20,35 +23,49 @@ void Win32Application::SetRegistryKey(const wchar_t* key)
     m_registryKey = key;
 }
 
-std::optional<std::wstring> Win32Application::GetProfileText(const wchar_t* entry) const
+// Read with RegOpenKeyExW and RegQueryValueExW, which every Windows the program runs on has
+// (RegGetValueW came with Vista).
+std::optional<Win32Application::ProfileValue> Win32Application::GetProfileValue(const wchar_t* entry) const
 {
     const std::optional<std::wstring> path = ProfilePath(m_registryKey, m_profileName);
     if (!path) return std::nullopt;
-    DWORD bytes = 0;
-    if (RegGetValueW(HKEY_CURRENT_USER, path->c_str(), entry, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) !=
-            ERROR_SUCCESS ||
-        bytes < sizeof(wchar_t))
-        return std::nullopt;
-    std::vector<wchar_t> text(bytes / sizeof(wchar_t) + 1, L'\0');
-    DWORD size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (RegGetValueW(HKEY_CURRENT_USER, path->c_str(), entry, RRF_RT_REG_SZ, nullptr, text.data(), &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    std::wstring value(text.data());
-    if (value.empty()) return std::nullopt;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path->c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return std::nullopt;
+    ProfileValue value;
+    LONG result = ERROR_MORE_DATA;
+    // The value may grow between the two calls: asked again until it fits.
+    for (int attempt = 0; attempt < 4 && result == ERROR_MORE_DATA; ++attempt) {
+        DWORD size = 0;
+        result = RegQueryValueExW(key, entry, nullptr, &value.type, nullptr, &size);
+        if (result != ERROR_SUCCESS) break;
+        value.bytes.assign(size, '\0');
+        result = RegQueryValueExW(key, entry, nullptr, &value.type, reinterpret_cast<BYTE*>(value.bytes.data()), &size);
+        if (result == ERROR_SUCCESS) value.bytes.resize(std::min<std::size_t>(size, value.bytes.size()));
+    }
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS) return std::nullopt;
     return value;
+}
+
+std::optional<std::wstring> Win32Application::GetProfileText(const wchar_t* entry) const
+{
+    const std::optional<ProfileValue> value = GetProfileValue(entry);
+    if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return std::nullopt;
+    // Stored text need not end in a NUL: it ends at the first one or at its size.
+    std::wstring text(value->bytes.size() / sizeof(wchar_t), L'\0');
+    std::memcpy(text.data(), value->bytes.data(), text.size() * sizeof(wchar_t));
+    text.resize(std::wcslen(text.c_str()));
+    if (text.empty()) return std::nullopt;
+    return text;
 }
 
 std::optional<DWORD> Win32Application::GetProfileNumber(const wchar_t* entry) const
 {
-    const std::optional<std::wstring> path = ProfilePath(m_registryKey, m_profileName);
-    if (!path) return std::nullopt;
-    DWORD value = 0;
-    DWORD size = sizeof value;
-    if (RegGetValueW(HKEY_CURRENT_USER, path->c_str(), entry, RRF_RT_REG_DWORD, nullptr, &value, &size) !=
-        ERROR_SUCCESS)
-        return std::nullopt;
-    return value;
+    const std::optional<ProfileValue> value = GetProfileValue(entry);
+    if (!value || value->type != REG_DWORD || value->bytes.size() != sizeof(DWORD)) return std::nullopt;
+    DWORD number = 0;
+    std::memcpy(&number, value->bytes.data(), sizeof number);
+    return number;
 }
 
 std::wstring Win32Application::programName() const

@@ -39,8 +39,10 @@ public:
     HINSTANCE instanceHandle() const { return m_hInstance; }
 
     virtual const AppCommandMap& GetMessageMap() const;
-    // Start-up. TRUE keeps the program running in a message loop; FALSE ends it.
+    // Start-up. TRUE keeps the program running in a message loop; FALSE ends it, with the
+    // exit status set by setExitStatus (0 unless set).
     virtual BOOL InitInstance() = 0;
+    void setExitStatus(int status) { m_exitStatus = status; }
 
     // Hands a command that no window handled to the application's table; false when the
     // table has no entry for it.
@@ -52,6 +54,13 @@ public:
     // profile, and the program's name.
     // Keeps the program's profile under HKEY_CURRENT_USER\Software\<key>\<profile name>.
     void SetRegistryKey(const wchar_t* key);
+    // A value of the profile as stored: its registry type (REG_SZ, REG_DWORD...) and its
+    // bytes; nullopt when it is absent or cannot be read, or before SetRegistryKey.
+    struct ProfileValue {
+        DWORD type = REG_NONE;
+        std::string bytes;
+    };
+    std::optional<ProfileValue> GetProfileValue(const wchar_t* entry) const;
     // A text value of the profile; nullopt when it is absent, empty or not text, or
     // before SetRegistryKey.
     std::optional<std::wstring> GetProfileText(const wchar_t* entry) const;
@@ -67,6 +76,7 @@ public:
 private:
     friend int RunApplication(HINSTANCE instance);
     HINSTANCE m_hInstance = nullptr;
+    int m_exitStatus = 0;
     const wchar_t* m_profileName;
     const wchar_t* m_registryKey = nullptr;
 };

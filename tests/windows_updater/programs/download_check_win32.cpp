@@ -4,10 +4,12 @@
 //   {"event": "message", "text": "..."}
 //   {"event": "end", "buffer_size": N, "buffer_sha256": "hex", "elapsed_ms": N}
 //
-//   download_check --server HOST:PORT [--abort-after-ms N] [--update-key BASE64]
+//   download_check --server HOST:PORT [--abort-after-ms N] [--update-key BASE64] [--stall-seconds N]
 // --abort-after-ms aborts the download from another thread after N ms, as the window's
 // closing does. --update-key sets the maker's key: the download then counts only when its
 // X-Quarn-Signature verifies with CNG; the end event's "signature" is the text that did.
+// --stall-seconds is the download's stall time (30 s when not given), as the window's
+// StallSeconds setting gives it.
 #include <windows.h>
 
 #include <atomic>
@@ -22,15 +24,16 @@
 #include "download/download_wininet.h"
 #include "download/download_worker.h"
 #include "download/sha256_win32.h"
+#include "download/sha512_win32.h"
 #include "download/signature_check_win32.h"
 #include "download/update_key.h"
-#include "download/sha512_win32.h"
 #include "download_report.h"
 
 int main(int argc, char** argv)
 {
     std::string server;
     long abortAfterMs = -1;
+    long stallSeconds = kDefaultStallSeconds;
     std::optional<UpdateKey> key;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string name = argv[i];
@@ -38,6 +41,8 @@ int main(int argc, char** argv)
             server = argv[i + 1];
         else if (name == "--abort-after-ms")
             abortAfterMs = std::atol(argv[i + 1]);
+        else if (name == "--stall-seconds")
+            stallSeconds = std::atol(argv[i + 1]);
         else if (name == "--update-key" && (key = ParseUpdateKey(argv[i + 1])))
             continue;
         else
@@ -60,7 +65,7 @@ int main(int argc, char** argv)
     if (key) check.emplace(*key);
     MakerSignature signature{check ? &*check : nullptr, {}};
     {
-        WinInetHttpLayer http(&abort);
+        WinInetHttpLayer http(&abort, nullptr, std::chrono::seconds(stallSeconds));
         const Win32Sha512 sha512;
         DownloadWorker(http, server, notifier, sha256, {&sha512, std::nullopt, check ? &signature : nullptr});
     }

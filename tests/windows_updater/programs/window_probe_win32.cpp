@@ -5,6 +5,8 @@
 //   state                 prints the window's controls and any message box as JSON
 //   click ID              presses the window's button ID (BM_CLICK)
 //   answer                reads the message box of the updater, presses its OK, prints it
+//   boxplace              prints where the message box lies on the screen and the work
+//                         area of its screen, as JSON: {"box": [l, t, r, b], "work": [...]}
 //   close                 asks the window to close (WM_CLOSE, as the close box does)
 //   notify NAME VALUE     sends the window message registered as NAME with VALUE, as a
 //                         worker does
@@ -131,6 +133,13 @@ BOOL CALLBACK CollectText(HWND child, LPARAM data)
     if (ClassOf(child) == L"Static" && kind != SS_ICON && kind != SS_BITMAP) {
         std::wstring text = TextOf(child);
         if (!text.empty()) texts.push_back(text);
+    } else if (ClassOf(child) == L"Edit") {
+        // The box for a text too large for a message box shows it in an edit control,
+        // whose lines end in CR LF.
+        std::wstring text;
+        for (const wchar_t c : TextOf(child))
+            if (c != L'\r') text += c;
+        if (!text.empty()) texts.push_back(text);
     }
     return TRUE;
 }
@@ -218,6 +227,21 @@ int Answer(HWND main)
     std::printf("%s\n", BoxJson(boxes.front()).c_str());
     std::fflush(stdout);
     PostMessageW(boxes.front(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+}
+
+int BoxPlace(HWND main)
+{
+    const std::vector<HWND> boxes = MessageBoxesOf(main);
+    if (boxes.empty()) return 4;
+    RECT box;
+    GetWindowRect(boxes.front(), &box);
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(boxes.front(), MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    std::printf("{\"box\": [%ld, %ld, %ld, %ld], \"work\": [%ld, %ld, %ld, %ld]}\n", box.left, box.top, box.right,
+                box.bottom, work.left, work.top, work.right, work.bottom);
     return 0;
 }
 
@@ -380,6 +404,7 @@ int main(int argc, char** argv)
     if (command == "state") return State(main);
     if (command == "click" && argc == 3) return Click(main, std::atoi(argv[2]));
     if (command == "answer") return Answer(main);
+    if (command == "boxplace") return BoxPlace(main);
     if (command == "notify" && argc == 4) return Notify(main, argv[2], argv[3]);
     if (command == "close") return PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 2;
     if (command == "capture" && argc == 3) return Capture(main, argv[2]);

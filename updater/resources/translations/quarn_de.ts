@@ -360,6 +360,10 @@
         <translation>Die Einstellung %1 ist „%2“, eine Liste (ein Wert mit Komma muss in doppelten Anführungszeichen stehen), muss aber %3 sein.</translation>
     </message>
     <message>
+        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3.</source>
+        <translation>Die Einstellung %1 ist ein Registrierungswert vom Typ %2, muss aber ein Textwert (REG_SZ) sein, der %3 enthält.</translation>
+    </message>
+    <message>
         <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
         <translation>Die Einstellung %1 ist „%2“, das es nicht gibt, muss aber %3 sein.</translation>
     </message>

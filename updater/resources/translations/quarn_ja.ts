@@ -360,6 +360,10 @@
         <translation>設定 %1 は「%2」というリストです（コンマを含む値は二重引用符で囲む必要があります）が、%3 でなければなりません。</translation>
     </message>
     <message>
+        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3.</source>
+        <translation>設定 %1 は型 %2 のレジストリ値ですが、%3 を保持するテキスト値 (REG_SZ) でなければなりません。</translation>
+    </message>
+    <message>
         <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
         <translation>設定 %1 は「%2」ですが、存在しません。%3 でなければなりません。</translation>
     </message>

@@ -1,0 +1,49 @@
+#include "core/utf8_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::string_literals;
+
+// A head from a server is read as UTF-8 where it is UTF-8; only each run that is not goes
+// to the legacy reading, whole, and its text takes the run's place.
+TEST(ReadAsUtf8, HandsOnlyTheRunsThatAreNotUtf8ToTheOtherReading)
+{
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string text;
+        std::vector<std::string> runs;  // what the other reading was given
+    } cases[] = {
+        {"ASCII", "Server busy", "Server busy", {}},
+        {"UTF-8 of several scripts", "l\u00e4uft \u65e5\u672c \U0001f600", "l\u00e4uft \u65e5\u672c \U0001f600", {}},
+        {"NUL separated lines", "a\0b\0\0"s, "a\0b\0\0"s, {}},
+        {"one Latin-1 byte", "l\xe4uft"s, "l<e4>uft", {"\xe4"}},
+        {"a run of two, then UTF-8", "\x82\xa0 \u00e9"s, "<82a0> \u00e9", {"\x82\xa0"}},
+        {"two runs", "\xff.\xfe"s, "<ff>.<fe>", {"\xff", "\xfe"}},
+        {"a sequence cut short at the end", "ab\xe2\x80"s, "ab<e280>", {"\xe2\x80"}},
+        {"an overlong form and a surrogate", "\xc0\xaf+\xed\xa0\x80"s, "<c0af>+<eda080>", {"\xc0\xaf", "\xed\xa0\x80"}},
+        {"the empty text", "", "", {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> runs;
+        const std::string text = ReadAsUtf8(c.bytes, [&runs](std::string_view run) {
+            runs.emplace_back(run);
+            static const char kDigits[] = "0123456789abcdef";
+            std::string shown = "<";
+            for (const char byte : run) {
+                shown += kDigits[static_cast<unsigned char>(byte) >> 4];
+                shown += kDigits[static_cast<unsigned char>(byte) & 15];
+            }
+            return shown + ">";
+        });
+        EXPECT_EQ(text, c.text) << c.what;
+        EXPECT_EQ(runs, c.runs) << c.what;
+    }
+}
+
+}  // namespace
