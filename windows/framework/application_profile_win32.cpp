@@ -3,8 +3,6 @@
 #include "framework/application_win32.h"
 
 #include <algorithm>
-#include <cstring>
-#include <cwchar>
 #include <vector>
 
 namespace {
@@ -45,27 +43,6 @@ std::optional<Win32Application::ProfileValue> Win32Application::GetProfileValue(
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) return std::nullopt;
     return value;
-}
-
-std::optional<std::wstring> Win32Application::GetProfileText(const wchar_t* entry) const
-{
-    const std::optional<ProfileValue> value = GetProfileValue(entry);
-    if (!value || (value->type != REG_SZ && value->type != REG_EXPAND_SZ)) return std::nullopt;
-    // Stored text need not end in a NUL: it ends at the first one or at its size.
-    std::wstring text(value->bytes.size() / sizeof(wchar_t), L'\0');
-    std::memcpy(text.data(), value->bytes.data(), text.size() * sizeof(wchar_t));
-    text.resize(std::wcslen(text.c_str()));
-    if (text.empty()) return std::nullopt;
-    return text;
-}
-
-std::optional<DWORD> Win32Application::GetProfileNumber(const wchar_t* entry) const
-{
-    const std::optional<ProfileValue> value = GetProfileValue(entry);
-    if (!value || value->type != REG_DWORD || value->bytes.size() != sizeof(DWORD)) return std::nullopt;
-    DWORD number = 0;
-    std::memcpy(&number, value->bytes.data(), sizeof number);
-    return number;
 }
 
 std::wstring Win32Application::programName() const

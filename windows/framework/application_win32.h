@@ -61,13 +61,6 @@ public:
         std::string bytes;
     };
     std::optional<ProfileValue> GetProfileValue(const wchar_t* entry) const;
-    // A text value of the profile; nullopt when it is absent, empty or not text, or
-    // before SetRegistryKey.
-    std::optional<std::wstring> GetProfileText(const wchar_t* entry) const;
-    // A number of the profile: a DWORD value; nullopt when it is absent or not a DWORD,
-    // or before SetRegistryKey.
-    std::optional<DWORD> GetProfileNumber(const wchar_t* entry) const;
-
     // The program file's name without its extension.
     std::wstring programName() const;
 
