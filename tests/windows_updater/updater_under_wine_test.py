@@ -820,7 +820,8 @@ class AdaptersUnderWine(WineAndServer):
                 elif held != "partial":
                     self.assertEqual((end["buffer_size"], end["buffer_sha256"]), (UPDATE_SIZE, held))
                 else:
-                    self.assertEqual(end["buffer_size"], UPDATE_SIZE)
+                    # Half arrived, and a body cut short is never handed over as the update.
+                    self.assertEqual(end["buffer_size"], 0)
                     self.assertEqual(progress[-1], 50)
 
     def test_the_redirect_table_shared_with_the_linux_build(self):

@@ -17,10 +17,9 @@
 #include "cli_report.h"
 #include "core/text_pattern.h"
 #include "core/texts.h"
-#include "core/update_buffer.h"
 #include "download/sha256_openssl.h"
-#include "json_controls.h"
 #include "history_command.h"
+#include "json_controls.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
 #include "partial_file.h"
@@ -113,7 +112,8 @@ int main(int argc, char* argv[])
         settings, [&session] { session->wake()(); }, &termination);
     if (cli.file) wiring.write->setSourceFile(*cli.file);
     wiring.write->setHistoryProblemHandler([](std::string_view path, std::string_view reason) {
-        const std::string text = quarn::translation::TranslatedUtf8(texts::Fill(texts::kHistoryNotWritten, {path, reason}));
+        const std::string text =
+            quarn::translation::TranslatedUtf8(texts::Fill(texts::kHistoryNotWritten, {path, reason}));
         std::fprintf(stderr, "quarn-update: %s\n", TerminalSafe(text).c_str());
     });
     UiChannel& channel = *wiring.channel;
@@ -133,7 +133,6 @@ int main(int argc, char* argv[])
     channel.close();
     if (fileSource) fileSource->stop();
     workers.stop();
-    ReleaseUpdateBuffer();
 
     // The update worker has ended: a signal that came during the write is due now, after
     // the outcome.

@@ -13,9 +13,9 @@
 #include "core/texts.h"
 #include "core/update_buffer.h"
 #include "download/download_worker.h"
+#include "download/sha512_openssl.h"
 #include "save_target.h"
 #include "signature_file.h"
-#include "download/sha512_openssl.h"
 
 namespace {
 
@@ -217,27 +217,29 @@ std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLaye
     controls.show(Control::DownloadProgress, true);
 
     SaveNotifier notifier(controls, message);
+    UpdateHolder downloaded;
     MakerSignature maker{signature, {}};
     const std::atomic<bool> cancel{false};
     {
         const std::unique_ptr<HttpLayer> http = makeHttpLayer(cancel);
         const OpenSslSha512 sha512;
-        DownloadWorker(*http, server, notifier, sha256, {&sha512, std::nullopt, signature != nullptr ? &maker : nullptr});
+        DownloadWorker(*http, server, notifier, downloaded, sha256,
+                       {&sha512, std::nullopt, signature != nullptr ? &maker : nullptr});
     }
+    const UpdateBuffer& update = downloaded.update();
     std::string failure;
     if (!notifier.downloaded()) {
         failure = std::string(texts::kNotSaved);
-    } else if (UpdateBuffer.size < kHeaderBlockSize) {
-        failure = texts::Fill(texts::kDownloadedTooShort,
-                              {std::to_string(UpdateBuffer.size), std::to_string(kHeaderBlockSize)});
-    } else if (expected && sha256.digest(UpdateBuffer.data, UpdateBuffer.size) != *expected) {
+    } else if (update.size() < kHeaderBlockSize) {
+        failure =
+            texts::Fill(texts::kDownloadedTooShort, {std::to_string(update.size()), std::to_string(kHeaderBlockSize)});
+    } else if (expected && sha256.digest(update.data(), update.size()) != *expected) {
         failure = std::string(texts::kDigestMismatch);
     } else {
-        failure = SaveFileAtomically(path, UpdateBuffer.data, UpdateBuffer.size, partial);
+        failure = SaveFileAtomically(path, update.data(), update.size(), partial);
         // The signature goes beside the update only once the update is there.
         if (failure.empty() && signature != nullptr) failure = SaveSignatureBeside(path, maker.verifiedText, partial);
-        savedSize = UpdateBuffer.size;
+        savedSize = update.size();
     }
-    ReleaseUpdateBuffer();
     return failure;
 }

@@ -7,10 +7,9 @@
 
 #include <cstdio>
 
+#include "core/shown_text.h"
 #include "core/text_pattern.h"
 #include "core/texts.h"
-#include "core/shown_text.h"
-#include "core/update_buffer.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
 #include "qt/dialog_qt.h"
@@ -94,7 +93,6 @@ UpdaterApplication::~UpdaterApplication()
     m_channel->close();
     m_workers->stop();
     m_window.reset();
-    ReleaseUpdateBuffer();
 }
 
 void UpdaterApplication::run()

@@ -7,12 +7,11 @@
 #include <chrono>
 #include <memory>
 
-#include "core/update_buffer.h"
 #include "device/device_bus_win32.h"
 #include "download/download_wininet.h"
 #include "download/sha256_win32.h"
-#include "download/signature_check_win32.h"
 #include "download/sha512_win32.h"
+#include "download/signature_check_win32.h"
 #include "win32/notifier_win32.h"
 #include "win32/registered_messages_win32.h"
 #include "win32/settings_check_win32.h"
@@ -134,7 +133,5 @@ BOOL CQuarnUpdaterApp::InitInstance()
         EndWorkers(notifier, downloads, workers);
         m_pMainWnd = nullptr;
     }
-    // An update that was downloaded but never written is not kept past the program.
-    ReleaseUpdateBuffer();
     return FALSE;
 }

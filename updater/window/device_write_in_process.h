@@ -12,7 +12,7 @@ public:
     InProcessDeviceWrite(DeviceBus& bus, SleepInhibitor& sleepInhibitor) : m_bus(bus), m_sleepInhibitor(sleepInhibitor)
     {}
 
-    void run(Notifier& notifier) override;
+    void run(Notifier& notifier, UpdateBuffer update, const DevicePath& quarn) override;
 
 private:
     DeviceBus& m_bus;

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,12 +63,10 @@ std::vector<Bytes> ProtocolWrites(const Bytes& update)
 
 UpdateResult RunUpdateWorker(DeviceBus& bus, const Bytes& update)
 {
-    HoldUpdate(update);
     RecordingNotifier notifier;
-    UpdateWorker(bus, notifier);
+    UpdateWorker(bus, notifier, HoldUpdate(update));
     const std::vector<std::uint32_t> completions = notifier.values(Notification::UpdateComplete);
     EXPECT_EQ(completions.size(), 1u);
-    EXPECT_EQ(UpdateBuffer.data, nullptr);
     return completions.empty() ? UpdateResult::PipeNotOpened : static_cast<UpdateResult>(completions.back());
 }
 
@@ -151,8 +150,10 @@ TEST_F(UsbBusTest, FindsTheQuarnByItsIdentifiersAtItsPortPathAndLeavesNothingOpe
     EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
 
-    EXPECT_TRUE(IsDevicePresent(bus));
-    EXPECT_STREQ(DevicePath, "usb:1-1.4");
+    const std::vector<PresentQuarn> present = bus.presentQuarns();
+    ASSERT_EQ(present.size(), 1u);
+    EXPECT_EQ(present[0].id.text(), "usb:1-1.4");
+    EXPECT_EQ(present[0].where, quarn.devnode());
     EXPECT_EQ(bus.accessProblem(), "");
     // A presence check claims nothing: the claim is the pipe's, and another program's
     // pipe open must never be refused because of it.
@@ -162,9 +163,8 @@ TEST_F(UsbBusTest, FindsTheQuarnByItsIdentifiersAtItsPortPathAndLeavesNothingOpe
     expectEverythingReleased(quarn);
 
     // The pipe claims the interface that has the bulk OUT endpoint until it is closed.
-    const DeviceHandle pipe = OpenDevicePipe(bus, kPipeName);
+    const DeviceHandle pipe = bus.open(present[0].id);
     ASSERT_NE(pipe, kInvalidHandle);
-    EXPECT_STREQ(DevicePath, "usb:1-1.4\\PIPE00");
     EXPECT_EQ(quarn.claims(), std::vector<unsigned>{kQuarnInterface});
     EXPECT_TRUE(quarn.releases().empty());
     const Bytes block = MakeUpdate(64);
@@ -187,10 +187,8 @@ TEST_F(UsbBusTest, ADeviceOfAnotherIdentifierIsNeverListedOpenedOrWritten)
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
 
     EXPECT_FALSE(IsDevicePresent(bus));
-    EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
-    // Not even when its path is named directly.
-    EXPECT_EQ(bus.open("usb:1-1.3"), kInvalidHandle);
-    EXPECT_EQ(bus.open("usb:1-1.3\\PIPE00"), kInvalidHandle);
+    // Not even when its id is named directly.
+    EXPECT_EQ(bus.open(DevicePath("usb:1-1.3")), kInvalidHandle);
     EXPECT_EQ(other.opens(), 0u);
     EXPECT_TRUE(other.transfers().empty());
     EXPECT_EQ(bus.accessProblem(), "") << "an absent Quarn is not an access problem";
@@ -211,10 +209,10 @@ TEST_F(UsbBusTest, TheUsbIdsSettingDecidesWhatIsAQuarn)
         const UsbIdTable table = ParseUsbIds(c.setting);
         const std::string tableError = table.error;
         UsbDeviceBus bus(table);
-        std::memset(DevicePath, 0, sizeof DevicePath);
-        EXPECT_EQ(IsDevicePresent(bus), c.found != nullptr);
-        if (c.found != nullptr) {
-            EXPECT_STREQ(DevicePath, c.found);
+        const std::optional<PresentQuarn> found = FindQuarn(bus);
+        EXPECT_EQ(found.has_value(), c.found != nullptr);
+        if (found && c.found != nullptr) {
+            EXPECT_EQ(found->id.text(), c.found);
         }
         // A setting that cannot be read is shown to the user instead of just waiting.
         EXPECT_EQ(bus.accessProblem(), tableError);
@@ -260,7 +258,46 @@ TEST_F(UsbBusTest, AQuarnPluggedInLaterIsFoundAtALaterCheck)
     bool present = false;
     while (!(present = IsDevicePresent(bus)) && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(present);
-    EXPECT_STREQ(DevicePath, "usb:1-1.4");
+    EXPECT_EQ(FindQuarn(bus)->id.text(), "usb:1-1.4");
+}
+
+// Two Quarns on one hub: both listed in the order of their ports, each opened by its id and
+// written at the same time, each receiving the whole update.
+TEST_F(UsbBusTest, TwoQuarnsAreListedAndWrittenAtOnce)
+{
+    EmulatedUsbDevice first(m_testbed, QuarnAt4());
+    EmulatedUsbDevice::Description at5 = QuarnAt4();
+    at5.devnum = 6;
+    at5.port = 5;
+    EmulatedUsbDevice second(m_testbed, at5);
+    UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
+
+    const std::vector<PresentQuarn> present = bus.presentQuarns();
+    ASSERT_EQ(present.size(), 2u);
+    EXPECT_EQ(present[0].id.text(), "usb:1-1.4");
+    EXPECT_EQ(present[0].where, first.devnode());
+    EXPECT_EQ(present[1].id.text(), "usb:1-1.5");
+    EXPECT_EQ(present[1].where, second.devnode());
+
+    const Bytes update = MakeUpdate(1024 + 40 * 2048 + 7);
+    const UpdateBuffer held = HoldUpdate(update);
+    UpdateResult results[2] = {UpdateResult::PipeNotOpened, UpdateResult::PipeNotOpened};
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 2; ++i) {
+        writers.emplace_back([&, i] {
+            RecordingNotifier notifier;
+            UpdateWorker(bus, notifier, held, present[static_cast<std::size_t>(i)].id);
+            const std::vector<std::uint32_t> completions = notifier.values(Notification::UpdateComplete);
+            if (completions.size() == 1) results[i] = static_cast<UpdateResult>(completions.back());
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(results[i], UpdateResult::Success);
+        EXPECT_EQ((i == 0 ? first : second).received(), ProtocolWrites(update));
+        expectEverythingReleased(i == 0 ? first : second);
+    }
 }
 
 TEST_F(UsbBusTest, TheWholeUpdateReachesTheDeviceWriteForWrite)
@@ -466,17 +503,12 @@ TEST_F(UsbBusTest, HandlesThatAreNotAnOpenPipeTakeNoWrites)
     EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
     EXPECT_TRUE(IsDevicePresent(bus));
-    const std::string path = DevicePath;
-    for (const char* bad : {"usb:1-1.4\\PIPE01", "usb:1-1.4\\", "1-1.4", "usb:1-1.4\\PIPE00\\PIPE00", ""}) {
-        EXPECT_EQ(bus.open(bad), kInvalidHandle) << bad;
+    for (const char* bad : {"usb:1-1.4\\PIPE00", "usb:1-1.4\\", "1-1.4", "usb:1-1", "usb:1-1.44", ""}) {
+        EXPECT_EQ(bus.open(DevicePath(bad)), kInvalidHandle) << bad;
     }
     const std::uint8_t byte = 0;
-    // The interface itself is no pipe, and a closed or unknown handle is gone.
-    const DeviceHandle iface = bus.open(path.c_str());
-    ASSERT_NE(iface, kInvalidHandle);
-    EXPECT_EQ(bus.write(iface, &byte, 1).status, WriteStatus::Gone);
-    bus.close(iface);
-    const DeviceHandle pipe = bus.open((path + "\\PIPE00").c_str());
+    // A closed or unknown handle is gone.
+    const DeviceHandle pipe = bus.open(DevicePath("usb:1-1.4"));
     ASSERT_NE(pipe, kInvalidHandle);
     bus.close(pipe);
     EXPECT_EQ(bus.write(pipe, &byte, 1).status, WriteStatus::Gone);
