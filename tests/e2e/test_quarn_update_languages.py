@@ -209,12 +209,15 @@ class Runs(unittest.TestCase):
                     self.assertEqual(result.stderr.splitlines()[0], "quarn-update: " + filled(catalogue, pattern, parts))
 
     def test_the_help_is_in_the_users_language(self):
-        usage = [source for source in translations("de") if source.startswith("Usage: quarn-update")][0]
+        # The usage, then after a blank line its part for several Quarns, each translated.
+        parts = [[source for source in translations("de") if source.startswith(start)][0]
+                 for start in ("Usage: quarn-update", "Several Quarns:")]
         for language in [None, "fr", "ja"]:
             with self.subTest(language=language):
                 result = self.run_cli({"LANGUAGE": language or "en"}, "127.0.0.1:9", "--help")
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stdout, translations(language)[usage] if language else usage)
+                shown = [translations(language)[part] if language else part for part in parts]
+                self.assertEqual(result.stdout, shown[0] + "\n" + shown[1])
 
     def test_json_stays_english_for_the_scripts_that_read_it(self):
         server = self.server("status-404")

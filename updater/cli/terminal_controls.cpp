@@ -51,6 +51,11 @@ std::string BarLine(const std::string& label, int percentage, int columns)
 
 }  // namespace
 
+std::string TerminalBarLine(Control bar, int percentage, int columns)
+{
+    return BarLine(BarLabel(bar), percentage, columns);
+}
+
 TerminalControls::TerminalControls(std::FILE* out, bool interactive) : m_out(out), m_interactive(interactive) {}
 
 void TerminalControls::printLine(const std::string& line)

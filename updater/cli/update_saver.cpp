@@ -16,6 +16,7 @@
 #include "download/sha512_openssl.h"
 #include "save_target.h"
 #include "signature_file.h"
+#include "update_file.h"
 
 namespace {
 
@@ -205,6 +206,37 @@ std::string SaveFileAtomically(const std::string& path, const std::uint8_t* data
         ::close(folder);
     }
     return {};
+}
+
+bool DownloadOnce(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
+                  const Sha256& sha256, const std::optional<Sha256Digest>& expected, DialogControls& controls,
+                  const std::function<void(std::string_view)>& message, UpdateHolder& into,
+                  const SignatureCheck* signature)
+{
+    controls.setText(Control::DownloadText, texts::kDownloadNotStarted);
+    controls.show(Control::DownloadText, true);
+    controls.show(Control::DownloadProgress, true);
+    SaveNotifier notifier(controls, message);
+    MakerSignature maker{signature, {}};
+    const std::atomic<bool> cancel{false};
+    const std::unique_ptr<HttpLayer> http = makeHttpLayer(cancel);
+    const OpenSslSha512 sha512;
+    DownloadWorker(*http, server, notifier, into, sha256, {&sha512, expected, signature != nullptr ? &maker : nullptr});
+    return notifier.downloaded() && into.update().held();
+}
+
+bool ReadOnce(const std::string& path, const Sha256& sha256, const std::optional<Sha256Digest>& expected,
+              DialogControls& controls, const std::function<void(std::string_view)>& message, UpdateHolder& into,
+              const SignatureCheck* signature)
+{
+    UpdateFileControls fileControls(controls);
+    fileControls.setText(Control::DownloadText, texts::kDownloadNotStarted);
+    fileControls.show(Control::DownloadText, true);
+    fileControls.show(Control::DownloadProgress, true);
+    SaveNotifier notifier(fileControls, message);
+    const std::atomic<bool> cancel{false};
+    UpdateFileWorker(path, expected, notifier, into, sha256, cancel, signature);
+    return notifier.downloaded() && into.update().held();
 }
 
 std::string DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
