@@ -173,10 +173,12 @@ def timed_all(quarn_update, update, env):
     return seconds, peak
 
 
-def add_all_quarns_rows(rows, quarn_update, quarn_sim, work, size_mib=64, delay_us=100):
+def add_all_quarns_rows(rows, quarn_update, quarn_sim, work, size_mib=64, delay_us=500):
     """--all into 4 simulated Quarns against --all into one, in the same run, each Quarn a
-    slow flash (--write-delay-us): the time, and the peak memory of the program and its
-    writers against the update's size."""
+    slow flash (--write-delay-us: 500 µs for each 2048-byte write, about 4 MB/s): the time,
+    and the peak memory of the program and its writers against the update's size. With a
+    fast flash the 4 simulators and 4 writers of this 2-core machine share the processors,
+    and the time is theirs, not the flash's."""
     update = os.path.join(work, "all-quarns-update.bin")
     with open(update, "wb") as f:
         f.write(os.urandom(size_mib * MIB))
