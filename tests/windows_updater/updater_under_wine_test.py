@@ -801,7 +801,8 @@ class AdaptersUnderWine(WineAndServer):
                                      {"event": "message", "text": "The update did not arrive intact: its SHA-512 "
                                                                   "digest differs from the one in the update "
                                                                   "server's Repr-Digest header, so it was not used."},
-                                     {"event": "complete", "value": 0}], digest),
+                                     # An update that fails a check is never handed over.
+                                     {"event": "complete", "value": 0}], None),
             ("short-body", [{"event": "begin"},
                             {"event": "message", "text": f"The download ended early: {UPDATE_SIZE // 2} of "
                                                          f"{UPDATE_SIZE} bytes arrived."},
