@@ -20,8 +20,8 @@
 #include "core/text_pattern.h"
 #include "core/texts.h"
 #include "qt/dialog_qt.h"
-#include "qt/translation_qt.h"
-#include "window/dialog.h"
+#include "linux/translation_qt.h"
+#include "app/dialog.h"
 
 namespace {
 

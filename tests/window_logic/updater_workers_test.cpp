@@ -1,7 +1,7 @@
 // The workers as every front end starts them: the computer is kept awake exactly while
 // the device is being written, whatever the outcome, and the download checks digests
 // with the Sha256 it was given.
-#include "window/updater_workers.h"
+#include "app/updater_workers.h"
 
 #include <gtest/gtest.h>
 

@@ -14,11 +14,11 @@
 #include "device/locator.h"
 #include "linux/device_bus_choice_linux.h"
 #include "linux/writer_process_linux.h"
-#include "qt/translation_qt.h"
+#include "linux/translation_qt.h"
 #include "quarns_view.h"
 #include "terminal_text.h"
 #include "update_saver.h"
-#include "window/termination_deferral.h"
+#include "app/termination_deferral.h"
 
 namespace {
 

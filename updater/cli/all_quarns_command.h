@@ -6,7 +6,7 @@
 #include "download/sha256.h"
 #include "download/signature_check.h"
 #include "linux/termination_signals_linux.h"
-#include "window/settings.h"
+#include "app/settings.h"
 
 // quarn-update --all: waits (--wait) for at least one Quarn, downloads the update once (or
 // reads --file once) into one sealed memory file, then writes every Quarn attached at that

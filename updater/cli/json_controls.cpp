@@ -1,6 +1,6 @@
 #include "json_controls.h"
 
-#include "window/dialog.h"
+#include "app/dialog.h"
 
 namespace {
 

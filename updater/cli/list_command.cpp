@@ -6,7 +6,7 @@
 #include "core/text_pattern.h"
 #include "core/texts.h"
 #include "json_controls.h"
-#include "qt/translation_qt.h"
+#include "linux/translation_qt.h"
 #include "terminal_text.h"
 
 int ListQuarns(DeviceBus& bus, CliReport& report, bool json, std::FILE* out)

@@ -27,17 +27,17 @@
 #include "linux/updater_wiring_linux.h"
 #include "list_command.h"
 #include "partial_file.h"
-#include "qt/settings_check_qt.h"
-#include "qt/translation_qt.h"
+#include "linux/settings_check_qt.h"
+#include "linux/translation_qt.h"
 #include "save_command.h"
 #include "signature_file.h"
 #include "terminal_text.h"
 #include "update_file.h"
 #include "update_session.h"
-#include "window/dialog.h"
-#include "window/settings.h"
-#include "window/ui_channel.h"
-#include "window/updater_workers.h"
+#include "app/dialog.h"
+#include "app/settings.h"
+#include "app/ui_channel.h"
+#include "app/updater_workers.h"
 
 namespace {
 

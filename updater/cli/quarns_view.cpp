@@ -5,7 +5,7 @@
 #include "core/text_pattern.h"
 #include "core/texts.h"
 #include "json_controls.h"
-#include "qt/translation_qt.h"
+#include "linux/translation_qt.h"
 #include "terminal_controls.h"
 #include "terminal_text.h"
 #include "terminal_width_linux.h"

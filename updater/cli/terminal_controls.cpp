@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/texts.h"
-#include "qt/translation_qt.h"
+#include "linux/translation_qt.h"
 #include "terminal_text.h"
 #include "terminal_width_linux.h"
 

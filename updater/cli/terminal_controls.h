@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "window/dialog_controls.h"
+#include "app/dialog_controls.h"
 
 // A bar's line as the terminal shows it: its label, the bar and the percentage, within
 // `columns` when that is not 0.

@@ -8,9 +8,9 @@
 #include "core/update_buffer.h"
 #include "download/sha256.h"
 #include "download/signature_check.h"
-#include "window/dialog_controls.h"
-#include "window/updater_workers.h"
-#include "window/worker_threads.h"
+#include "app/dialog_controls.h"
+#include "app/updater_workers.h"
+#include "app/worker_threads.h"
 
 // Why the update file cannot be written into a Quarn (it cannot be opened, is not a
 // file, or is shorter than the update's 1024-byte header block or longer than an update

@@ -9,8 +9,8 @@
 #include "download/sha256.h"
 #include "download/signature_check.h"
 #include "partial_file.h"
-#include "window/dialog_controls.h"
-#include "window/updater_workers.h"
+#include "app/dialog_controls.h"
+#include "app/updater_workers.h"
 
 // Writes `size` bytes as the file `path` so that `path` holds either what it held before
 // or the whole update, whatever happens on the way: the bytes go to a new file beside the

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "window/dialog.h"
-#include "window/ui_channel.h"
+#include "app/dialog.h"
+#include "app/ui_channel.h"
 
 // Runs one update without a user: the window's logic and the same workers, driven by a
 // loop on the calling thread that plays the user-interface thread. It presses the

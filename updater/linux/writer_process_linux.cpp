@@ -17,7 +17,7 @@
 #include "core/device_write_layout.h"
 #include "linux/unique_descriptor_linux.h"
 #include "linux/writer_report_linux.h"
-#include "window/update_history.h"
+#include "app/update_history.h"
 
 extern char** environ;
 

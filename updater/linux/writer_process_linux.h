@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "linux/sleep_inhibitor_logind.h"
-#include "window/device_write.h"
-#include "window/settings.h"
+#include "app/device_write.h"
+#include "app/settings.h"
 
 // The descriptors through which the writer process receives the update and reports back.
 // The hand-over is one message on a local socket: a stream socket that then carries the

@@ -17,9 +17,9 @@
 #include "win32/settings_check_win32.h"
 #include "win32/sleep_inhibitor_win32.h"
 #include "win32/updater_dialog_win32.h"
-#include "window/settings.h"
-#include "window/settings_problem_services.h"
-#include "window/updater_workers.h"
+#include "app/settings.h"
+#include "app/settings_problem_services.h"
+#include "app/updater_workers.h"
 
 // The one application object, constructed before WinMain.
 CQuarnUpdaterApp theApp;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/notifications.h"
-#include "window/dialog_controls.h"
+#include "app/dialog_controls.h"
 
 enum UpdaterState : std::int32_t {
     AwaitingDevice = 1,

@@ -1,10 +1,10 @@
-#include "window/updater_workers.h"
+#include "app/updater_workers.h"
 
 #include <memory>
 
 #include "device/locator.h"
 #include "download/download_worker.h"
-#include "window/device_write_in_process.h"
+#include "app/device_write_in_process.h"
 
 UpdaterWorkers::UpdaterWorkers(DeviceBus& bus, HttpLayerFactory makeHttpLayer, std::string server, Notifier& notifier,
                                std::unique_ptr<const Sha256> sha256, std::unique_ptr<SleepInhibitor> sleepInhibitor)

@@ -1,4 +1,4 @@
-#include "window/device_write_in_process.h"
+#include "app/device_write_in_process.h"
 
 #include <utility>
 

@@ -14,11 +14,11 @@
 #include "download/sha512.h"
 #include "download/signature_check.h"
 #include "download/update_signature.h"
-#include "window/device_write.h"
-#include "window/dialog_controls.h"
-#include "window/sleep_inhibitor.h"
-#include "window/termination_deferral.h"
-#include "window/worker_threads.h"
+#include "app/device_write.h"
+#include "app/dialog_controls.h"
+#include "app/sleep_inhibitor.h"
+#include "app/termination_deferral.h"
+#include "app/worker_threads.h"
 
 // Wires the window to the device and the update server: the device checks and the two
 // workers. Shared by every front end.
