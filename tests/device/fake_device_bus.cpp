@@ -1,62 +1,27 @@
 #include "fake_device_bus.h"
 
-#include "device/locator.h"
-
-InterfaceList FakeDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
+std::vector<PresentQuarn> FakeDeviceBus::presentQuarns(std::size_t most)
 {
-    if (cls != DeviceInterfaceGuid) misuse.push_back("listed another interface class");
-    if (!listAvailable) return kInvalidList;
-    const InterfaceList list = m_nextList++;
-    liveLists.insert(list);
-    ++listsMade;
-    return list;
-}
-
-bool FakeDeviceBus::checkList(InterfaceList list, const char* call)
-{
-    if (liveLists.count(list) != 0) return true;
-    misuse.push_back(std::string(call) + " on a list that is not live");
-    return false;
-}
-
-EnumerateResult FakeDeviceBus::enumerateInterface(InterfaceList list, std::size_t index)
-{
-    enumerated.push_back(index);
-    // A list that is not live ends the enumeration, so that a fault cannot hang the test.
-    if (!checkList(list, "enumerateInterface") || index >= interfaces.size()) {
-        return EnumerateResult::NoMoreItems;
+    ++listings;
+    std::vector<PresentQuarn> present;
+    for (const FakeQuarn& quarn : quarns) {
+        if (present.size() >= most) break;
+        if (quarn.answers) present.push_back({DevicePath(quarn.id), "where " + quarn.id, quarn.serial});
     }
-    return interfaces[index].enumeration;
+    return present;
 }
 
-std::optional<std::string> FakeDeviceBus::interfacePath(InterfaceList list, std::size_t index)
+DeviceHandle FakeDeviceBus::open(const DevicePath& quarn)
 {
-    if (!checkList(list, "interfacePath") || index >= interfaces.size()) return std::nullopt;
-    if (interfaces[index].enumeration != EnumerateResult::Found) {
-        misuse.push_back("path asked for an index that did not enumerate");
-    }
-    if (!interfaces[index].detailAvailable) return std::nullopt;
-    return interfaces[index].path;
-}
-
-void FakeDeviceBus::destroyList(InterfaceList list)
-{
-    if (liveLists.erase(list) == 0) misuse.push_back("destroyed a list that is not live");
-}
-
-DeviceHandle FakeDeviceBus::open(const char* path)
-{
-    opened.emplace_back(path);
-    const std::string asked = path;
-    for (const FakeInterface& entry : interfaces) {
-        const bool isInterface = asked == entry.path;
-        const bool isPipe = asked == entry.path + "\\" + kPipeName;
-        if (!isInterface && !isPipe) continue;
-        if (!(isPipe ? entry.pipeOpens : entry.opens)) return kInvalidHandle;
+    opened.push_back(quarn.text());
+    if (onOpen) onOpen();
+    if (heldElsewhere) return kInvalidHandle;
+    for (const FakeQuarn& entry : quarns) {
+        if (entry.id != quarn.text()) continue;
+        if (!entry.answers || !entry.opens) return kInvalidHandle;
         const DeviceHandle handle = m_nextHandle++;
         openHandles.insert(handle);
-        m_isPipe[handle] = isPipe;
-        if (isPipe) lastPipeHandle = handle;
+        lastHandle = handle;
         return handle;
     }
     return kInvalidHandle;
@@ -64,10 +29,7 @@ DeviceHandle FakeDeviceBus::open(const char* path)
 
 WriteOutcome FakeDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length)
 {
-    if (openHandles.count(handle) == 0)
-        misuse.push_back("wrote to a handle that is not open");
-    else if (!m_isPipe[handle])
-        misuse.push_back("wrote to an interface handle");
+    if (openHandles.count(handle) == 0) misuse.push_back("wrote to a handle that is not open");
     if (length == 0) misuse.push_back("zero-length write");
     writes.push_back({handle, std::vector<std::uint8_t>(data, data + length)});
 

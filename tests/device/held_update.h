@@ -17,10 +17,10 @@ inline Bytes MakeUpdate(std::uint32_t size)
     return update;
 }
 
-// Puts a copy of `update` into UpdateBuffer, as the download worker leaves it.
-inline void HoldUpdate(const Bytes& update)
+// A copy of `update` as the download worker leaves it: an update value, in the memory asked for.
+inline UpdateBuffer HoldUpdate(const Bytes& update, UpdateBlock::Memory memory = UpdateBlock::Memory::Private)
 {
-    auto* block = AllocateUpdateBlock(static_cast<std::uint32_t>(update.size()));
-    if (!update.empty()) std::memcpy(block, update.data(), update.size());
-    StoreUpdateBuffer(block, static_cast<std::uint32_t>(update.size()));
+    std::unique_ptr<UpdateBlock> block = UpdateBlock::Allocate(static_cast<std::uint32_t>(update.size()), memory);
+    if (!update.empty()) std::memcpy(block->data(), update.data(), update.size());
+    return UpdateBuffer(std::move(block));
 }

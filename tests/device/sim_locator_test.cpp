@@ -5,6 +5,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "device/device_bus_sim.h"
 #include "device/locator.h"
@@ -16,10 +19,19 @@ using namespace std::chrono_literals;
 
 class SimLocatorTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { descriptorsBefore = OpenDescriptorCount(); }
+
+    // The ids of the Quarns present, in the search order.
+    std::vector<std::string> presentIds()
     {
-        std::strcpy(DevicePath, "held before");
-        descriptorsBefore = OpenDescriptorCount();
+        std::vector<std::string> ids;
+        for (const PresentQuarn& quarn : bus.presentQuarns()) ids.push_back(quarn.id.text());
+        return ids;
+    }
+    // The id of the simulator `sim`: its name in the folder.
+    static DevicePath IdOf(const SimProcess& sim)
+    {
+        return DevicePath(std::filesystem::path(sim.interfacePath()).filename().string());
     }
 
     void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore) << "a descriptor was left open"; }
@@ -36,7 +48,7 @@ TEST_F(SimLocatorTest, NothingPresentInAnEmptyOrMissingFolder)
     EXPECT_FALSE(IsDevicePresent(bus));
     SimDeviceBus missing(dir.path() + "/not-there");
     EXPECT_FALSE(IsDevicePresent(missing));
-    EXPECT_STREQ(DevicePath, "held before");
+    EXPECT_TRUE(bus.presentQuarns().empty());
 }
 
 TEST_F(SimLocatorTest, PresentWhileRunningAndGoneOnceStopped)
@@ -48,7 +60,11 @@ TEST_F(SimLocatorTest, PresentWhileRunningAndGoneOnceStopped)
         EXPECT_EQ(sim.interfacePath(), dir.path() + "/quarn-one");
 
         EXPECT_TRUE(IsDevicePresent(bus));
-        EXPECT_EQ(std::string(DevicePath), sim.interfacePath());
+        const std::vector<PresentQuarn> present = bus.presentQuarns();
+        ASSERT_EQ(present.size(), 1u);
+        EXPECT_EQ(present[0].id.text(), "quarn-one");
+        EXPECT_EQ(present[0].where, sim.interfacePath());
+        EXPECT_EQ(present[0].serial, "");
 
         const int status = sim.stop(signal);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
@@ -71,14 +87,38 @@ TEST_F(SimLocatorTest, FirstInterfaceRefusingGivesTheSecond)
     SimProcess opening(dir.path(), {"--id", "b"});
     ASSERT_TRUE(refusing.ready() && opening.ready());
 
-    const DeviceHandle handle = FindDevice(bus, DeviceInterfaceGuid, DevicePath);
-    EXPECT_NE(handle, kInvalidHandle);
-    EXPECT_EQ(std::string(DevicePath), opening.interfacePath());
-    bus.close(handle);
+    const std::optional<PresentQuarn> first = FindQuarn(bus);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->where, opening.interfacePath());
+    EXPECT_EQ(presentIds(), std::vector<std::string>{"quarn-b"});
 
     opening.stop(SIGTERM);
     EXPECT_FALSE(IsDevicePresent(bus));
-    EXPECT_EQ(std::string(DevicePath), refusing.interfacePath());
+}
+
+// Several simulators in one folder are listed in the order of their names, whatever order
+// they started in, and each opens by its id alone.
+TEST_F(SimLocatorTest, SeveralQuarnsAreListedInNameOrderAndOpenByTheirIds)
+{
+    SimProcess third(dir.path(), {"--id", "c"});
+    SimProcess first(dir.path(), {"--id", "a"});
+    SimProcess second(dir.path(), {"--id", "b"});
+    ASSERT_TRUE(first.ready() && second.ready() && third.ready());
+    EXPECT_EQ(presentIds(), (std::vector<std::string>{"quarn-a", "quarn-b", "quarn-c"}));
+    EXPECT_EQ(bus.presentQuarns(2).size(), 2u);
+    EXPECT_EQ(FindQuarn(bus)->id.text(), "quarn-a");
+
+    // All three open at once: one program may write several Quarns.
+    std::vector<DeviceHandle> handles;
+    for (const SimProcess* sim : {&first, &second, &third}) {
+        handles.push_back(bus.open(IdOf(*sim)));
+        EXPECT_NE(handles.back(), kInvalidHandle) << sim->interfacePath();
+    }
+    for (const DeviceHandle handle : handles) bus.close(handle);
+
+    // What is not a simulator's name in the folder opens nothing.
+    for (const char* name : {"", "quarn-d", "a", "../quarn-a", "quarn-a/..", "quarn-a\\PIPE00"})
+        EXPECT_EQ(bus.open(DevicePath(name)), kInvalidHandle) << name;
 }
 
 TEST_F(SimLocatorTest, PipeThatDoesNotOpen)
@@ -86,8 +126,7 @@ TEST_F(SimLocatorTest, PipeThatDoesNotOpen)
     SimProcess sim(dir.path(), {"--refuse-pipe"});
     ASSERT_TRUE(sim.ready()) << sim.complaint();
     EXPECT_TRUE(IsDevicePresent(bus));
-    EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
-    EXPECT_EQ(std::string(DevicePath), sim.interfacePath() + "\\PIPE00");
+    EXPECT_EQ(bus.open(IdOf(sim)), kInvalidHandle);
     EXPECT_TRUE(bus.accessProblem().empty());
 }
 
@@ -99,20 +138,20 @@ TEST_F(SimLocatorTest, ThePipeIsOpenToOneProgramAtATime)
     SimProcess sim(dir.path(), {});
     ASSERT_TRUE(sim.ready()) << sim.complaint();
     SimDeviceBus other(dir.path(), 2000ms);
-    const DeviceHandle held = OpenDevicePipe(other, kPipeName);
+    const DeviceHandle held = other.open(IdOf(sim));
     ASSERT_NE(held, kInvalidHandle);
     EXPECT_FALSE(other.heldByAnotherProgram());
 
     EXPECT_TRUE(IsDevicePresent(bus));
-    EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
+    EXPECT_EQ(bus.open(IdOf(sim)), kInvalidHandle);
     EXPECT_TRUE(bus.heldByAnotherProgram());
     EXPECT_TRUE(bus.accessProblem().empty());
     // Refused again and again, not just once.
-    EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
+    EXPECT_EQ(bus.open(IdOf(sim)), kInvalidHandle);
     EXPECT_TRUE(bus.heldByAnotherProgram());
 
     other.close(held);
-    const DeviceHandle mine = OpenDevicePipe(bus, kPipeName);
+    const DeviceHandle mine = bus.open(IdOf(sim));
     EXPECT_NE(mine, kInvalidHandle);
     EXPECT_FALSE(bus.heldByAnotherProgram());
     bus.close(mine);
@@ -120,24 +159,20 @@ TEST_F(SimLocatorTest, ThePipeIsOpenToOneProgramAtATime)
     // A pipe refused for another reason is not held by anyone.
     SimProcess refusing(dir.path(), {"--id", "0refusing", "--refuse-pipe"});
     ASSERT_TRUE(refusing.ready());
-    EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
+    EXPECT_EQ(bus.open(IdOf(refusing)), kInvalidHandle);
     EXPECT_FALSE(bus.heldByAnotherProgram());
 }
 
-TEST_F(SimLocatorTest, OpenDevicePipeTwiceInARow)
+TEST_F(SimLocatorTest, OpenTwiceInARow)
 {
     SimProcess sim(dir.path(), {});
     ASSERT_TRUE(sim.ready()) << sim.complaint();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        const DeviceHandle pipe = OpenDevicePipe(bus, kPipeName);
+        const DeviceHandle pipe = bus.open(IdOf(sim));
         ASSERT_NE(pipe, kInvalidHandle);
-        EXPECT_EQ(std::string(DevicePath), sim.interfacePath() + "\\PIPE00");
         bus.close(pipe);
     }
-    // Only PIPE00 is a pipe of the device.
-    const DeviceHandle other = bus.open((sim.interfacePath() + "\\PIPE01").c_str());
-    EXPECT_EQ(other, kInvalidHandle);
 }
 
 TEST_F(SimLocatorTest, SimulatorKilledWithoutCleanupIsNotPresentAndCanBeReplaced)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/update_buffer.h"
@@ -84,26 +85,21 @@ class SimTransferTest : public ::testing::Test {
 protected:
     void SetUp() override { descriptorsBefore = OpenDescriptorCount(); }
 
-    void TearDown() override
-    {
-        ReleaseUpdateBuffer();
-        EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore) << "a descriptor was left open";
-    }
+    void TearDown() override { EXPECT_EQ(OpenDescriptorCount(), descriptorsBefore) << "a descriptor was left open"; }
 
     // Runs the worker and checks how every run ends.
     void run(CountingSimBus& bus, UpdateResult expected)
     {
-        UpdateWorker(bus, notifier);
+        UpdateWorker(bus, notifier, std::exchange(held, {}));
         ASSERT_FALSE(notifier.sent.empty());
         EXPECT_EQ(notifier.sent.back(),
                   std::make_pair(Notification::UpdateComplete, static_cast<std::uint32_t>(expected)));
-        EXPECT_EQ(UpdateBuffer.data, nullptr);
-        EXPECT_EQ(UpdateBuffer.size, 0u);
     }
 
     TempDir dir;
     std::string recordPath = dir.path() + ".record";
     RecordingNotifier notifier;
+    UpdateBuffer held;
     std::size_t descriptorsBefore = 0;
 
     ~SimTransferTest() override { std::remove(recordPath.c_str()); }
@@ -114,7 +110,7 @@ TEST_F(SimTransferTest, WholeUpdateReachesTheDeviceWriteByWrite)
     SimProcess sim(dir.path(), {"--record", recordPath});
     ASSERT_TRUE(sim.ready()) << sim.complaint();
     const Bytes update = MakeUpdate(1024 + 150 * 2048 + 333);
-    HoldUpdate(update);
+    held = HoldUpdate(update);
     CountingSimBus bus(dir.path(), 2000ms);
 
     run(bus, UpdateResult::Success);
@@ -203,7 +199,7 @@ TEST_F(SimTransferTest, EachDeviceFaultEndsInItsResult)
         options.insert(options.end(), {"--record", recordPath});
         SimProcess sim(dir.path(), options);
         ASSERT_TRUE(sim.ready()) << sim.complaint();
-        HoldUpdate(update);
+        held = HoldUpdate(update);
         CountingSimBus bus(dir.path(), 2000ms, c.writeStall);
         bus.realPauses = c.realPauses;
 

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "core/update_buffer.h"
 #include "device/locator.h"
 #include "device/update_worker.h"
 #include "fake_device_bus.h"
@@ -20,7 +20,7 @@ namespace {
 using Lengths = std::vector<std::uint32_t>;
 using Values = std::vector<std::uint32_t>;
 
-const std::string kDevice = R"(\\?\usb#vid_0000&pid_0001#5&1#{8e120c45-4968-4188-ba19-9a82361c8fa8})";
+const std::string kDevice = "usb:1-1.4";
 
 constexpr std::uint32_t Result(UpdateResult result)
 {
@@ -40,12 +40,12 @@ class UpdateWorkerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bus.interfaces = {{kDevice}};
+        bus.quarns = {{kDevice}};
         // What the window's handlers would see at each notification.
         notifier.onSend = [this](Notification notification, std::uint32_t) {
             if (notification == Notification::UpdateBegin) opensAtBegin = bus.opened.size();
             if (notification == Notification::UpdateComplete) {
-                bufferEmptyAtComplete = UpdateBuffer.data == nullptr && UpdateBuffer.size == 0;
+                bufferEmptyAtComplete = !UpdateHeld();
                 handlesOpenAtComplete = bus.openHandles.size();
             }
         };
@@ -53,24 +53,31 @@ protected:
 
     void TearDown() override
     {
-        ReleaseUpdateBuffer();
         EXPECT_EQ(bus.misuse, std::vector<std::string>{});
         EXPECT_TRUE(bus.openHandles.empty()) << "a handle was left open";
     }
 
-    // Runs the worker and checks what every run must end with.
+    // Hands `update` over as the download leaves it, in a memory file, so that whether the
+    // worker still holds it shows: the file's descriptor is closed once no copy holds it.
+    void hold(const Bytes& update)
+    {
+        held = HoldUpdate(update, UpdateBlock::Memory::Shared);
+        heldFile = held.memoryFile();
+    }
+    bool UpdateHeld() const { return heldFile >= 0 && fcntl(heldFile, F_GETFD) != -1; }
+
+    // Runs the worker on the update held and checks what every run must end with.
     void run(UpdateResult expected)
     {
-        UpdateWorker(bus, notifier);
+        UpdateWorker(bus, notifier, std::exchange(held, {}));
         ASSERT_GE(notifier.sent.size(), 2u);
         EXPECT_EQ(notifier.sent.front(), std::make_pair(Notification::UpdateBegin, 0u));
         EXPECT_EQ(opensAtBegin, 0u) << "the device was opened before UpdateBegin was handled";
         EXPECT_EQ(notifier.sent.back(), std::make_pair(Notification::UpdateComplete, Result(expected)));
         EXPECT_EQ(notifier.values(Notification::UpdateComplete).size(), 1u);
-        EXPECT_TRUE(bufferEmptyAtComplete) << "UpdateBuffer still held at UpdateComplete";
-        EXPECT_EQ(handlesOpenAtComplete, 0u) << "pipe still open at UpdateComplete";
-        EXPECT_EQ(UpdateBuffer.data, nullptr);
-        EXPECT_EQ(UpdateBuffer.size, 0u);
+        EXPECT_TRUE(bufferEmptyAtComplete) << "the update still held at UpdateComplete";
+        EXPECT_EQ(handlesOpenAtComplete, 0u) << "the Quarn still open at UpdateComplete";
+        EXPECT_FALSE(UpdateHeld());
     }
 
     Bytes written() const
@@ -89,6 +96,8 @@ protected:
 
     FakeDeviceBus bus;
     RecordingNotifier notifier;
+    UpdateBuffer held;
+    int heldFile = -1;
     std::size_t opensAtBegin = 0;
     bool bufferEmptyAtComplete = false;
     std::size_t handlesOpenAtComplete = 99;
@@ -119,10 +128,10 @@ TEST_F(UpdateWorkerTest, WritesTheLayoutAndReportsProgressForEachSize)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         bus = FakeDeviceBus{};
-        bus.interfaces = {{kDevice}};
+        bus.quarns = {{kDevice}};
         notifier.sent.clear();
         const Bytes update = MakeUpdate(c.size);
-        HoldUpdate(update);
+        hold(update);
 
         run(UpdateResult::Success);
 
@@ -132,7 +141,8 @@ TEST_F(UpdateWorkerTest, WritesTheLayoutAndReportsProgressForEachSize)
         EXPECT_EQ(attemptLengths(), lengths);
         EXPECT_TRUE(written() == ExpectedStream(update)) << "the device received other bytes";
         EXPECT_TRUE(bus.sleeps.empty());
-        for (const auto& attempt : bus.writes) EXPECT_EQ(attempt.handle, bus.lastPipeHandle);
+        for (const auto& attempt : bus.writes) EXPECT_EQ(attempt.handle, bus.lastHandle);
+        EXPECT_EQ(bus.opened, std::vector<std::string>{kDevice});
 
         const Values progress = notifier.values(Notification::UpdateProgress);
         if (c.progress) {
@@ -193,9 +203,9 @@ TEST(WriteWithRetryTest, AttemptsPausesAndResult)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeDeviceBus bus;
-        bus.interfaces = {{kDevice}};
+        bus.quarns = {{kDevice}};
         bus.respond = c.respond;
-        const DeviceHandle pipe = OpenDevicePipe(bus, kPipeName);
+        const DeviceHandle pipe = bus.open(DevicePath(kDevice));
         ASSERT_NE(pipe, kInvalidHandle);
         WriteStatus ending = WriteStatus::Failed;
         EXPECT_EQ(WriteWithRetry(bus, pipe, block.data(), 300, &ending), c.returned);
@@ -268,15 +278,54 @@ TEST_F(UpdateWorkerTest, FailureEndsTheTransferAndIsReported)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bus = FakeDeviceBus{};
-        if (c.present) bus.interfaces = {{kDevice, EnumerateResult::Found, true, true, c.pipeOpens}};
+        bus.quarns = {{kDevice, true, c.pipeOpens}};
+        // Found when the write starts, and gone by the time its open has failed.
+        if (!c.present) bus.onOpen = [this] { bus.quarns[0].answers = false; };
         bus.respond = c.respond;
         bus.accessProblemText = c.accessProblem;
         notifier.sent.clear();
-        HoldUpdate(MakeUpdate(1024 + 5 * 2048));
+        hold(MakeUpdate(1024 + 5 * 2048));
 
         run(c.result);
         EXPECT_EQ(attemptLengths(), c.attempts);
     }
+}
+
+// The window's Quarn is the first that answers when the write starts; quarn-update names one.
+TEST_F(UpdateWorkerTest, WritesTheQuarnNamedOrElseTheFirstFound)
+{
+    struct Case {
+        const char* name;
+        std::string named;
+        UpdateResult result;
+        std::vector<std::string> opened;
+    };
+    const Case cases[] = {
+        {"none named: the first that answers", "", UpdateResult::Success, {"quarn-b"}},
+        {"the third, named", "quarn-c", UpdateResult::Success, {"quarn-c"}},
+        {"one that does not answer, named", "quarn-a", UpdateResult::DeviceGone, {"quarn-a"}},
+        {"one not attached, named", "quarn-d", UpdateResult::DeviceGone, {"quarn-d"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bus = FakeDeviceBus{};
+        bus.quarns = {{"quarn-a", false}, {"quarn-b"}, {"quarn-c"}};
+        notifier.sent.clear();
+        hold(MakeUpdate(5000));
+        UpdateWorker(bus, notifier, std::exchange(held, {}), DevicePath(c.named));
+        EXPECT_EQ(notifier.sent.back(), std::make_pair(Notification::UpdateComplete, Result(c.result)));
+        EXPECT_EQ(bus.opened, c.opened);
+        EXPECT_EQ(bus.writes.empty(), c.result != UpdateResult::Success);
+        EXPECT_FALSE(UpdateHeld());
+    }
+}
+
+TEST_F(UpdateWorkerTest, AQuarnHeldByAnotherProgramIsNotWritten)
+{
+    bus.heldElsewhere = true;
+    hold(MakeUpdate(5000));
+    run(UpdateResult::AnotherUpdater);
+    EXPECT_TRUE(bus.writes.empty());
 }
 
 TEST_F(UpdateWorkerTest, RetriedBlocksStillCompleteTheUpdate)
@@ -285,7 +334,7 @@ TEST_F(UpdateWorkerTest, RetriedBlocksStillCompleteTheUpdate)
         return w.attempt < 2 ? WriteOutcome{} : WriteOutcome{WriteStatus::Written, w.length};
     };
     const Bytes update = MakeUpdate(5000);
-    HoldUpdate(update);
+    hold(update);
 
     run(UpdateResult::Success);
     EXPECT_EQ(attemptLengths(), (Lengths{20, 20, 20, 2048, 2048, 2048, 1928, 1928, 1928}));
@@ -310,9 +359,9 @@ TEST_F(UpdateWorkerTest, UpdateWithoutAWholeHeaderBlockTouchesNoDevice)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bus = FakeDeviceBus{};
-        bus.interfaces = {{kDevice}};
+        bus.quarns = {{kDevice}};
         notifier.sent.clear();
-        if (c.data) HoldUpdate(MakeUpdate(c.size));
+        if (c.data) hold(MakeUpdate(c.size));
 
         run(UpdateResult::UpdateTooShort);
         EXPECT_TRUE(bus.opened.empty());
@@ -322,28 +371,28 @@ TEST_F(UpdateWorkerTest, UpdateWithoutAWholeHeaderBlockTouchesNoDevice)
 
 TEST_F(UpdateWorkerTest, WindowGoneBeforeTheStartLeavesTheDeviceAlone)
 {
-    HoldUpdate(MakeUpdate(5000));
+    hold(MakeUpdate(5000));
     notifier.goneFromSend = 1;
 
-    UpdateWorker(bus, notifier);
+    UpdateWorker(bus, notifier, std::exchange(held, {}));
     EXPECT_TRUE(bus.opened.empty());
     EXPECT_TRUE(bus.writes.empty());
-    EXPECT_EQ(UpdateBuffer.data, nullptr);
+    EXPECT_FALSE(UpdateHeld());
     EXPECT_EQ(notifier.sent.size(), 1u);
 }
 
 TEST_F(UpdateWorkerTest, WindowGoneDuringTheTransferStillGetsTheWholeUpdateWritten)
 {
     const Bytes update = MakeUpdate(1024 + 100 * 2048);
-    HoldUpdate(update);
+    hold(update);
     notifier.goneFromSend = 3;  // UpdateBegin and the first percentage reach it
 
-    UpdateWorker(bus, notifier);
+    UpdateWorker(bus, notifier, std::exchange(held, {}));
     EXPECT_TRUE(written() == ExpectedStream(update));
     // The second percentage finds the window gone; no more are tried.
     EXPECT_EQ(notifier.values(Notification::UpdateProgress), (Values{1, 2}));
     EXPECT_EQ(notifier.sent.back(), std::make_pair(Notification::UpdateComplete, Result(UpdateResult::Success)));
-    EXPECT_EQ(UpdateBuffer.data, nullptr);
+    EXPECT_FALSE(UpdateHeld());
 }
 
 }  // namespace

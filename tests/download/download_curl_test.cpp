@@ -19,13 +19,16 @@
 #include <thread>
 #include <vector>
 
-#include "core/update_buffer.h"
 #include "event_log.h"
 #include "recording_notifier.h"
+#include "recording_update_sink.h"
 #include "update_payload.h"
 #include "update_server_process.h"
 
 namespace {
+
+// Where the downloads of these tests put the update.
+RecordingUpdateSink updateSink;
 
 using namespace std::string_literals;
 using namespace std::chrono_literals;
@@ -95,8 +98,8 @@ protected:
     }
     static void TearDownTestSuite() { server.reset(); }
 
-    void SetUp() override { ReleaseUpdateBuffer(); }
-    void TearDown() override { ReleaseUpdateBuffer(); }
+    void SetUp() override { updateSink.reset(); }
+    void TearDown() override { updateSink.reset(); }
 
     static Outcome download(const std::string& scenario, long long size = kSize, CurlHttpLayer::Options options = {},
                             std::string setting = {})
@@ -107,7 +110,7 @@ protected:
         CurlHttpLayer http(options);
         const auto start = std::chrono::steady_clock::now();
         const OpenSslSha512 sha512;
-        DownloadWorker(http, setting.empty() ? server->server() : setting, notifier, OpenSslSha256{},
+        DownloadWorker(http, setting.empty() ? server->server() : setting, notifier, updateSink, OpenSslSha256{},
                        {&sha512, std::nullopt});
         return {log.windowSide(),
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)};
@@ -228,11 +231,11 @@ TEST_F(CurlDownloadTest, BodyEndsAtItsAnnouncedLengthWhetherOrNotTheConnectionCl
         EXPECT_EQ(outcome.windowSees.back(), c.message.empty() ? "COMPLETE 1" : "COMPLETE 0") << name;
         EXPECT_LT(outcome.took, 10s) << name;
         if (c.message.empty()) {
-            ASSERT_EQ(UpdateBuffer.size, static_cast<std::uint32_t>(c.size)) << name;
-            for (std::uint32_t i = 0; i < UpdateBuffer.size; ++i)
-                ASSERT_EQ(UpdateBuffer.data[i], GeneratedUpdateByte(i)) << name << " at byte " << i;
+            ASSERT_EQ(updateSink.size(), static_cast<std::uint32_t>(c.size)) << name;
+            for (std::uint32_t i = 0; i < updateSink.size(); ++i)
+                ASSERT_EQ(updateSink.data()[i], GeneratedUpdateByte(i)) << name << " at byte " << i;
         }
-        ReleaseUpdateBuffer();
+        updateSink.reset();
     }
 }
 
@@ -263,12 +266,12 @@ TEST_F(CurlDownloadTest, ClaimedDigestDecidesWhetherTheBodyIsTheUpdate)
         EXPECT_EQ(seen.front() == "BEGIN", c.begins) << c.scenario;
         if (c.messageStart.empty()) {
             EXPECT_EQ(seen.back(), "COMPLETE 1") << c.scenario << ": " << outcome.message();
-            EXPECT_EQ(UpdateBuffer.size, static_cast<std::uint32_t>(kSize)) << c.scenario;
+            EXPECT_EQ(updateSink.size(), static_cast<std::uint32_t>(kSize)) << c.scenario;
         } else {
             EXPECT_EQ(seen.back(), "COMPLETE 0") << c.scenario;
             EXPECT_EQ(outcome.message().rfind(c.messageStart, 0), 0u) << c.scenario << ": " << outcome.message();
         }
-        ReleaseUpdateBuffer();
+        updateSink.reset();
     }
 }
 
@@ -306,9 +309,9 @@ TEST_F(CurlDownloadTest, LargeUpdateArrivesByteForByte)
     constexpr long long kLarge = 3 * 1024 * 1024 + 3;
     const Outcome outcome = download("ok", kLarge);
     ASSERT_EQ(outcome.windowSees.back(), "COMPLETE 1");
-    ASSERT_EQ(UpdateBuffer.size, static_cast<std::uint32_t>(kLarge));
-    for (std::uint32_t i = 0; i < UpdateBuffer.size; ++i)
-        ASSERT_EQ(UpdateBuffer.data[i], GeneratedUpdateByte(i)) << "at byte " << i;
+    ASSERT_EQ(updateSink.size(), static_cast<std::uint32_t>(kLarge));
+    for (std::uint32_t i = 0; i < updateSink.size(); ++i)
+        ASSERT_EQ(updateSink.data()[i], GeneratedUpdateByte(i)) << "at byte " << i;
 }
 
 TEST_F(CurlDownloadTest, RequestOnTheWireIsHttp10GetWithOurAgentAndNoHeadersOfOurOwn)

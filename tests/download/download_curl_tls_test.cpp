@@ -11,14 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "core/update_buffer.h"
 #include "event_log.h"
 #include "recording_notifier.h"
+#include "recording_update_sink.h"
 #include "test_certificates.h"
 #include "update_payload.h"
 #include "update_server_process.h"
 
 namespace {
+
+// Where the downloads of these tests put the update.
+RecordingUpdateSink updateSink;
 
 using Strings = std::vector<std::string>;
 
@@ -60,8 +63,8 @@ protected:
         return std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT, options);
     }
 
-    void SetUp() override { ReleaseUpdateBuffer(); }
-    void TearDown() override { ReleaseUpdateBuffer(); }
+    void SetUp() override { updateSink.reset(); }
+    void TearDown() override { updateSink.reset(); }
 
     // One run of the worker against `setting`, trusting `caFile` (empty: the system's store).
     static Strings download(const std::string& setting, const std::string& caFile)
@@ -71,7 +74,7 @@ protected:
         CurlHttpLayer::Options options;
         options.caFile = caFile;
         CurlHttpLayer http(options);
-        DownloadWorker(http, setting, notifier, OpenSslSha256{});
+        DownloadWorker(http, setting, notifier, updateSink, OpenSslSha256{});
         return log.windowSide();
     }
 
@@ -93,16 +96,16 @@ TEST_F(CurlTlsTest, UpdateArrivesOverTlsByAddressAndByName)
 {
     for (const std::string host : {"127.0.0.1", "localhost"}) {
         server->setScenario("ok", kErrorText, kSize);
-        ReleaseUpdateBuffer();
+        updateSink.reset();
         const int before = server->requestCount();
         const Strings seen = download(https(host, *server), certificates->file("ca.pem"));
         ASSERT_EQ(seen.back(), "COMPLETE 1") << host << ": " << MessageOf(seen);
         EXPECT_EQ(seen.front(), "BEGIN") << host;
         EXPECT_EQ(seen.size(), 102u) << host;  // BEGIN, 1..100, COMPLETE
         EXPECT_EQ(server->requestCount(), before + 1) << host;
-        ASSERT_EQ(UpdateBuffer.size, static_cast<std::uint32_t>(kSize));
-        for (std::uint32_t i = 0; i < UpdateBuffer.size; ++i)
-            ASSERT_EQ(UpdateBuffer.data[i], GeneratedUpdateByte(i)) << host << " at byte " << i;
+        ASSERT_EQ(updateSink.size(), static_cast<std::uint32_t>(kSize));
+        for (std::uint32_t i = 0; i < updateSink.size(); ++i)
+            ASSERT_EQ(updateSink.data()[i], GeneratedUpdateByte(i)) << host << " at byte " << i;
     }
 }
 
@@ -148,7 +151,7 @@ TEST_F(CurlTlsTest, RefusedCertificateSendsNoRequestAndSaysWhy)
         EXPECT_TRUE(StartsWith(message, CurlHttpLayer::kUntrustedServerText)) << c.what << ": " << message;
         EXPECT_NE(message.find(c.reasonHolds), std::string::npos) << c.what << ": " << message;
         EXPECT_EQ(c.process->requestCount(), before) << c.what;
-        EXPECT_EQ(UpdateBuffer.data, nullptr) << c.what;
+        EXPECT_EQ(updateSink.data(), nullptr) << c.what;
     }
 }
 

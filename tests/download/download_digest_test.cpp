@@ -7,16 +7,19 @@
 #include <utility>
 #include <vector>
 
-#include "core/update_buffer.h"
 #include "download/body_digest.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
 #include "download/sha512_openssl.h"
 #include "event_log.h"
 #include "recording_notifier.h"
+#include "recording_update_sink.h"
 #include "scripted_http_layer.h"
 
 namespace {
+
+// Where the downloads of these tests put the update.
+RecordingUpdateSink updateSink;
 
 using namespace std::string_literals;
 using Strings = std::vector<std::string>;
@@ -97,8 +100,8 @@ struct DigestCase {
 
 class DigestTest : public testing::TestWithParam<DigestCase> {
 protected:
-    void SetUp() override { ReleaseUpdateBuffer(); }
-    void TearDown() override { ReleaseUpdateBuffer(); }
+    void SetUp() override { updateSink.reset(); }
+    void TearDown() override { updateSink.reset(); }
 
     EventLog log;
     ScriptedHttpLayer http{log};
@@ -115,7 +118,7 @@ TEST_P(DigestTest, BodyCountsAsTheUpdateOnlyWhenEveryClaimedDigestMatches)
     http.rawHeaderBlock = head + '\0';
     http.announcedLength = 10;
     http.body = kBody;
-    DownloadWorker(http, "server", notifier, sha256, {&sha512, std::nullopt});
+    DownloadWorker(http, "server", notifier, updateSink, sha256, {&sha512, std::nullopt});
 
     const Strings all = log.windowSide();
     if (c.failure.empty()) {
@@ -224,10 +227,10 @@ TEST_F(DigestRunTest, UnreadableClaimFailsBeforeAnyOfTheBodyIsFetched)
     http.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 10\0Repr-Digest: sha-256=x\0\0"s;
     http.announcedLength = 10;
     http.body = kBody;
-    DownloadWorker(http, "server", notifier, sha256);
+    DownloadWorker(http, "server", notifier, updateSink, sha256);
     EXPECT_EQ(log.windowSide(), (Strings{"MESSAGE " + Unreadable("Repr-Digest", "sha-256=x"), "COMPLETE 0"}));
     EXPECT_EQ(http.readCalls, 0u);
-    EXPECT_EQ(UpdateBuffer.data, nullptr);
+    EXPECT_EQ(updateSink.data(), nullptr);
 }
 
 TEST_F(DigestRunTest, BodyIsHashedOnceWithAClaimAndNeverWithout)
@@ -235,7 +238,7 @@ TEST_F(DigestRunTest, BodyIsHashedOnceWithAClaimAndNeverWithout)
     http.announcedLength = 10;
     http.body = kBody;
     http.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 10\0\0"s;
-    DownloadWorker(http, "server", notifier, sha256);
+    DownloadWorker(http, "server", notifier, updateSink, sha256);
     EXPECT_EQ(sha256.calls, 0);
 
     ScriptedHttpLayer claimed(log);
@@ -243,7 +246,7 @@ TEST_F(DigestRunTest, BodyIsHashedOnceWithAClaimAndNeverWithout)
     claimed.body = kBody;
     claimed.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 10\0Repr-Digest: sha-256=:"s + kRight +
                              ":\0Digest: SHA-256="s + kRight + "\0\0"s;
-    DownloadWorker(claimed, "server", notifier, sha256);
+    DownloadWorker(claimed, "server", notifier, updateSink, sha256);
     EXPECT_EQ(sha256.calls, 1);
     EXPECT_EQ(log.windowSide().back(), "COMPLETE 1");
 }
@@ -262,7 +265,7 @@ TEST_F(DigestRunTest, WithoutSha512ASha512DigestIsSaidToBeUnchecked)
     http.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 10\0Repr-Digest: sha-512=:"s + kWrongSha512 + ":\0\0"s;
     http.announcedLength = 10;
     http.body = kBody;
-    DownloadWorker(http, "server", notifier, sha256);
+    DownloadWorker(http, "server", notifier, updateSink, sha256);
     EXPECT_EQ(notifier.messages, Strings{Unchecked("Repr-Digest", "sha-512")});
     EXPECT_EQ(log.windowSide().back(), "COMPLETE 1");
 }
@@ -290,7 +293,7 @@ TEST_F(DigestRunTest, PinnedDigestDecidesBeforeTheUpdateCountsAsDownloaded)
         {"the server's claim fails first", Repr("sha-256=:"s + kWrong + ":"), kRightBytes, Mismatch("Repr-Digest"), 1},
     };
     for (const auto& c : cases) {
-        ReleaseUpdateBuffer();
+        updateSink.reset();
         EventLog runLog;
         ScriptedHttpLayer layer(runLog);
         RecordingNotifier window(runLog);
@@ -299,7 +302,7 @@ TEST_F(DigestRunTest, PinnedDigestDecidesBeforeTheUpdateCountsAsDownloaded)
             "HTTP/1.1 200 OK\0Content-Length: 10\0"s + (c.claim.empty() ? "" : c.claim + '\0') + '\0';
         layer.announcedLength = 10;
         layer.body = kBody;
-        DownloadWorker(layer, "server", window, counting, {nullptr, c.pinned});
+        DownloadWorker(layer, "server", window, updateSink, counting, {nullptr, c.pinned});
         const Strings all = runLog.windowSide();
         if (c.failure.empty()) {
             EXPECT_EQ(all.back(), "COMPLETE 1") << c.what;

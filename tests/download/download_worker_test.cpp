@@ -11,13 +11,16 @@
 #include <vector>
 
 #include "core/texts.h"
-#include "core/update_buffer.h"
 #include "event_log.h"
 #include "message_printing.h"
 #include "recording_notifier.h"
+#include "recording_update_sink.h"
 #include "scripted_http_layer.h"
 
 namespace {
+
+// Where the downloads of these tests put the update.
+RecordingUpdateSink updateSink;
 
 using namespace std::string_literals;
 using Strings = std::vector<std::string>;
@@ -38,13 +41,13 @@ std::string BodyOf(std::size_t size)
 
 std::string HeldUpdate()
 {
-    return std::string(reinterpret_cast<const char*>(UpdateBuffer.data), UpdateBuffer.size);
+    return std::string(reinterpret_cast<const char*>(updateSink.data()), updateSink.size());
 }
 
 class DownloadWorkerTest : public testing::Test {
 protected:
-    void SetUp() override { ReleaseUpdateBuffer(); }
-    void TearDown() override { ReleaseUpdateBuffer(); }
+    void SetUp() override { updateSink.reset(); }
+    void TearDown() override { updateSink.reset(); }
 
     void respondOk(std::string body, std::optional<std::uint64_t> announced = std::nullopt)
     {
@@ -54,7 +57,7 @@ protected:
         http.body = std::move(body);
     }
 
-    void run() { DownloadWorker(http, kServer, notifier, sha256); }
+    void run() { DownloadWorker(http, kServer, notifier, updateSink, sha256); }
 
     EventLog log;
     ScriptedHttpLayer http{log};
@@ -73,7 +76,7 @@ TEST_F(DownloadWorkerTest, TenByteBodyArrivesInReadsOfFourFourAndTwo)
     // One read asks for the whole body; the next looks past the announced end and finds
     // nothing. The percentages are those of reads of 4, 4 and 2 bytes all the same.
     EXPECT_EQ(http.readRequests, (std::vector<std::size_t>{10, 4}));
-    EXPECT_EQ(UpdateBuffer.size, 10u);
+    EXPECT_EQ(updateSink.size(), 10u);
     EXPECT_EQ(HeldUpdate(), "0123456789");
 }
 
@@ -114,7 +117,7 @@ TEST_F(DownloadWorkerTest, TwoHundredMillionBytesReachHundredAt199999996AndSendI
     EXPECT_EQ(progressCount, 100);
     EXPECT_EQ(http.readCalls, kLength / 4 + 1);
     EXPECT_EQ(log.windowSide().back(), "COMPLETE 1");
-    EXPECT_EQ(UpdateBuffer.size, kLength);
+    EXPECT_EQ(updateSink.size(), kLength);
 }
 
 TEST_F(DownloadWorkerTest, EmptyAnnouncedBodyIsAnEmptyUpdate)
@@ -122,8 +125,8 @@ TEST_F(DownloadWorkerTest, EmptyAnnouncedBodyIsAnEmptyUpdate)
     respondOk("");
     run();
     EXPECT_EQ(log.windowSide(), (Strings{"BEGIN", "COMPLETE 1"}));
-    EXPECT_NE(UpdateBuffer.data, nullptr);
-    EXPECT_EQ(UpdateBuffer.size, 0u);
+    EXPECT_NE(updateSink.data(), nullptr);
+    EXPECT_EQ(updateSink.size(), 0u);
 }
 
 // Every failing run: what the window sees, in order. In each, the HTTP objects are
@@ -347,21 +350,24 @@ TEST_F(DownloadWorkerTest, TheServersWordsReachTheWindowAsWordsAndTheProgramsAsC
         RecordingNotifier window;
         ScriptedHttpLayer layer;
         c.script(layer);
-        DownloadWorker(layer, kServer, window, sha256);
+        DownloadWorker(layer, kServer, window, updateSink, sha256);
         ASSERT_EQ(window.shownMessages.size(), 1u) << c.what;
         EXPECT_EQ(window.shownMessages[0], c.shown) << c.what << ": " << window.shownMessages[0].english();
     }
 }
 
-TEST_F(DownloadWorkerTest, FailedReadLeavesThePartlyFilledBlockInUpdateBuffer)
+// A block is asked for once the length is known; only a whole, checked body is handed
+// over as the update.
+TEST_F(DownloadWorkerTest, FailedReadHandsNoUpdateOver)
 {
     respondOk("0123456789");
     http.readFailsAt = 8;
     run();
 
-    ASSERT_NE(UpdateBuffer.data, nullptr);
-    EXPECT_EQ(UpdateBuffer.size, 10u);
-    EXPECT_EQ(HeldUpdate().substr(0, 8), "01234567");
+    EXPECT_EQ(updateSink.blocksAsked, std::vector<std::uint32_t>{10});
+    EXPECT_EQ(updateSink.takes, 0u);
+    EXPECT_EQ(updateSink.data(), nullptr);
+    EXPECT_EQ(log.windowSide().back(), "COMPLETE 0");
 }
 
 TEST_F(DownloadWorkerTest, ExtraBytesNeverLandInTheBlock)
@@ -373,7 +379,8 @@ TEST_F(DownloadWorkerTest, ExtraBytesNeverLandInTheBlock)
     run();
     EXPECT_EQ(http.readRequests, (std::vector<std::size_t>{6, 2, 4}));
     EXPECT_FALSE(http.askedPastAnnouncedLength);
-    EXPECT_EQ(HeldUpdate(), "012345");
+    EXPECT_EQ(updateSink.blocksAsked, std::vector<std::uint32_t>{6});
+    EXPECT_EQ(updateSink.takes, 0u) << "a body longer than announced was handed over";
     EXPECT_EQ(log.windowSide().back(), "COMPLETE 0");
 }
 
@@ -384,7 +391,7 @@ TEST_F(DownloadWorkerTest, WindowGoneAtBeginStopsBeforeAllocatingAndShowsNothing
     run();
 
     EXPECT_EQ(http.readCalls, 0u);
-    EXPECT_EQ(UpdateBuffer.data, nullptr);
+    EXPECT_EQ(updateSink.data(), nullptr);
     EXPECT_TRUE(log.windowSide().empty());
     EXPECT_EQ(http.closeCalls, 1);
 }
@@ -417,11 +424,11 @@ TEST(DownloadWorkerDeathTest, BlockThatCannotBeAllocatedIsAFailedDownload)
         http.rawHeaderBlock = OkHead(4294967295u);
         http.announcedLength = 4294967295u;
         OpenSslSha256 sha256;
-        DownloadWorker(http, kServer, notifier, sha256);
+        DownloadWorker(http, kServer, notifier, updateSink, sha256);
         const Strings expected = {
             "BEGIN", "MESSAGE There is not enough memory to download the update (4294967295 bytes).", "COMPLETE 0"};
         const bool ok =
-            log.windowSide() == expected && http.readCalls == 0 && http.closeCalls == 1 && UpdateBuffer.data == nullptr;
+            log.windowSide() == expected && http.readCalls == 0 && http.closeCalls == 1 && updateSink.data() == nullptr;
         std::_Exit(ok ? 0 : 1);
     };
     EXPECT_EXIT(runWithLittleMemory(), testing::ExitedWithCode(0), "");

@@ -18,14 +18,17 @@
 #include <vector>
 
 #include "core/percentage.h"
-#include "core/update_buffer.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
 #include "event_log.h"
 #include "recording_notifier.h"
+#include "recording_update_sink.h"
 #include "scripted_http_layer.h"
 
 namespace {
+
+// Where the downloads of these tests put the update.
+RecordingUpdateSink updateSink;
 
 using Percentages = std::vector<int>;
 using Pieces = std::vector<std::uint64_t>;  // sizes in which the body arrives, cycled
@@ -127,8 +130,8 @@ Percentages Worker(std::uint32_t total, const Pieces& pattern)
         if (n == Notification::DownloadProgress) sent.push_back(static_cast<int>(value));
         if (n == Notification::DownloadComplete) completed = value == 1;
     };
-    DownloadWorker(http, "updates.example", notifier, OpenSslSha256{});
-    ReleaseUpdateBuffer();
+    DownloadWorker(http, "updates.example", notifier, updateSink, OpenSslSha256{});
+    updateSink.reset();
     EXPECT_TRUE(completed) << "total " << total;
     return sent;
 }

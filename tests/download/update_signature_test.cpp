@@ -14,7 +14,6 @@
 #include "base64_encoding.h"
 #include "message_printing.h"
 #include "core/texts.h"
-#include "core/update_buffer.h"
 #include "download/base64.h"
 #include "download/download_worker.h"
 #include "download/ecdsa_signature.h"
@@ -25,9 +24,13 @@
 #include "download/update_signature.h"
 #include "event_log.h"
 #include "recording_notifier.h"
+#include "recording_update_sink.h"
 #include "scripted_http_layer.h"
 
 namespace {
+
+// Where the downloads of these tests put the update.
+RecordingUpdateSink updateSink;
 
 using namespace std::string_literals;
 using Bytes = std::vector<std::uint8_t>;
@@ -132,8 +135,8 @@ protected:
         delete folder;
         folder = nullptr;
     }
-    void SetUp() override { ReleaseUpdateBuffer(); }
-    void TearDown() override { ReleaseUpdateBuffer(); }
+    void SetUp() override { updateSink.reset(); }
+    void TearDown() override { updateSink.reset(); }
 
     static UpdateKey Key(const std::string& pem)
     {
@@ -334,7 +337,7 @@ TEST_F(MakerKeys, TheDownloadCountsOnlyWhenTheSignatureOfTheBytesInMemoryVerifie
          true},
     };
     for (const auto& c : cases) {
-        ReleaseUpdateBuffer();
+        updateSink.reset();
         EventLog log;
         ScriptedHttpLayer http{log};
         RecordingNotifier notifier{log};
@@ -344,12 +347,12 @@ TEST_F(MakerKeys, TheDownloadCountsOnlyWhenTheSignatureOfTheBytesInMemoryVerifie
         http.announcedLength = update.size();
         http.body = body;
         MakerSignature signature{&check, {}};
-        DownloadWorker(http, "server", notifier, sha256, {nullptr, std::nullopt, &signature});
+        DownloadWorker(http, "server", notifier, updateSink, sha256, {nullptr, std::nullopt, &signature});
         const std::vector<std::string> all = log.windowSide();
         if (c.failure.empty()) {
             EXPECT_EQ(all.back(), "COMPLETE 1") << c.what;
             EXPECT_EQ(signature.verifiedText, good) << c.what;
-            EXPECT_EQ(UpdateBuffer.size, update.size()) << c.what;
+            EXPECT_EQ(updateSink.size(), update.size()) << c.what;
         } else {
             ASSERT_GE(all.size(), 2u) << c.what;
             EXPECT_EQ(std::vector<std::string>(all.end() - 2, all.end()),
@@ -358,19 +361,19 @@ TEST_F(MakerKeys, TheDownloadCountsOnlyWhenTheSignatureOfTheBytesInMemoryVerifie
             EXPECT_EQ(log.count("COMPLETE 1"), 0) << c.what;
             EXPECT_EQ(signature.verifiedText, "") << c.what;
             // A refused update is not held for anything to write.
-            EXPECT_EQ(UpdateBuffer.data, nullptr) << c.what;
+            EXPECT_EQ(updateSink.data(), nullptr) << c.what;
             EXPECT_EQ(http.readCalls > 0, c.bodyRead) << c.what;
         }
     }
     // Without the key a signature changes nothing, whatever it holds.
-    ReleaseUpdateBuffer();
+    updateSink.reset();
     EventLog log;
     ScriptedHttpLayer http{log};
     RecordingNotifier notifier{log};
     http.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 3000\0X-Quarn-Signature: ???\0\0"s;
     http.announcedLength = update.size();
     http.body = body;
-    DownloadWorker(http, "server", notifier, sha256);
+    DownloadWorker(http, "server", notifier, updateSink, sha256);
     EXPECT_EQ(log.windowSide().back(), "COMPLETE 1");
 }
 

@@ -226,12 +226,15 @@ class Runs(unittest.TestCase):
                     self.assertEqual(result.stderr.splitlines()[0], "quarn-update: " + filled(catalogue, pattern, parts))
 
     def test_the_help_is_in_the_users_language(self):
-        usage = [source for source in translations("de") if source.startswith("Usage: quarn-update")][0]
+        # The usage, then after a blank line its part for several Quarns, each translated.
+        parts = [[source for source in translations("de") if source.startswith(start)][0]
+                 for start in ("Usage: quarn-update", "Several Quarns:")]
         for language in [None, "fr", "ja"]:
             with self.subTest(language=language):
                 result = self.run_cli({"LANGUAGE": language or "en"}, "127.0.0.1:9", "--help")
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stdout, translations(language)[usage] if language else usage)
+                shown = [translations(language)[part] if language else part for part in parts]
+                self.assertEqual(result.stdout, shown[0] + "\n" + shown[1])
 
     def test_the_servers_words_stay_as_sent_inside_the_translated_texts(self):
         # Words of the server that read like texts of the program: the button's "Done!",
@@ -287,14 +290,15 @@ class Runs(unittest.TestCase):
     ]
 
     def test_the_c_locale_means_english_whatever_language_says(self):
-        usage = [source for source in translations("de") if source.startswith("Usage: quarn-update")][0]
+        usage, several = [[source for source in translations("de") if source.startswith(start)][0]
+                          for start in ("Usage: quarn-update", "Several Quarns:")]
         for name, env, language in self.LOCALES:
             with self.subTest(name):
                 shown = translations(language) if language else {}
                 said = lambda text: shown.get(text, text)  # noqa: E731
                 result = self.run_cli(env, "127.0.0.1:9", "--help")
                 self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stdout, said(usage))
+                self.assertEqual(result.stdout, said(usage) + "\n" + said(several))
                 # A failure of the command line, with its part, in the same language.
                 result = self.run_cli(env, "127.0.0.1:9", "--bogus")
                 self.assertEqual(result.returncode, 64, result.stderr)

@@ -11,8 +11,10 @@
 //    what reads of 4 bytes gave for the same pieces of the body (each read of the worker
 //    places one piece, of up to the scripted size);
 //  - success only for a body that ended at exactly the announced length, held byte for
-//    byte in UpdateBuffer, and never when the head claims a SHA-256 digest the body lacks;
-//  - UpdateBuffer holds nothing before Begin, and the block of the announced length after;
+//    byte in the update handed over, and never when the head claims a SHA-256 digest the
+//    body lacks;
+//  - no block is asked for before Begin, one of the announced length after, and an update
+//    is handed over (before the completion) only on success;
 //  - the HTTP objects are closed exactly once, before any message.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -29,13 +31,16 @@
 
 #include "base64_encoding.h"
 #include "core/percentage.h"
-#include "core/update_buffer.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
 #include "fuzz_check.h"
+#include "recording_update_sink.h"
 #include "scripted_http_layer.h"
 
 namespace {
+
+// Where the downloads of these tests put the update.
+RecordingUpdateSink updateSink;
 
 // Larger blocks would only test the allocator; lengths past 4 GiB are refused unallocated.
 constexpr std::uint32_t kMaxAllocatedLength = 1 << 16;
@@ -151,7 +156,7 @@ public:
         switch (n) {
         case Notification::DownloadBegin:
             Check(!begun && value == 0);
-            Check(UpdateBuffer.data == nullptr && UpdateBuffer.size == 0);
+            Check(updateSink.blocksAsked.empty() && updateSink.takes == 0);
             begun = true;
             break;
         case Notification::DownloadProgress:
@@ -165,6 +170,7 @@ public:
             if (value == 1)
                 for (const std::string& message : messages) Check(IsNotice(message));
             Check(m_http.closeCalls == 1 || value == 1);
+            Check(updateSink.takes == (value == 1 ? 1u : 0u));
             ++completes;
             success = value == 1;
             break;
@@ -200,12 +206,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     FuzzedDataProvider in(data, size);
     const Script script = MakeScript(in);
-    ReleaseUpdateBuffer();
+    updateSink.reset();
 
     ScriptedHttpLayer http;
     PlayScript(script, http);
     CheckingWindow window(script, http);
-    DownloadWorker(http, "updates.example", window, kSha256);
+    DownloadWorker(http, "updates.example", window, updateSink, kSha256);
 
     Check(http.closeCalls == 1 && !http.usedAfterClose && !http.askedPastAnnouncedLength);
     if (!window.gone) Check(window.completes == 1);
@@ -227,18 +233,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (window.success) {
         // The body that arrived is what was placed up to the read that placed nothing.
         Check(script.announced && http.ended && http.placed == *script.announced);
-        Check(UpdateBuffer.data != nullptr && UpdateBuffer.size == *script.announced);
-        Check(std::memcmp(UpdateBuffer.data, script.body.data(), http.placed) == 0);
+        Check(updateSink.data() != nullptr && updateSink.size() == *script.announced);
+        Check(std::memcmp(updateSink.data(), script.body.data(), http.placed) == 0);
         Check(!script.wrongDigestClaimed);
         Check(script.status == 200);
         Check(*script.announced == 0 || window.lastProgress == 100);
     }
-    if (window.begun) {
-        // The block is entered before the first read and stays, even after a failure.
-        Check(UpdateBuffer.data != nullptr && UpdateBuffer.size == *script.announced);
-    } else {
-        Check(UpdateBuffer.data == nullptr && UpdateBuffer.size == 0);
+    if (window.begun && http.readCalls > 0) {
+        // The block was asked for before the first read, at the announced length.
+        Check(updateSink.blocksAsked == std::vector<std::uint32_t>{static_cast<std::uint32_t>(*script.announced)});
+    } else if (!window.begun) {
+        Check(updateSink.blocksAsked.empty() && updateSink.takes == 0);
     }
-    ReleaseUpdateBuffer();
+    if (!window.success && !window.gone) Check(updateSink.takes == 0);
+    updateSink.reset();
     return 0;
 }

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/update_buffer.h"
 #include "download/download_curl.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
@@ -22,6 +21,7 @@
 
 int main(int argc, char** argv)
 {
+    UpdateHolder updateSink;
     std::string server;
     CurlHttpLayer::Options options;
     options.stallTime = std::chrono::seconds(10);
@@ -44,14 +44,15 @@ int main(int argc, char** argv)
     {
         CurlHttpLayer http(options);
         const OpenSslSha512 sha512;
-        DownloadWorker(http, server, notifier, sha256, {&sha512, std::nullopt});
+        DownloadWorker(http, server, notifier, updateSink, sha256, {&sha512, std::nullopt});
     }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
-    const std::string digest =
-        UpdateBuffer.data != nullptr ? Hex(sha256.digest(UpdateBuffer.data, UpdateBuffer.size)) : "";
+    const std::string digest = updateSink.update().data() != nullptr
+                                   ? Hex(sha256.digest(updateSink.update().data(), updateSink.update().size()))
+                                   : "";
     std::printf("{\"event\": \"end\", \"buffer_size\": %u, \"buffer_sha256\": \"%s\", \"elapsed_ms\": %lld}\n",
-                UpdateBuffer.size, digest.c_str(), static_cast<long long>(elapsed));
-    ReleaseUpdateBuffer();
+                updateSink.update().size(), digest.c_str(), static_cast<long long>(elapsed));
+    updateSink.handOver().release();
     return 0;
 }

@@ -84,9 +84,10 @@ CASES = [
     Case("302 to a 404", "redirect-302", failure("HTTP Status Code 404"), final="status-404"),
     # A captive portal's login page behind a redirect is refused as it is without one.
     Case("302 to a portal's page", "redirect-302", failure(TEXT_PAGE), final="portal"),
+    # A body cut short is never handed over as the update: nothing is held after it.
     Case("302 to a body shorter than its length", "redirect-302",
          failure(f"The download ended early: {UPDATE_SIZE // 2} of {UPDATE_SIZE} bytes arrived.",
-                 began=True, held=UPDATE_SIZE), final="short-body"),
+                 began=True), final="short-body"),
     # A 3xx that is not a redirect of the list is the answer as it stands.
     Case("300 with a Location", "redirect-300", failure("HTTP Status Code 300")),
     Case("10 redirects in a row", "redirect-chain", WHOLE, hops=10),

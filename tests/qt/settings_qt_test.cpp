@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "window/settings.h"
-#include "window/settings_file_format.h"
+#include "app/settings.h"
+#include "app/settings_file_format.h"
 
 namespace {
 

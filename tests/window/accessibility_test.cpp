@@ -17,7 +17,7 @@
 #include "device_writes.h"
 #include "qt/dialog_qt.h"
 #include "update_server_process.h"
-#include "window/dialog.h"
+#include "app/dialog.h"
 #include "window_driver.h"
 
 Q_DECLARE_METATYPE(Control)

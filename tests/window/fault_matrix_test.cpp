@@ -24,7 +24,7 @@
 #include "device_writes.h"
 #include "qt/dialog_qt.h"
 #include "update_server_process.h"
-#include "window/dialog.h"
+#include "app/dialog.h"
 #include "window_driver.h"
 
 namespace {

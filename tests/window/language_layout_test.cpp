@@ -19,8 +19,8 @@
 
 #include "core/texts.h"
 #include "qt/dialog_qt.h"
-#include "qt/translation_qt.h"
-#include "window/dialog.h"
+#include "linux/translation_qt.h"
+#include "app/dialog.h"
 
 Q_DECLARE_METATYPE(texts::Message)
 

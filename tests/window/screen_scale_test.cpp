@@ -9,7 +9,7 @@
 #include "../device/sim_process.h"
 #include "picture/device_picture_qt.h"
 #include "qt/dialog_qt.h"
-#include "window/dialog.h"
+#include "app/dialog.h"
 #include "window_driver.h"
 
 namespace {

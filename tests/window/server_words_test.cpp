@@ -13,9 +13,9 @@
 
 #include "../device/sim_process.h"
 #include "core/texts.h"
-#include "qt/translation_qt.h"
+#include "linux/translation_qt.h"
 #include "update_server_process.h"
-#include "window/dialog.h"
+#include "app/dialog.h"
 #include "window_driver.h"
 
 namespace {

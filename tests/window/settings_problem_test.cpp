@@ -15,8 +15,8 @@
 #include "linux/termination_signals_linux.h"
 #include "qt/dialog_qt.h"
 #include "qt/updater_app_qt.h"
-#include "window/dialog.h"
-#include "window/settings.h"
+#include "app/dialog.h"
+#include "app/settings.h"
 
 // The program's start-up with a wrong setting: the window opens, names the setting in its
 // status line, and looks for no Quarn, even with one attached.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/notifications.h"
-#include "window/dialog_controls.h"
-#include "window/settings.h"
+#include "app/dialog_controls.h"
+#include "app/settings.h"
 
 class QuarnUpdaterWindow;
 class UpdaterApplication;

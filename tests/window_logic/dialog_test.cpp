@@ -6,7 +6,7 @@
 
 #include "core/texts.h"
 #include "recording_dialog.h"
-#include "window/dialog.h"
+#include "app/dialog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "window/dialog_controls.h"
+#include "app/dialog_controls.h"
 
 // A window that records every call the logic makes, and the resulting screen.
 class RecordingControls : public DialogControls {

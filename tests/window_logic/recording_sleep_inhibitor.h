@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "window/sleep_inhibitor.h"
+#include "app/sleep_inhibitor.h"
 
 // An inhibitor that reports each hold and release, and whether a hold was already on.
 class RecordingSleepInhibitor : public SleepInhibitor {

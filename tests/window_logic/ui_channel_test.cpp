@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "window/ui_channel.h"
+#include "app/ui_channel.h"
 
 namespace {
 

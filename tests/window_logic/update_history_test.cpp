@@ -2,7 +2,7 @@
 // and reads back as it was written; a line that is not an entry is refused, not guessed.
 #include <gtest/gtest.h>
 
-#include "window/update_history.h"
+#include "app/update_history.h"
 
 namespace {
 

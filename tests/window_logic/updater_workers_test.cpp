@@ -1,15 +1,15 @@
 // The workers as every front end starts them: the computer is kept awake exactly while
 // the device is being written, whatever the outcome, and the download checks digests
 // with the Sha256 it was given.
-#include "window/updater_workers.h"
+#include "app/updater_workers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "core/update_buffer.h"
 #include "download/sha256_openssl.h"
 #include "download/sha512_openssl.h"
 #include "fake_device_bus.h"
@@ -21,7 +21,7 @@ namespace {
 using namespace std::string_literals;
 using Strings = std::vector<std::string>;
 
-const std::string kDevice = R"(\\?\usb#vid_0000&pid_0001#5&1#{8e120c45-4968-4188-ba19-9a82361c8fa8})";
+const std::string kDevice = "usb:1-1.4";
 
 // One log for the worker thread and the test; read after the workers have been joined.
 class SharedLog {
@@ -67,12 +67,7 @@ private:
 
 class UpdaterWorkersTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ReleaseUpdateBuffer();
-        bus.interfaces = {{kDevice}};
-    }
-    void TearDown() override { ReleaseUpdateBuffer(); }
+    void SetUp() override { bus.quarns = {{kDevice}}; }
 
     UpdaterWorkers makeWorkers(std::string head = {}, std::string body = {})
     {
@@ -88,11 +83,12 @@ protected:
                               std::make_unique<RecordingSleepInhibitor>([this](const char* e) { log.add(e); }));
     }
 
-    static void holdUpdate(std::uint32_t size)
+    // An update of `size` bytes, as a download of the session leaves it.
+    static void holdUpdate(UpdaterWorkers& workers, std::uint32_t size)
     {
-        auto* block = AllocateUpdateBlock(size);
-        for (std::uint32_t i = 0; i < size; ++i) block[i] = static_cast<std::uint8_t>(i);
-        StoreUpdateBuffer(block, size);
+        std::unique_ptr<UpdateBlock> block = workers.updateSink().block(size);
+        for (std::uint32_t i = 0; i < size; ++i) block->data()[i] = static_cast<std::uint8_t>(i);
+        workers.updateSink().take(UpdateBuffer(std::move(block)));
     }
 
     SharedLog log;
@@ -118,8 +114,7 @@ TEST_F(UpdaterWorkersTest, AwakeFromBeforeTheUpdateBeginsUntilAfterItCompletesOn
         UpdateResult result;
     } cases[] = {
         {"written", 5000, [](FakeDeviceBus&) {}, UpdateResult::Success},
-        {"pipe does not open", 5000, [](FakeDeviceBus& b) { b.interfaces[0].pipeOpens = false; },
-         UpdateResult::PipeNotOpened},
+        {"pipe does not open", 5000, [](FakeDeviceBus& b) { b.quarns[0].opens = false; }, UpdateResult::PipeNotOpened},
         {"device refuses every write", 5000,
          [](FakeDeviceBus& b) {
              b.respond = [](const FakeDeviceBus::WriteContext&) { return WriteOutcome{WriteStatus::Failed, 0}; };
@@ -137,9 +132,9 @@ TEST_F(UpdaterWorkersTest, AwakeFromBeforeTheUpdateBeginsUntilAfterItCompletesOn
         log.clear();
         SetUp();
         c.device(bus);
-        holdUpdate(c.size);
         {
             UpdaterWorkers workers = makeWorkers();
+            holdUpdate(workers, c.size);
             ASSERT_TRUE(workers.startUpdateWorker()) << c.what;
             workers.stop();
         }
@@ -151,8 +146,8 @@ TEST_F(UpdaterWorkersTest, AwakeFromBeforeTheUpdateBeginsUntilAfterItCompletesOn
 TEST_F(UpdaterWorkersTest, WindowGoneBeforeTheUpdateStillReleases)
 {
     notifier.gone = true;
-    holdUpdate(5000);
     UpdaterWorkers workers = makeWorkers();
+    holdUpdate(workers, 5000);
     ASSERT_TRUE(workers.startUpdateWorker());
     workers.stop();
     EXPECT_EQ(log.entries(), (Strings{"HOLD", "RELEASE"}));
@@ -205,7 +200,6 @@ TEST_F(UpdaterWorkersTest, DownloadChecksThePinnedDigestAndSha512)
     };
     for (const auto& c : cases) {
         log.clear();
-        ReleaseUpdateBuffer();
         UpdaterWorkers workers = makeWorkers(c.head, c.body);
         workers.setPinnedDigest(sha256Of0To9);
         if (c.sha512) workers.setSha512(std::make_unique<OpenSslSha512>());
@@ -216,7 +210,50 @@ TEST_F(UpdaterWorkersTest, DownloadChecksThePinnedDigestAndSha512)
         expected.push_back("UWM_DOWNLOAD_COMPLETE " + std::to_string(c.complete));
         EXPECT_EQ(log.entries(), expected) << c.what;
     }
-    ReleaseUpdateBuffer();
+}
+
+// The session hands its update to the write and holds it no longer: a second write has
+// nothing to write, and a new download is needed.
+TEST_F(UpdaterWorkersTest, TheUpdateGoesToTheWriteItIsHandedTo)
+{
+    UpdaterWorkers workers = makeWorkers();
+    holdUpdate(workers, 5000);
+    ASSERT_TRUE(workers.startUpdateWorker());
+    workers.stop();
+    ASSERT_TRUE(workers.startUpdateWorker());
+    workers.stop();
+    const Strings entries = log.entries();
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), Complete(UpdateResult::Success)), 1);
+    EXPECT_EQ(std::count(entries.begin(), entries.end(), Complete(UpdateResult::UpdateTooShort)), 1);
+}
+
+// quarn-update --device: the checks look for the Quarn named (by id or serial), and the
+// write goes to it, whichever is found first.
+TEST_F(UpdaterWorkersTest, TheQuarnNamedIsLookedForAndWritten)
+{
+    const struct {
+        const char* what;
+        std::string name;
+        bool present;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"none named: the first", "", true, {"usb:1-1.3"}},
+        {"the second, by its id", "usb:1-1.4", true, {"usb:1-1.4"}},
+        {"the second, by its serial", "Q2", true, {"usb:1-1.4"}},
+        {"one not attached", "usb:1-1.9", false, {"usb:1-1.9"}},
+    };
+    for (const auto& c : cases) {
+        bus = FakeDeviceBus{};
+        bus.quarns = {{"usb:1-1.3", true, true, "Q1"}, {"usb:1-1.4", true, true, "Q2"}};
+        UpdaterWorkers workers = makeWorkers();
+        workers.setQuarn(c.name);
+        EXPECT_EQ(workers.isDevicePresent(), c.present) << c.what;
+        holdUpdate(workers, 5000);
+        ASSERT_TRUE(workers.startUpdateWorker()) << c.what;
+        workers.stop();
+        EXPECT_EQ(bus.opened, c.opened) << c.what;
+        EXPECT_EQ(bus.writes.empty(), !c.present) << c.what;
+    }
 }
 
 }  // namespace

@@ -914,7 +914,8 @@ class AdaptersUnderWine(WineAndServer):
                                      {"event": "message", "text": "The update did not arrive intact: its SHA-512 "
                                                                   "digest differs from the one in the update "
                                                                   "server's Repr-Digest header, so it was not used."},
-                                     {"event": "complete", "value": 0}], digest),
+                                     # An update that fails a check is never handed over.
+                                     {"event": "complete", "value": 0}], None),
             ("short-body", [{"event": "begin"},
                             {"event": "message", "text": f"The download ended early: {UPDATE_SIZE // 2} of "
                                                          f"{UPDATE_SIZE} bytes arrived."},
@@ -933,7 +934,8 @@ class AdaptersUnderWine(WineAndServer):
                 elif held != "partial":
                     self.assertEqual((end["buffer_size"], end["buffer_sha256"]), (UPDATE_SIZE, held))
                 else:
-                    self.assertEqual(end["buffer_size"], UPDATE_SIZE)
+                    # Half arrived, and a body cut short is never handed over as the update.
+                    self.assertEqual(end["buffer_size"], 0)
                     self.assertEqual(progress[-1], 50)
 
     def test_the_redirect_table_shared_with_the_linux_build(self):

@@ -3,9 +3,8 @@
 // (handed to the writer process, which writes it through UpdateWorker's transfer and the
 // simulator's bus, reporting back over its pipe, and records it in the history), timed from
 // the hand-over to the outcome; the writer is started beforehand and told the size, as the
-// programs do when the download begins and when it knows the size; then the same transfers (20 bytes, then 2048-byte blocks)
-// with a plain send-and-await-answer loop on the same kind of connection, in this process.
-// Prints both rates.
+// programs do when the download begins and when it knows the size; then the same transfers (20 bytes, then 2048-byte
+// blocks) with a plain send-and-await-answer loop on the same kind of connection, in this process. Prints both rates.
 //
 // Usage: device-write-bench [path of quarn-sim]
 #include <poll.h>
@@ -111,12 +110,12 @@ double ThroughWriter(const std::string& dir, const std::vector<std::uint8_t>& up
     WriterProcessWrite write(settings, QUARN_WRITER_PATH);
     write.prepare();
     write.expect(kUpdateSize);
-    auto* block = AllocateUpdateBlock(static_cast<std::uint32_t>(update.size()));
-    std::memcpy(block, update.data(), update.size());
-    StoreUpdateBuffer(block, kUpdateSize);
+    std::unique_ptr<UpdateBlock> block = UpdateBlock::Allocate(static_cast<std::uint32_t>(update.size()));
+    std::memcpy(block->data(), update.data(), update.size());
+    UpdateBuffer held(std::move(block));
     CountingNotifier notifier;
     const auto started = Clock::now();
-    write.run(notifier);
+    write.run(notifier, std::move(held), {});
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     if (notifier.result != 0) {
         std::fprintf(stderr, "the writer's run failed with result %u\n", notifier.result);

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "core/update_buffer.h"
 #include "download/download_curl.h"
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
@@ -26,6 +25,9 @@
 extern char** environ;
 
 namespace {
+
+// Where the download puts the update.
+UpdateHolder updateSink;
 
 constexpr int kRounds = 5;
 
@@ -90,13 +92,13 @@ double TimeFirstTouch(std::uint64_t size, double& cpuSeconds)
 {
     const double cpuBefore = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    auto* block = AllocateUpdateBlock(static_cast<std::uint32_t>(size));
+    const std::unique_ptr<UpdateBlock> fresh = UpdateBlock::Allocate(static_cast<std::uint32_t>(size));
+    std::uint8_t* const block = fresh->data();
     for (std::uint64_t i = 0; i < size; i += 4096) block[i] = static_cast<std::uint8_t>(i);
     const double took = Seconds(std::chrono::steady_clock::now() - start);
     cpuSeconds = CpuSeconds() - cpuBefore;
     volatile std::uint8_t keep = block[size / 2];
     (void)keep;
-    FreeUpdateBlock(block);
     return took;
 }
 
@@ -123,12 +125,12 @@ ProgramRun Median(std::vector<ProgramRun> runs)
 // Whether the worker's download ended complete, with every byte the server generated.
 bool HoldsTheUpdate(const CountingNotifier& notifier, std::uint64_t size)
 {
-    if (notifier.completed != 1 || UpdateBuffer.size != size) {
+    if (notifier.completed != 1 || updateSink.update().size() != size) {
         std::fprintf(stderr, "the download failed\n");
         return false;
     }
     for (std::uint64_t i = 0; i < size; ++i) {
-        if (UpdateBuffer.data[i] != GeneratedUpdateByte(i)) {
+        if (updateSink.update().data()[i] != GeneratedUpdateByte(i)) {
             std::fprintf(stderr, "byte %llu differs\n", static_cast<unsigned long long>(i));
             return false;
         }
@@ -168,11 +170,11 @@ int main(int argc, char** argv)
         const double cpuBefore = CpuSeconds();
         const double systemBefore = CpuSeconds(true);
         const auto start = std::chrono::steady_clock::now();
-        DownloadWorker(http, server.server(), notifier, OpenSslSha256{});
+        DownloadWorker(http, server.server(), notifier, updateSink, OpenSslSha256{});
         const ProgramRun worker{Seconds(std::chrono::steady_clock::now() - start), CpuSeconds() - cpuBefore,
                                 CpuSeconds(true) - systemBefore};
         if (!HoldsTheUpdate(notifier, size)) return 1;
-        ReleaseUpdateBuffer();
+        updateSink.handOver().release();
         progress = notifier.progress;
 
         const ProgramRun curl = TimeProgram({"curl", "-s", "-S", "-o", "/dev/null", url});

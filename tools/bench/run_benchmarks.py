@@ -1,6 +1,7 @@
 """Runs every benchmark of the updater against its reference in one run and prints one table.
 
-Usage: run_benchmarks.py BUILD_DIR      (a Release build with the benchmarks and tools built)
+Usage: run_benchmarks.py BUILD_DIR [--only all-quarns]
+       (a Release build with the benchmarks and tools built; --only runs one row)
 """
 
 import os
@@ -134,6 +135,73 @@ shutdown_lifetime 0 seconds
                 self.process.wait()
 
 
+def tree_pss_mib(root):
+    """The proportional resident memory (shared pages split among those who map them) of a
+    process and its descendants, in MiB: pages several processes share count once in all."""
+    children = {}
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                children.setdefault(int(f.read().rsplit(")", 1)[1].split()[1]), []).append(int(pid))
+        except (OSError, IndexError):
+            pass
+    total, todo = 0, [root]
+    while todo:
+        pid = todo.pop()
+        todo += children.get(pid, [])
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as f:
+                total += sum(int(line.split()[1]) for line in f if line.startswith("Pss:"))
+        except OSError:
+            pass
+    return total / 1024
+
+
+def timed_all(quarn_update, update, env):
+    """quarn-update --all --file UPDATE: its wall time, and the peak of its tree's memory."""
+    started = time.monotonic()
+    process = subprocess.Popen([quarn_update, "--all", "--file", update, "--wait", "10"], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    peak = 0.0
+    while process.poll() is None:
+        peak = max(peak, tree_pss_mib(process.pid))
+        time.sleep(0.02)
+    seconds = time.monotonic() - started
+    if process.returncode != 0:
+        raise RuntimeError(f"quarn-update --all failed: {process.stderr.read().decode()}")
+    process.stderr.close()
+    return seconds, peak
+
+
+def add_all_quarns_rows(rows, quarn_update, quarn_sim, work, size_mib=64, delay_us=500):
+    """--all into 4 simulated Quarns against --all into one, in the same run, each Quarn a
+    slow flash (--write-delay-us: 500 µs for each 2048-byte write, about 4 MB/s): the time,
+    and the peak memory of the program and its writers against the update's size. With a
+    fast flash the 4 simulators and 4 writers of this 2-core machine share the processors,
+    and the time is theirs, not the flash's."""
+    update = os.path.join(work, "all-quarns-update.bin")
+    with open(update, "wb") as f:
+        f.write(os.urandom(size_mib * MIB))
+    results = {}
+    for count in (1, 4):
+        folder = os.path.join(work, f"all-{count}")
+        os.makedirs(folder, mode=0o700)
+        sims = [Peer([quarn_sim, "--dir", folder, "--id", str(i), "--write-delay-us", str(delay_us)])
+                for i in range(count)]
+        try:
+            results[count] = timed_all(quarn_update, update, dict(os.environ, QUARN_SIM_DIR=folder,
+                                                                  XDG_STATE_HOME=os.path.join(work, "state")))
+        finally:
+            for sim in sims:
+                sim.stop()
+    (one, _), (four, peak) = results[1], results[4]
+    rows.append((f"--all, {size_mib} MiB into 4 Quarns (s)", four, "--all into 1 Quarn", one, four / one, "<= 1.25",
+                 four / one <= 1.25))
+    rows.append((f"--all into 4 Quarns, peak memory (MiB)", peak, "update size", size_mib, peak / size_mib,
+                 f"<= {size_mib} + 64", peak <= size_mib + 64))
+    os.remove(update)
+
+
 def main():
     build = os.path.abspath(sys.argv[1])
     tools = os.path.join(build, "tools")
@@ -143,64 +211,70 @@ def main():
     work = tempfile.mkdtemp(prefix="qbench")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QUARN_SIM_DIR=os.path.join(work, "sim"))
     rows = []
+    only = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--only" else None
 
     try:
-        # 1. Download throughput and processor time against curl and wget, directly and through squid.
-        out = run([os.path.join(tools, "bench", "download-bench"), "256"])
-        add_download_rows(rows, out, "")
-        squid = Squid(work)
-        try:
-            out = run([os.path.join(tools, "bench", "download-bench"), "256"],
-                      env=dict(os.environ, QUARN_BENCH_PROXY=squid.url))
-            add_download_rows(rows, out, " through squid")
-        except (OSError, RuntimeError) as error:
-            rows.append(("download 256 MiB through squid", "not run", str(error).splitlines()[0], "", "", "", True))
-        finally:
-            squid.stop()
+        if only is None:
+            # 1. Download throughput and processor time against curl and wget, directly and through squid.
+            out = run([os.path.join(tools, "bench", "download-bench"), "256"])
+            add_download_rows(rows, out, "")
+            squid = Squid(work)
+            try:
+                out = run([os.path.join(tools, "bench", "download-bench"), "256"],
+                          env=dict(os.environ, QUARN_BENCH_PROXY=squid.url))
+                add_download_rows(rows, out, " through squid")
+            except (OSError, RuntimeError) as error:
+                rows.append(("download 256 MiB through squid", "not run", str(error).splitlines()[0], "", "", "", True))
+            finally:
+                squid.stop()
 
-        # 2. Peak memory of a whole 256 MiB update (download and write) against the update's size.
-        server = Peer([sys.executable, SERVER, "--port", "0", "--size", str(256 * MIB)])
-        sim = Peer([quarn_sim, "--dir", env["QUARN_SIM_DIR"]])
-        update_env = dict(env, QUARN_UPDATE_SERVER="127.0.0.1:" + server.line.split()[-1])
-        peak = child_peak_rss_mib([quarn_update, "--wait", "10"], update_env)
-        rows.append(("peak memory, 256 MiB update (MiB)", peak, "update size", 256, peak / 256, "<= 256 + 64",
-                     peak <= 256 + 64))
+            # 2. Peak memory of a whole 256 MiB update (download and write) against the update's size.
+            server = Peer([sys.executable, SERVER, "--port", "0", "--size", str(256 * MIB)])
+            sim = Peer([quarn_sim, "--dir", env["QUARN_SIM_DIR"]])
+            update_env = dict(env, QUARN_UPDATE_SERVER="127.0.0.1:" + server.line.split()[-1])
+            peak = child_peak_rss_mib([quarn_update, "--wait", "10"], update_env)
+            rows.append(("peak memory, 256 MiB update (MiB)", peak, "update size", 256, peak / 256, "<= 256 + 64",
+                         peak <= 256 + 64))
 
-        # 6. Notifications of a whole 256 MiB update in the window, and their handling time.
-        out = run([window_bench, "notifications"], env=update_env)
-        downloads = number(r"download (\d+)", out)
-        updates = number(r"update (\d+)", out)
-        handling = number(r"handling-ms ([\d.]+)", out)
-        wall = number(r"wall-s ([\d.]+)", out)
-        rows.append(("download progress notifications", downloads, "", "", "", "<= 100", downloads <= 100))
-        rows.append(("update progress notifications", updates, "", "", "", "<= 99", updates <= 99))
-        rows.append(("window handling time (ms)", handling, "whole update (ms)", wall * 1000, handling / (wall * 1000),
-                     "", True))
-        sim.stop()
-        server.stop()
+            # 6. Notifications of a whole 256 MiB update in the window, and their handling time.
+            out = run([window_bench, "notifications"], env=update_env)
+            downloads = number(r"download (\d+)", out)
+            updates = number(r"update (\d+)", out)
+            handling = number(r"handling-ms ([\d.]+)", out)
+            wall = number(r"wall-s ([\d.]+)", out)
+            rows.append(("download progress notifications", downloads, "", "", "", "<= 100", downloads <= 100))
+            rows.append(("update progress notifications", updates, "", "", "", "<= 99", updates <= 99))
+            rows.append(("window handling time (ms)", handling, "whole update (ms)", wall * 1000, handling / (wall * 1000),
+                         "", True))
+            sim.stop()
+            server.stop()
 
-        # 3. Device write against a plain writer into the same transport.
-        out = run([os.path.join(tools, "bench", "device-write-bench"), quarn_sim])
-        worker = number(r"writer process \+ SimDeviceBus ([\d.]+) MiB/s", out)
-        plain = number(r"plain writer ([\d.]+) MiB/s", out)
-        rows.append(("device write 64 MiB (MiB/s)", worker, "plain writer", plain, worker / plain, ">= 0.95",
-                     worker / plain >= 0.95))
+            # 3. Device write against a plain writer into the same transport.
+            out = run([os.path.join(tools, "bench", "device-write-bench"), quarn_sim])
+            worker = number(r"writer process \+ SimDeviceBus ([\d.]+) MiB/s", out)
+            plain = number(r"plain writer ([\d.]+) MiB/s", out)
+            rows.append(("device write 64 MiB (MiB/s)", worker, "plain writer", plain, worker / plain, ">= 0.95",
+                         worker / plain >= 0.95))
 
-        # 4. Processor time while waiting 60 s, against an idle dialog; both at once.
-        empty = dict(env, QUARN_SIM_DIR=os.path.join(work, "no-quarn"))
-        waiting = subprocess.Popen([window_bench, "idle-updater", "60"], env=empty, stdout=subprocess.PIPE, text=True)
-        idle = subprocess.Popen([window_bench, "idle-minimal", "60"], env=empty, stdout=subprocess.PIPE, text=True)
-        ours = number(r"idle-cpu-seconds ([\d.]+)", waiting.communicate(timeout=120)[0])
-        reference = number(r"idle-cpu-seconds ([\d.]+)", idle.communicate(timeout=120)[0])
-        extra = (ours - reference) / 60 * 100
-        rows.append(("CPU while waiting 60 s (s)", ours, "idle Qt dialog", reference, f"+{extra:.3f} % of a core",
-                     "<= +1 %", extra <= 1.0))
+            # 4. Processor time while waiting 60 s, against an idle dialog; both at once.
+            empty = dict(env, QUARN_SIM_DIR=os.path.join(work, "no-quarn"))
+            waiting = subprocess.Popen([window_bench, "idle-updater", "60"], env=empty, stdout=subprocess.PIPE, text=True)
+            idle = subprocess.Popen([window_bench, "idle-minimal", "60"], env=empty, stdout=subprocess.PIPE, text=True)
+            ours = number(r"idle-cpu-seconds ([\d.]+)", waiting.communicate(timeout=120)[0])
+            reference = number(r"idle-cpu-seconds ([\d.]+)", idle.communicate(timeout=120)[0])
+            extra = (ours - reference) / 60 * 100
+            rows.append(("CPU while waiting 60 s (s)", ours, "idle Qt dialog", reference, f"+{extra:.3f} % of a core",
+                         "<= +1 %", extra <= 1.0))
 
-        # 5. Start-up to the first painted window, against a minimal dialog.
-        ours = startup_ms(window_bench, "startup-updater", empty)
-        reference = startup_ms(window_bench, "startup-minimal", empty)
-        rows.append(("start-up to first paint (ms, median of 9)", ours, "minimal Qt dialog", reference,
-                     ours / reference, "<= 1.1", ours / reference <= 1.1))
+            # 5. Start-up to the first painted window, against a minimal dialog.
+            ours = startup_ms(window_bench, "startup-updater", empty)
+            reference = startup_ms(window_bench, "startup-minimal", empty)
+            rows.append(("start-up to first paint (ms, median of 9)", ours, "minimal Qt dialog", reference,
+                         ours / reference, "<= 1.1", ours / reference <= 1.1))
+
+        # 7. --all into 4 simulated Quarns against one, and its memory against the update's size.
+        # (--only all-quarns runs this row alone.)
+        add_all_quarns_rows(rows, quarn_update, quarn_sim, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -27,7 +27,7 @@
 
 #include "qt/dialog_qt.h"
 #include "qt/updater_app_qt.h"
-#include "window/settings.h"
+#include "app/settings.h"
 
 namespace {
 

@@ -55,7 +55,8 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        const bool takesValue = arg == "--wait" || arg == "--file" || arg == "--save" || arg == "--sha256";
+        const bool takesValue =
+            arg == "--wait" || arg == "--file" || arg == "--save" || arg == "--sha256" || arg == "--device";
         if (takesValue && !given.insert(arg).second) return fail(texts::Message(texts::kRepeatedOption, {arg}));
         if (arg == "--help") {
             options.help = true;
@@ -63,6 +64,16 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
             options.json = true;
         } else if (arg == "--history") {
             options.history = true;
+        } else if (arg == "--list") {
+            options.list = true;
+        } else if (arg == "--all") {
+            options.all = true;
+        } else if (arg == "--device") {
+            // An id or a serial is one word.
+            if (value == nullptr || *value == '\0' || std::strpbrk(value, " \t\n") != nullptr)
+                return fail(std::string(texts::kDeviceNeedsId));
+            options.device = std::string(value);
+            ++i;
         } else if (arg == "--wait") {
             if (value == nullptr || !ParseWait(value, options.waitSeconds)) return fail(texts::kWaitNeedsSeconds);
             ++i;
@@ -77,7 +88,14 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
             return fail(texts::Message(texts::kUnexpectedArgument, {arg}));
         }
     }
-    if (options.history && (options.file || options.save || options.sha256)) return fail(texts::kHistoryWithOthers);
+    if (options.history &&
+        (options.file || options.save || options.sha256 || options.list || options.device || options.all))
+        return fail(texts::kHistoryWithOthers);
+    if (options.list &&
+        (options.file || options.save || options.sha256 || options.device || options.all || given.count("--wait") != 0))
+        return fail(texts::kListGoesAlone);
+    if (options.device && options.all) return fail(texts::kDeviceWithAll);
+    if (options.save && (options.device || options.all)) return fail(texts::kSaveWritesNoQuarn);
     if (options.file && options.save) return fail(texts::kFileWithSave);
     return parse;
 }

@@ -14,6 +14,9 @@ struct CliOptions {
     std::optional<Sha256Digest> sha256;  // --sha256: the update must have this digest
     bool json = false;                   // --json: one JSON object per line on standard output
     bool history = false;                // --history: print the update history and end
+    bool list = false;                   // --list: list the Quarns attached and end
+    std::optional<std::string> device;   // --device: write only the Quarn with this id or serial
+    bool all = false;                    // --all: write every Quarn attached, from one download
     bool help = false;
 };
 

@@ -1,6 +1,6 @@
 #include "cli_report.h"
 
-#include "qt/translation_qt.h"
+#include "linux/translation_qt.h"
 #include "terminal_text.h"
 
 CliReport::CliReport(bool json, std::FILE* out, bool interactive) : m_out(out)

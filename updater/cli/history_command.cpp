@@ -4,7 +4,7 @@
 
 #include "core/texts.h"
 #include "linux/update_history_linux.h"
-#include "qt/translation_qt.h"
+#include "linux/translation_qt.h"
 #include "terminal_text.h"
 
 namespace {

@@ -1,38 +1,9 @@
 #include "json_controls.h"
 
-#include "window/dialog.h"
+#include "app/dialog.h"
+#include "core/utf8_text.h"
 
 namespace {
-
-// The length of the UTF-8 sequence at the start of `text`, or 0 when it is not one.
-std::size_t Utf8Length(std::string_view text)
-{
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char first = byte(0);
-    std::size_t length = 0;
-    std::uint32_t lowest = 0;
-    if (first < 0x80) return 1;
-    if ((first & 0xE0) == 0xC0) {
-        length = 2;
-        lowest = 0x80;
-    } else if ((first & 0xF0) == 0xE0) {
-        length = 3;
-        lowest = 0x800;
-    } else if ((first & 0xF8) == 0xF0) {
-        length = 4;
-        lowest = 0x10000;
-    } else
-        return 0;
-    if (text.size() < length) return 0;
-    std::uint32_t code = first & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    // Overlong forms, surrogates and values past Unicode are not UTF-8.
-    if (code < lowest || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
-    return length;
-}
 
 const char* StepName(Control control)
 {
@@ -45,7 +16,8 @@ std::string JsonString(std::string_view text)
 {
     std::string out = "\"";
     while (!text.empty()) {
-        const std::size_t length = Utf8Length(text);
+        std::uint32_t code = 0;
+        const std::size_t length = Utf8Sequence(text, code);
         if (length == 0) {
             out += "\\ufffd";
             text.remove_prefix(1);

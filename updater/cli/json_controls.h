@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/dialog_controls.h"
+#include "app/dialog_controls.h"
 
 // `text` as a JSON string, quotes included. Bytes that are not UTF-8 (a server's text may
 // hold any) become U+FFFD, so that every line stays valid JSON.

@@ -13,27 +13,30 @@
 #include <string>
 #include <vector>
 
+#include "all_quarns_command.h"
 #include "cli_options.h"
 #include "cli_report.h"
 #include "core/texts.h"
-#include "core/update_buffer.h"
+#include "device/locator.h"
 #include "download/sha256_openssl.h"
 #include "history_command.h"
 #include "json_controls.h"
+#include "linux/device_bus_choice_linux.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
+#include "list_command.h"
 #include "partial_file.h"
-#include "qt/settings_check_qt.h"
-#include "qt/translation_qt.h"
+#include "linux/settings_check_qt.h"
+#include "linux/translation_qt.h"
 #include "save_command.h"
 #include "signature_file.h"
 #include "terminal_text.h"
 #include "update_file.h"
 #include "update_session.h"
-#include "window/dialog.h"
-#include "window/settings.h"
-#include "window/ui_channel.h"
-#include "window/updater_workers.h"
+#include "app/dialog.h"
+#include "app/settings.h"
+#include "app/ui_channel.h"
+#include "app/updater_workers.h"
 
 namespace {
 
@@ -62,9 +65,10 @@ int main(int argc, char* argv[])
 
     const CliParse parse = ParseCliOptions(argc, argv);
     if (!parse.error.empty()) {
-        std::fprintf(stderr, "quarn-update: %s\n%s",
+        std::fprintf(stderr, "quarn-update: %s\n%s\n%s",
                      TerminalSafe(quarn::translation::InLanguageUtf8(parse.error)).c_str(),
-                     quarn::translation::InLanguageUtf8(texts::kCliUsage).c_str());
+                     quarn::translation::InLanguageUtf8(texts::kCliUsage).c_str(),
+                     quarn::translation::InLanguageUtf8(texts::kCliUsageSeveralQuarns).c_str());
         // A script that asked for --json reads how the run ended there too, whatever else
         // the command line holds.
         if (parse.options.json) {
@@ -76,7 +80,9 @@ int main(int argc, char* argv[])
     const CliOptions& cli = parse.options;
     if (cli.help) {
         // With --json, standard output holds JSON lines alone: the text goes beside them.
-        std::fputs(quarn::translation::InLanguageUtf8(texts::kCliUsage).c_str(), cli.json ? stderr : stdout);
+        std::FILE* const to = cli.json ? stderr : stdout;
+        std::fprintf(to, "%s\n%s", quarn::translation::InLanguageUtf8(texts::kCliUsage).c_str(),
+                     quarn::translation::InLanguageUtf8(texts::kCliUsageSeveralQuarns).c_str());
         if (cli.json) JsonControls(stdout, [] { return std::string_view("starting"); }).outcome("help", {}, 0);
         return 0;
     }
@@ -95,6 +101,7 @@ int main(int argc, char* argv[])
     const OpenSslSha256 sha256;
     const HttpLayerFactory http = LinuxHttpLayers(settings);
     if (cli.save) return SaveUpdate(cli, settings, http, sha256, report, partialSave);
+    if (cli.list) return ListQuarns(*MakeDeviceBus(settings), report, cli.json, stdout);
     // The maker's key (UpdateKey), when set: no update passes unless it signed it.
     const std::unique_ptr<SignatureCheck> signature = MakeLinuxSignatureCheck(settings);
     if (cli.file) {
@@ -102,6 +109,7 @@ int main(int argc, char* argv[])
         if (problem.empty() && signature) problem = UpdateFileSignatureProblem(*cli.file, *signature);
         if (!problem.empty()) return report.finish("failed", problem, 1);
     }
+    if (cli.all) return UpdateAllQuarns(cli, settings, http, sha256, signature.get(), report, termination);
 
     UpdateFileControls fileControls(report.controls());
     DialogControls& controls = cli.file ? static_cast<DialogControls&>(fileControls) : report.controls();
@@ -120,6 +128,8 @@ int main(int argc, char* argv[])
     UpdaterWorkers& workers = *wiring.workers;
     // A plain download is checked against the digest given, as a file or a save is.
     workers.setPinnedDigest(cli.sha256);
+    // --device: the Quarn named is waited for and written, whatever else is attached.
+    if (cli.device) workers.setQuarn(*cli.device);
     // With --file the update is read from the file in place of the download.
     std::optional<UpdateFileServices> fileSource;
     if (cli.file) fileSource.emplace(workers, *cli.file, cli.sha256, channel, sha256, signature.get());
@@ -133,7 +143,6 @@ int main(int argc, char* argv[])
     channel.close();
     if (fileSource) fileSource->stop();
     workers.stop();
-    ReleaseUpdateBuffer();
 
     // The update worker has ended: a signal that came during the write is due now, after
     // the outcome.
@@ -148,8 +157,18 @@ int main(int argc, char* argv[])
         return report.finish("failed", notRead ? texts::kFileNotUsed : summary, due != 0 ? 128 + due : 1);
     }
     case UpdateSession::Outcome::NoDevice:
-        return report.finish(
-            "no_device", texts::Message(texts::kNoDeviceFound, {std::to_string(waitSeconds), report.statusText()}), 2);
+        if (cli.device) {
+            // The id given is not there: which ones are, so that the next try names one.
+            const std::vector<PresentQuarn> present = wiring.bus->presentQuarns();
+            return report.finish(
+                "no_device",
+                present.empty()
+                    ? texts::Message(texts::kUnknownDeviceNoneAttached, {*cli.device, std::to_string(waitSeconds)})
+                    : texts::Message(texts::kUnknownDevice, {*cli.device, std::to_string(waitSeconds), QuarnIds(present)}),
+                2);
+        }
+        return report.finish("no_device",
+                             texts::Message(texts::kNoDeviceFound, {std::to_string(waitSeconds), report.statusText()}), 2);
     }
     return 1;
 }

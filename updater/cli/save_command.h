@@ -4,8 +4,8 @@
 #include "cli_report.h"
 #include "download/sha256.h"
 #include "partial_file.h"
-#include "window/settings.h"
-#include "window/updater_workers.h"
+#include "app/settings.h"
+#include "app/updater_workers.h"
 
 // quarn-update --save PATH: downloads the update and saves it; returns the exit status.
 // A PATH that the update may not replace is refused before the download.

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/texts.h"
-#include "qt/translation_qt.h"
+#include "linux/translation_qt.h"
 #include "terminal_text.h"
 #include "terminal_width_linux.h"
 
@@ -50,6 +50,11 @@ std::string BarLine(const std::string& label, int percentage, int columns)
 }
 
 }  // namespace
+
+std::string TerminalBarLine(Control bar, int percentage, int columns)
+{
+    return BarLine(BarLabel(bar), percentage, columns);
+}
 
 TerminalControls::TerminalControls(std::FILE* out, bool interactive) : m_out(out), m_interactive(interactive) {}
 

@@ -4,7 +4,11 @@
 #include <map>
 #include <string>
 
-#include "window/dialog_controls.h"
+#include "app/dialog_controls.h"
+
+// A bar's line as the terminal shows it: its label, the bar and the percentage, within
+// `columns` when that is not 0.
+std::string TerminalBarLine(Control bar, int percentage, int columns);
 
 // The window's controls rendered on a terminal: the status and progress lines as text,
 // the two bars as one redrawn line each, redrawn only when their percentage changes and

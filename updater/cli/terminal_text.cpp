@@ -1,6 +1,7 @@
 #include "terminal_text.h"
 
 #include "core/shown_text.h"
+#include "core/utf8_text.h"
 
 std::string TerminalSafe(std::string_view text)
 {
@@ -32,14 +33,16 @@ bool IsCombining(std::uint32_t code)
 std::size_t TerminalColumnsOf(std::string_view text)
 {
     std::size_t columns = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-        std::uint32_t code = length == 1 ? lead : lead & (0x3f >> (length - 1));
-        for (std::size_t k = 1; k < length && i + k < text.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+    while (!text.empty()) {
+        std::uint32_t code = 0;
+        // A byte that starts no valid sequence takes a column, as a terminal shows it.
+        std::size_t length = Utf8Sequence(text, code);
+        if (length == 0) {
+            length = 1;
+            code = '?';
+        }
         columns += IsCombining(code) ? 0 : IsWide(code) ? 2 : 1;
-        i += length;
+        text.remove_prefix(length);
     }
     return columns;
 }

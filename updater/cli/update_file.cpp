@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "core/percentage.h"
 #include "core/texts.h"
-#include "core/update_buffer.h"
 #include "download/update_signature.h"
 #include "linux/unique_descriptor_linux.h"
 #include "signature_file.h"
@@ -51,8 +51,8 @@ enum class Window {
 };
 
 Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& expected, Notifier& notifier,
-                  const Sha256& sha256, const std::atomic<bool>& cancel, const SignatureCheck* signature,
-                  texts::Message& failure)
+                  UpdateSink& sink, const Sha256& sha256, const std::atomic<bool>& cancel,
+                  const SignatureCheck* signature, texts::Message& failure)
 {
     UniqueDescriptor file(OpenForReading(path));
     std::uint64_t size = 0;
@@ -61,12 +61,12 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
     const auto length = static_cast<std::uint32_t>(size);
 
     if (!notifier.send(Notification::DownloadBegin, 0)) return Window::Gone;
-    auto* const block = AllocateUpdateBlock(length);
-    if (block == nullptr) {
+    std::unique_ptr<UpdateBlock> filled = sink.block(length);
+    if (filled == nullptr) {
         failure = texts::Message(texts::kFileNoMemory, {std::to_string(length)});
         return Window::Present;
     }
-    StoreUpdateBuffer(block, length);
+    std::uint8_t* const block = filled->data();
 
     ProgressTracker progress;
     std::uint32_t received = 0;
@@ -102,6 +102,7 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
             failure = UpdateSignatureProblem(*signature, sha256, text, SignatureFilePath(path), block, length);
         if (!failure.empty()) return Window::Present;
     }
+    sink.take(UpdateBuffer(std::move(filled)));
     return notifier.send(Notification::DownloadComplete, 1) ? Window::Present : Window::Gone;
 }
 
@@ -115,18 +116,18 @@ texts::Message UpdateFileProblem(const std::string& path)
 }
 
 void UpdateFileWorker(const std::string& path, const std::optional<Sha256Digest>& expected, Notifier& notifier,
-                      const Sha256& sha256, const std::atomic<bool>& cancel, const SignatureCheck* signature)
+                      UpdateSink& sink, const Sha256& sha256, const std::atomic<bool>& cancel,
+                      const SignatureCheck* signature)
 {
     texts::Message failure;
-    const Window window = ReadUpdate(path, expected, notifier, sha256, cancel, signature, failure);
+    // What was read and is not the update is never handed on: it goes with the read.
+    const Window window = ReadUpdate(path, expected, notifier, sink, sha256, cancel, signature, failure);
     if (window == Window::Gone || failure.empty()) return;
-    // What was read is not an update: it is never handed to the device.
-    ReleaseUpdateBuffer();
     notifier.showMessage(failure);
     notifier.send(Notification::DownloadComplete, 0);
 }
 
-UpdateFileServices::UpdateFileServices(UpdaterServices& device, std::string path, std::optional<Sha256Digest> expected,
+UpdateFileServices::UpdateFileServices(UpdaterWorkers& device, std::string path, std::optional<Sha256Digest> expected,
                                        Notifier& notifier, const Sha256& sha256, const SignatureCheck* signature)
     : m_device(device), m_path(std::move(path)), m_expected(std::move(expected)), m_notifier(notifier),
       m_sha256(sha256), m_signature(signature)
@@ -134,8 +135,9 @@ UpdateFileServices::UpdateFileServices(UpdaterServices& device, std::string path
 
 bool UpdateFileServices::startDownloadWorker()
 {
-    return m_threads.start(
-        [this] { UpdateFileWorker(m_path, m_expected, m_notifier, m_sha256, m_cancel, m_signature); });
+    return m_threads.start([this] {
+        UpdateFileWorker(m_path, m_expected, m_notifier, m_device.updateSink(), m_sha256, m_cancel, m_signature);
+    });
 }
 
 void UpdateFileServices::stop()

@@ -15,6 +15,7 @@
 #include "download/sha512_openssl.h"
 #include "save_target.h"
 #include "signature_file.h"
+#include "update_file.h"
 
 namespace {
 
@@ -206,6 +207,37 @@ texts::Message SaveFileAtomically(const std::string& path, const std::uint8_t* d
     return {};
 }
 
+bool DownloadOnce(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
+                  const Sha256& sha256, const std::optional<Sha256Digest>& expected, DialogControls& controls,
+                  const std::function<void(const texts::Message&)>& message, UpdateHolder& into,
+                  const SignatureCheck* signature)
+{
+    controls.setText(Control::DownloadText, texts::kDownloadNotStarted);
+    controls.show(Control::DownloadText, true);
+    controls.show(Control::DownloadProgress, true);
+    SaveNotifier notifier(controls, message);
+    MakerSignature maker{signature, {}};
+    const std::atomic<bool> cancel{false};
+    const std::unique_ptr<HttpLayer> http = makeHttpLayer(cancel);
+    const OpenSslSha512 sha512;
+    DownloadWorker(*http, server, notifier, into, sha256, {&sha512, expected, signature != nullptr ? &maker : nullptr});
+    return notifier.downloaded() && into.update().held();
+}
+
+bool ReadOnce(const std::string& path, const Sha256& sha256, const std::optional<Sha256Digest>& expected,
+              DialogControls& controls, const std::function<void(const texts::Message&)>& message, UpdateHolder& into,
+              const SignatureCheck* signature)
+{
+    UpdateFileControls fileControls(controls);
+    fileControls.setText(Control::DownloadText, texts::kDownloadNotStarted);
+    fileControls.show(Control::DownloadText, true);
+    fileControls.show(Control::DownloadProgress, true);
+    SaveNotifier notifier(fileControls, message);
+    const std::atomic<bool> cancel{false};
+    UpdateFileWorker(path, expected, notifier, into, sha256, cancel, signature);
+    return notifier.downloaded() && into.update().held();
+}
+
 texts::Message DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
                                const Sha256& sha256, const std::optional<Sha256Digest>& expected,
                                const std::string& path, DialogControls& controls,
@@ -217,28 +249,29 @@ texts::Message DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpL
     controls.show(Control::DownloadProgress, true);
 
     SaveNotifier notifier(controls, message);
+    UpdateHolder downloaded;
     MakerSignature maker{signature, {}};
     const std::atomic<bool> cancel{false};
     {
         const std::unique_ptr<HttpLayer> http = makeHttpLayer(cancel);
         const OpenSslSha512 sha512;
-        DownloadWorker(*http, server, notifier, sha256,
+        DownloadWorker(*http, server, notifier, downloaded, sha256,
                        {&sha512, std::nullopt, signature != nullptr ? &maker : nullptr});
     }
+    const UpdateBuffer& update = downloaded.update();
     texts::Message failure;
     if (!notifier.downloaded()) {
         failure = texts::kNotSaved;
-    } else if (UpdateBuffer.size < kHeaderBlockSize) {
-        failure = texts::Message(texts::kDownloadedTooShort,
-                                 {std::to_string(UpdateBuffer.size), std::to_string(kHeaderBlockSize)});
-    } else if (expected && sha256.digest(UpdateBuffer.data, UpdateBuffer.size) != *expected) {
+    } else if (update.size() < kHeaderBlockSize) {
+        failure =
+            texts::Message(texts::kDownloadedTooShort, {std::to_string(update.size()), std::to_string(kHeaderBlockSize)});
+    } else if (expected && sha256.digest(update.data(), update.size()) != *expected) {
         failure = texts::kDigestMismatch;
     } else {
-        failure = SaveFileAtomically(path, UpdateBuffer.data, UpdateBuffer.size, partial);
+        failure = SaveFileAtomically(path, update.data(), update.size(), partial);
         // The signature goes beside the update only once the update is there.
         if (failure.empty() && signature != nullptr) failure = SaveSignatureBeside(path, maker.verifiedText, partial);
-        savedSize = UpdateBuffer.size;
+        savedSize = update.size();
     }
-    ReleaseUpdateBuffer();
     return failure;
 }

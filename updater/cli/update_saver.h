@@ -9,8 +9,8 @@
 #include "download/sha256.h"
 #include "download/signature_check.h"
 #include "partial_file.h"
-#include "window/dialog_controls.h"
-#include "window/updater_workers.h"
+#include "app/dialog_controls.h"
+#include "app/updater_workers.h"
 
 // Writes `size` bytes as the file `path` so that `path` holds either what it held before
 // or the whole update, whatever happens on the way: the bytes go to a new file beside the
@@ -21,6 +21,20 @@
 // name while it has one, for a signal that ends the program to remove it.
 texts::Message SaveFileAtomically(const std::string& path, const std::uint8_t* data, std::uint32_t size,
                                   PartialFile& partial);
+
+// The update downloaded once, with every check (the digests the server claims, `expected`,
+// the maker's signature), into `into`, for several Quarns (quarn-update --all): progress
+// goes to `controls` as the window's download line and bar, a failure text to `message`.
+// True when `into` holds the update.
+bool DownloadOnce(const UpdaterWorkers::HttpLayerFactory& makeHttpLayer, const std::string& server,
+                  const Sha256& sha256, const std::optional<Sha256Digest>& expected, DialogControls& controls,
+                  const std::function<void(const texts::Message&)>& message, UpdateHolder& into,
+                  const SignatureCheck* signature = nullptr);
+
+// The same for an update file (--all --file): read once, with its checks, into `into`.
+bool ReadOnce(const std::string& path, const Sha256& sha256, const std::optional<Sha256Digest>& expected,
+              DialogControls& controls, const std::function<void(const texts::Message&)>& message, UpdateHolder& into,
+              const SignatureCheck* signature = nullptr);
 
 // quarn-update --save: the download with every check (the digests the server claims and,
 // with `expected`, the one given), saved as a file; no Quarn is looked for or written.

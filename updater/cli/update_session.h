@@ -8,8 +8,8 @@
 
 #include "core/message.h"
 
-#include "window/dialog.h"
-#include "window/ui_channel.h"
+#include "app/dialog.h"
+#include "app/ui_channel.h"
 
 // Runs one update without a user: the window's logic and the same workers, driven by a
 // loop on the calling thread that plays the user-interface thread. It presses the

@@ -314,6 +314,35 @@ inline constexpr Text kFileWithSave =
 inline constexpr Text kHistoryWithOthers =
     QUARN_TEXT("--history goes alone (or with --json): it prints the history and writes nothing");
 
+// Several Quarns: --list, --device, --all. The usage's part for them follows the usage
+// above wherever it is shown. %1... are ids, serials and counts, never translated.
+inline constexpr Text kCliUsageSeveralQuarns =
+    QUARN_TEXT("Several Quarns:\n"
+               "       quarn-update --list [--json]\n"
+               "       quarn-update --device ID | --all [--wait SECONDS] [--file PATH] [--sha256 HEX] [--json]\n"
+               "\n"
+               "  --list          list the Quarns attached, one a line: its id, where it is, and\n"
+               "                  its serial where it has one\n"
+               "  --device ID     write only the Quarn with this id (or serial), waiting for it\n"
+               "  --all           wait for a Quarn, download (or read) the update once, then write\n"
+               "                  every Quarn attached at that moment, all at once; exit status 0\n"
+               "                  only when every one was written, 1 when any was not\n");
+inline constexpr Text kListGoesAlone =
+    QUARN_TEXT("--list goes alone (or with --json): it lists the Quarns attached and writes nothing");
+inline constexpr Text kDeviceNeedsId = QUARN_TEXT("--device needs the id or the serial of a Quarn, as --list shows it");
+inline constexpr Text kDeviceWithAll =
+    QUARN_TEXT("--device and --all cannot be used together: --device writes one Quarn, --all every one");
+inline constexpr Text kSaveWritesNoQuarn =
+    QUARN_TEXT("--save writes no Quarn, so it cannot be used with --device or --all");
+inline constexpr Text kNoQuarnAttached = QUARN_TEXT("No Quarn is attached.");
+inline constexpr Text kListedSerial = QUARN_TEXT("serial %1");
+inline constexpr Text kUnknownDevice =
+    QUARN_TEXT("no Quarn with the id or serial %1 appeared within %2 s. The Quarns attached are: %3.");
+inline constexpr Text kUnknownDeviceNoneAttached =
+    QUARN_TEXT("no Quarn with the id or serial %1 appeared within %2 s, and no Quarn is attached.");
+inline constexpr Text kQuarnResult = QUARN_TEXT("Quarn %1: %2");
+inline constexpr Text kQuarnsUpdated = QUARN_TEXT("%1 of %2 Quarns updated.");
+
 // What a screen reader says of the window's controls beside what they show: the picture,
 // the two bars, and the status line (whose name is the text it shows).
 inline constexpr Text kPictureName = QUARN_TEXT("Quarn with its switch set to D/L");

@@ -2,12 +2,17 @@
 
 #include "core/update_buffer.h"
 
-std::uint8_t* AllocateUpdateBlock(std::uint32_t size)
+// Without memory files every block is the process's own memory.
+std::unique_ptr<UpdateBlock> UpdateBlock::Allocate(std::uint32_t size, Memory)
 {
-    return new (std::nothrow) std::uint8_t[size];
+    auto* data = new (std::nothrow) std::uint8_t[size == 0 ? 1 : size];
+    if (data == nullptr) return nullptr;
+    return std::unique_ptr<UpdateBlock>(new (std::nothrow) UpdateBlock(data, size, -1));
 }
 
-void FreeUpdateBlock(std::uint8_t* block)
+UpdateBlock::~UpdateBlock()
 {
-    delete[] block;
+    delete[] m_data;
 }
+
+void UpdateBlock::seal() {}

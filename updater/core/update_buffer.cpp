@@ -1,17 +1,8 @@
 #include "core/update_buffer.h"
 
-UpdateBufferRecord UpdateBuffer;
-
-void ReleaseUpdateBuffer()
+UpdateBuffer::UpdateBuffer(std::unique_ptr<UpdateBlock> block)
 {
-    FreeUpdateBlock(UpdateBuffer.data);
-    UpdateBuffer.data = nullptr;
-    UpdateBuffer.size = 0;
-}
-
-void StoreUpdateBuffer(std::uint8_t* data, std::uint32_t size)
-{
-    ReleaseUpdateBuffer();
-    UpdateBuffer.data = data;
-    UpdateBuffer.size = size;
+    if (block == nullptr) return;
+    block->seal();
+    m_block = std::move(block);
 }

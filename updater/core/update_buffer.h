@@ -1,25 +1,96 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
-// The one process-wide record through which the downloaded update passes from the
-// download worker to the update worker. No lock guards it: the synchronous
-// notifications order every access (see notifications.h).
-struct UpdateBufferRecord {
-    std::uint8_t* data = nullptr;  // block from AllocateUpdateBlock; null when no update is held
-    std::uint32_t size = 0;        // exact length of that block; 0 when none
+// The memory an update is made in by a download or a read, before it is an update.
+class UpdateBlock {
+public:
+    // Where the bytes live: in this process's own memory (with huge pages where the
+    // platform offers them: a download fills a fresh block fastest there), or in a memory
+    // file that other processes are handed whole (where the platform has none, the
+    // process's own memory).
+    enum class Memory {
+        Private,
+        Shared,
+    };
+
+    // A block of `size` bytes, not cleared; null when there is not enough memory.
+    static std::unique_ptr<UpdateBlock> Allocate(std::uint32_t size, Memory memory = Memory::Private);
+
+    ~UpdateBlock();
+    UpdateBlock(const UpdateBlock&) = delete;
+    UpdateBlock& operator=(const UpdateBlock&) = delete;
+
+    std::uint8_t* data() { return m_data; }
+    const std::uint8_t* data() const { return m_data; }
+    std::uint32_t size() const { return m_size; }
+    // The memory file holding the bytes, or -1 for the process's own memory.
+    int memoryFile() const { return m_memoryFile; }
+
+private:
+    friend class UpdateBuffer;
+    UpdateBlock(std::uint8_t* data, std::uint32_t size, int memoryFile)
+        : m_data(data), m_size(size), m_memoryFile(memoryFile)
+    {}
+    // From now on no one changes the bytes: a memory file is sealed against every change,
+    // so that a process handed it may trust what it reads.
+    void seal();
+
+    std::uint8_t* m_data;
+    std::uint32_t m_size;
+    int m_memoryFile;
 };
 
-extern UpdateBufferRecord UpdateBuffer;
+// The update, downloaded or read whole and checked: from then on never changed. A value:
+// its copies share one block, which goes with the last copy. The session that made it
+// owns it and hands it to each write; nothing else holds it.
+class UpdateBuffer {
+public:
+    UpdateBuffer() = default;
+    // Takes a filled block; it is sealed.
+    explicit UpdateBuffer(std::unique_ptr<UpdateBlock> block);
 
-// A block for an update of `size` bytes, not cleared; null when there is not enough
-// memory. Only UpdateBuffer frees it (ReleaseUpdateBuffer).
-std::uint8_t* AllocateUpdateBlock(std::uint32_t size);
-void FreeUpdateBlock(std::uint8_t* block);
+    const std::uint8_t* data() const { return m_block ? m_block->data() : nullptr; }
+    std::uint32_t size() const { return m_block ? m_block->size() : 0; }
+    bool held() const { return m_block != nullptr; }
+    // The sealed memory file holding the update, or -1 when it is in a process's own memory.
+    int memoryFile() const { return m_block ? m_block->memoryFile() : -1; }
 
-// Frees the held block, if any, and empties the record.
-void ReleaseUpdateBuffer();
+    // Lets go of this copy; the memory goes once no copy holds it.
+    void release() { m_block.reset(); }
 
-// Enters a freshly allocated block, releasing any block still held first so that a
-// failed or unwritten earlier download is never leaked.
-void StoreUpdateBuffer(std::uint8_t* data, std::uint32_t size);
+private:
+    std::shared_ptr<const UpdateBlock> m_block;
+};
+
+// Where a download or a read puts the update it makes.
+class UpdateSink {
+public:
+    virtual ~UpdateSink() = default;
+
+    // The block the bytes go into, asked for once the update's size is known; null when
+    // there is not enough memory.
+    virtual std::unique_ptr<UpdateBlock> block(std::uint32_t size) = 0;
+    // The whole update, checked, handed over before the download says it is complete.
+    virtual void take(UpdateBuffer update) = 0;
+};
+
+// A sink that keeps the update it is given, in the memory it was told.
+class UpdateHolder : public UpdateSink {
+public:
+    explicit UpdateHolder(UpdateBlock::Memory memory = UpdateBlock::Memory::Private) : m_memory(memory) {}
+
+    std::unique_ptr<UpdateBlock> block(std::uint32_t size) override { return UpdateBlock::Allocate(size, m_memory); }
+    void take(UpdateBuffer update) override { m_update = std::move(update); }
+
+    const UpdateBuffer& update() const { return m_update; }
+    // The update, for a write; the holder holds none from then on.
+    UpdateBuffer handOver() { return std::exchange(m_update, {}); }
+    void setMemory(UpdateBlock::Memory memory) { m_memory = memory; }
+
+private:
+    UpdateBlock::Memory m_memory;
+    UpdateBuffer m_update;
+};

@@ -1,30 +1,38 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/message.h"
 
-// The identifier of a device interface class, in the platform's in-memory layout
-// (three little-endian fields, then eight bytes).
-using InterfaceClassGuid = std::array<std::uint8_t, 16>;
+// Which Quarn: an id that stays the same while the Quarn stays where it is plugged in (or,
+// simulated, under its name), one word with no spaces, given by the device bus.
+class DevicePath {
+public:
+    DevicePath() = default;
+    explicit DevicePath(std::string text) : m_text(std::move(text)) {}
 
-// A platform handle to an opened interface or pipe; kInvalidHandle stands for none.
+    const std::string& text() const { return m_text; }
+    bool empty() const { return m_text.empty(); }
+    friend bool operator==(const DevicePath&, const DevicePath&) = default;
+
+private:
+    std::string m_text;
+};
+
+// A Quarn attached: its id, and what tells a person which one it is.
+struct PresentQuarn {
+    DevicePath id;
+    std::string where;   // where it is attached, as the platform names it
+    std::string serial;  // its serial number; empty when the device has none
+};
+
+// A platform handle to an opened Quarn; kInvalidHandle stands for none.
 using DeviceHandle = std::intptr_t;
 inline constexpr DeviceHandle kInvalidHandle = -1;
-
-// A platform list of present device interfaces; kInvalidList when none could be had.
-using InterfaceList = std::intptr_t;
-inline constexpr InterfaceList kInvalidList = -1;
-
-enum class EnumerateResult {
-    Found,        // the interface at that index exists
-    NoMoreItems,  // past the last interface
-    Failed,       // that index could not be read; later ones may
-};
 
 enum class WriteStatus {
     Written,  // the write went through; `count` bytes were taken
@@ -38,26 +46,29 @@ struct WriteOutcome {
     std::uint32_t count = 0;
 };
 
-// What the device access needs of the platform: the present interfaces of a class in
-// index order with an end mark, each interface's path, and open, write, close, sleep.
+// The Quarns as the updater needs them of the platform: which are attached, and one of
+// them opened, written and closed.
 class DeviceBus {
 public:
+    static constexpr std::size_t kEvery = static_cast<std::size_t>(-1);
+
     virtual ~DeviceBus() = default;
 
-    virtual InterfaceList listPresentInterfaces(const InterfaceClassGuid& cls) = 0;
-    virtual EnumerateResult enumerateInterface(InterfaceList list, std::size_t index) = 0;
-    // The interface's path; nullopt when its detail record cannot be fetched.
-    virtual std::optional<std::string> interfacePath(InterfaceList list, std::size_t index) = 0;
-    virtual void destroyList(InterfaceList list) = 0;
+    // The Quarns attached that answer (each is opened and closed again to see that it
+    // does), at most `most` of them, in the platform's search order: the first is the one
+    // the window offers.
+    virtual std::vector<PresentQuarn> presentQuarns(std::size_t most = kEvery) = 0;
 
-    // Opens an interface path, or an interface path with a backslash and a pipe name.
-    virtual DeviceHandle open(const char* path) = 0;
+    // Opens the Quarn `quarn` names for writing, or kInvalidHandle (accessProblem() and
+    // heldByAnotherProgram() say why, where they can). While one program has a Quarn open,
+    // another's open of it fails.
+    virtual DeviceHandle open(const DevicePath& quarn) = 0;
     virtual WriteOutcome write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length) = 0;
     virtual void close(DeviceHandle handle) = 0;
     virtual void sleep(unsigned milliseconds) = 0;
 
-    // Why the last open failed when the cause is that this user lacks the rights;
-    // empty otherwise. Lets the window say how to fix it instead of waiting.
+    // Why the last listing or open failed when the cause is that this user lacks the
+    // rights; empty otherwise. Lets the window say how to fix it instead of waiting.
     virtual texts::Message accessProblem() const { return {}; }
 
     // True when the last open failed because another program holds the device (one

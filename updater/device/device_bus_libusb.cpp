@@ -4,12 +4,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <optional>
 #include <string_view>
 #include <thread>
 #include <tuple>
 
 #include "core/texts.h"
-#include "device/locator.h"
 
 namespace {
 
@@ -92,12 +93,10 @@ UsbDeviceBus::~UsbDeviceBus()
 {
     const std::lock_guard lock(m_mutex);
     for (auto& [id, device] : m_open) {
-        if (device.pipe) libusb_release_interface(device.handle, device.interfaceNumber);
+        libusb_release_interface(device.handle, device.interfaceNumber);
         libusb_close(device.handle);
     }
     m_open.clear();
-    for (auto& [id, devices] : m_lists) release(devices);
-    m_lists.clear();
     if (m_context != nullptr) libusb_exit(m_context);
 }
 
@@ -116,7 +115,7 @@ void UsbDeviceBus::release(std::vector<ListedDevice>& devices)
 }
 
 // One enumeration of the bus: the devices whose identifiers are in the table, each with
-// a reference held, in the order of where they are plugged in.
+// a reference held, in the order of where they are plugged in (the search order).
 std::vector<UsbDeviceBus::ListedDevice> UsbDeviceBus::identifiedDevices()
 {
     std::vector<std::pair<PortPath, libusb_device*>> found;
@@ -142,87 +141,71 @@ std::vector<UsbDeviceBus::ListedDevice> UsbDeviceBus::identifiedDevices()
     return devices;
 }
 
-InterfaceList UsbDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
+std::string UsbDeviceBus::serialOf(libusb_device* device, libusb_device_handle* handle, const std::string& id)
+{
+    const std::pair<std::string, int> key{id, libusb_get_device_address(device)};
+    if (const auto known = m_serials.find(key); known != m_serials.end()) return known->second;
+    libusb_device_descriptor descriptor{};
+    unsigned char text[256] = {};
+    int length = 0;
+    if (libusb_get_device_descriptor(device, &descriptor) == LIBUSB_SUCCESS && descriptor.iSerialNumber != 0)
+        length = libusb_get_string_descriptor_ascii(handle, descriptor.iSerialNumber, text, sizeof text - 1);
+    std::string serial;
+    // Only a serial that is one word can name the Quarn on a command line.
+    for (int i = 0; i < length; ++i) {
+        if (text[i] <= ' ' || text[i] >= 0x7F) {
+            serial.clear();
+            break;
+        }
+        serial += static_cast<char>(text[i]);
+    }
+    m_serials[key] = serial;
+    return serial;
+}
+
+std::vector<PresentQuarn> UsbDeviceBus::presentQuarns(std::size_t most)
 {
     const std::lock_guard lock(m_mutex);
     m_accessProblem = {};
-    std::vector<ListedDevice> devices;
-    if (cls == DeviceInterfaceGuid) {
-        if (context() == nullptr) return kInvalidList;
-        devices = identifiedDevices();
+    std::vector<PresentQuarn> quarns;
+    if (context() == nullptr) return quarns;
+    std::vector<ListedDevice> devices = identifiedDevices();
+    for (const ListedDevice& listed : devices) {
+        if (quarns.size() >= most) break;
+        // A Quarn that this user may not open is not attached for this program; the
+        // window says why (accessProblem). Opening takes no claim: a Quarn that another
+        // program is writing still counts as attached, and the check never makes that
+        // program's claim fail.
+        libusb_device_handle* handle = nullptr;
+        const int opened = FindBulkOut(listed.device) ? libusb_open(listed.device, &handle) : LIBUSB_ERROR_NOT_FOUND;
+        if (opened == LIBUSB_ERROR_ACCESS) m_accessProblem = texts::kNoAccessToDevice;
+        if (opened != LIBUSB_SUCCESS) continue;
+        char node[32];
+        std::snprintf(node, sizeof node, "/dev/bus/usb/%03u/%03u", libusb_get_bus_number(listed.device),
+                      libusb_get_device_address(listed.device));
+        quarns.push_back({DevicePath(listed.id), node, serialOf(listed.device, handle, listed.id)});
+        libusb_close(handle);
     }
-    const InterfaceList list = m_nextList++;
-    m_lists.emplace(list, std::move(devices));
-    return list;
+    release(devices);
+    if (!quarns.empty()) m_accessProblem = {};
+    return quarns;
 }
 
-EnumerateResult UsbDeviceBus::enumerateInterface(InterfaceList list, std::size_t index)
+DeviceHandle UsbDeviceBus::open(const DevicePath& quarn)
 {
-    const std::lock_guard lock(m_mutex);
-    const auto found = m_lists.find(list);
-    // An unknown list has nothing in it; saying so ends the caller's enumeration.
-    if (found == m_lists.end() || index >= found->second.size()) return EnumerateResult::NoMoreItems;
-    return EnumerateResult::Found;
-}
-
-std::optional<std::string> UsbDeviceBus::interfacePath(InterfaceList list, std::size_t index)
-{
-    const std::lock_guard lock(m_mutex);
-    const auto found = m_lists.find(list);
-    if (found == m_lists.end() || index >= found->second.size()) return std::nullopt;
-    return found->second[index].path;
-}
-
-void UsbDeviceBus::destroyList(InterfaceList list)
-{
-    const std::lock_guard lock(m_mutex);
-    const auto found = m_lists.find(list);
-    if (found == m_lists.end()) return;
-    release(found->second);
-    m_lists.erase(found);
-}
-
-// A device of a listing still held, with a new reference; the presence check opens the
-// device while its listing is alive, so it costs no second enumeration.
-libusb_device* UsbDeviceBus::referenceListed(const std::string& path)
-{
-    for (const auto& [id, devices] : m_lists) {
-        for (const ListedDevice& listed : devices) {
-            if (listed.path == path) return libusb_ref_device(listed.device);
-        }
-    }
-    return nullptr;
-}
-
-DeviceHandle UsbDeviceBus::open(const char* path)
-{
-    if (path == nullptr) return kInvalidHandle;
-
-    // "<interface path>\PIPE00" names the pipe; no other pipe exists.
-    const std::string_view full = path;
-    std::string_view devicePath = full;
-    bool pipe = false;
-    if (const std::size_t backslash = full.find('\\'); backslash != std::string_view::npos) {
-        if (full.substr(backslash + 1) != kPipeName) return kInvalidHandle;
-        devicePath = full.substr(0, backslash);
-        pipe = true;
-    }
-    if (!devicePath.starts_with(kPathPrefix)) return kInvalidHandle;
-    const std::string wanted(devicePath);
+    if (!quarn.text().starts_with(kPathPrefix)) return kInvalidHandle;
 
     const std::lock_guard lock(m_mutex);
     m_heldByAnotherProgram = false;
     if (context() == nullptr) return kInvalidHandle;
-    // Only a device found in the table is ever opened: the path is looked up among the
+    // Only a device found in the table is ever opened: the id is looked up among the
     // identified devices, never opened by itself.
-    libusb_device* device = referenceListed(wanted);
-    if (device == nullptr) {
-        std::vector<ListedDevice> devices = identifiedDevices();
-        for (const ListedDevice& listed : devices) {
-            if (listed.path == wanted) device = libusb_ref_device(listed.device);
-        }
-        release(devices);
+    libusb_device* device = nullptr;
+    std::vector<ListedDevice> devices = identifiedDevices();
+    for (const ListedDevice& listed : devices) {
+        if (listed.id == quarn.text()) device = libusb_ref_device(listed.device);
     }
+    release(devices);
     if (device == nullptr) return kInvalidHandle;
 
     const std::optional<BulkOut> bulkOut = FindBulkOut(device);
@@ -235,24 +218,20 @@ DeviceHandle UsbDeviceBus::open(const char* path)
     }
     if (opened != LIBUSB_SUCCESS) return kInvalidHandle;
 
-    // Only the pipe claims the interface, from its open to its close: that claim is the
-    // lock that keeps a second program from writing the Quarn. A presence check takes no
-    // claim, so that a Quarn another program is writing still counts as attached, and so
-    // that the window's checks never make another program's pipe open fail.
-    if (pipe) {
-        const int claimed = libusb_claim_interface(handle, bulkOut->interfaceNumber);
-        if (claimed != LIBUSB_SUCCESS) {
-            // The kernel refuses a claim while another program holds the interface; a
-            // kernel driver bound to it is refused the same way, but is no updater.
-            m_heldByAnotherProgram =
-                claimed == LIBUSB_ERROR_BUSY && libusb_kernel_driver_active(handle, bulkOut->interfaceNumber) != 1;
-            libusb_close(handle);
-            return kInvalidHandle;
-        }
+    // The claim lasts from the open to the close: it is the lock that keeps a second
+    // program from writing the Quarn.
+    const int claimed = libusb_claim_interface(handle, bulkOut->interfaceNumber);
+    if (claimed != LIBUSB_SUCCESS) {
+        // The kernel refuses a claim while another program holds the interface; a kernel
+        // driver bound to it is refused the same way, but is no updater.
+        m_heldByAnotherProgram =
+            claimed == LIBUSB_ERROR_BUSY && libusb_kernel_driver_active(handle, bulkOut->interfaceNumber) != 1;
+        libusb_close(handle);
+        return kInvalidHandle;
     }
     m_accessProblem = {};
     const DeviceHandle id = m_nextHandle++;
-    m_open.emplace(id, OpenDevice{handle, bulkOut->interfaceNumber, bulkOut->endpoint, pipe});
+    m_open.emplace(id, OpenDevice{handle, bulkOut->interfaceNumber, bulkOut->endpoint});
     return id;
 }
 
@@ -262,8 +241,8 @@ WriteOutcome UsbDeviceBus::write(DeviceHandle handle, const std::uint8_t* data, 
     {
         const std::lock_guard lock(m_mutex);
         const auto found = m_open.find(handle);
-        // Writes go to the pipe only; a handle that is not one can never take them.
-        if (found == m_open.end() || !found->second.pipe) return {WriteStatus::Gone, 0};
+        // A handle that is not open can never take a write.
+        if (found == m_open.end()) return {WriteStatus::Gone, 0};
         device = found->second;
     }
     if (length > static_cast<std::uint32_t>(INT_MAX) || (data == nullptr && length > 0)) {
@@ -303,7 +282,7 @@ void UsbDeviceBus::close(DeviceHandle handle)
     const std::lock_guard lock(m_mutex);
     const auto found = m_open.find(handle);
     if (found == m_open.end()) return;
-    if (found->second.pipe) libusb_release_interface(found->second.handle, found->second.interfaceNumber);
+    libusb_release_interface(found->second.handle, found->second.interfaceNumber);
     libusb_close(found->second.handle);
     m_open.erase(found);
 }

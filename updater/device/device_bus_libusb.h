@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/device_bus.h"
@@ -19,12 +19,13 @@ struct libusb_device_handle;
 // class; a device is taken for a Quarn when its vendor and product pair is in the table,
 // and the udev rule 70-quarn.rules lets the user at the console open it.
 //
-// Each identified device is one present interface whose path names where it is plugged
-// in, "usb:<bus>-<port>[.<port>...]" (e.g. "usb:1-1.4"), so the path stays the same while
-// the device stays in its socket. Opening the path opens the device; "<path>\PIPE00"
-// opens it and claims its first interface with a bulk OUT endpoint, and writes go to that
-// endpoint, one bulk transfer each. The claim is what keeps a second program from
-// writing the same Quarn: the kernel refuses it while the first holds it.
+// Each identified device that opens is a Quarn whose id names where it is plugged in,
+// "usb:<bus>-<port>[.<port>...]" (e.g. "usb:1-1.4"), so the id stays the same while the
+// device stays in its socket (and across replugs into it); where it is, is its device
+// node, and its serial is read from the device once. Opening a Quarn claims its first
+// interface with a bulk OUT endpoint, and writes go to that endpoint, one bulk transfer
+// each. The claim is what keeps a second program from writing the same Quarn: the kernel
+// refuses it while the first holds it.
 class UsbDeviceBus : public DeviceBus {
 public:
     static constexpr std::chrono::milliseconds kDefaultWriteStall{60000};
@@ -41,12 +42,8 @@ public:
     UsbDeviceBus(const UsbDeviceBus&) = delete;
     UsbDeviceBus& operator=(const UsbDeviceBus&) = delete;
 
-    InterfaceList listPresentInterfaces(const InterfaceClassGuid& cls) override;
-    EnumerateResult enumerateInterface(InterfaceList list, std::size_t index) override;
-    std::optional<std::string> interfacePath(InterfaceList list, std::size_t index) override;
-    void destroyList(InterfaceList list) override;
-
-    DeviceHandle open(const char* path) override;
+    std::vector<PresentQuarn> presentQuarns(std::size_t most = kEvery) override;
+    DeviceHandle open(const DevicePath& quarn) override;
     WriteOutcome write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length) override;
     void close(DeviceHandle handle) override;
     void sleep(unsigned milliseconds) override;
@@ -55,22 +52,22 @@ public:
     bool heldByAnotherProgram() const override;
 
 private:
-    // One identified device of a listing; holds a reference to it until the list goes.
+    // One identified device of a listing, with a reference held.
     struct ListedDevice {
         libusb_device* device = nullptr;
-        std::string path;
+        std::string id;
     };
     struct OpenDevice {
         libusb_device_handle* handle = nullptr;
         int interfaceNumber = -1;
         std::uint8_t endpoint = 0;  // the bulk OUT endpoint
-        bool pipe = false;          // opened as "<path>\PIPE00": claimed, takes writes
     };
 
     libusb_context* context();  // made on first use, and tried again while it fails
     std::vector<ListedDevice> identifiedDevices();
     static void release(std::vector<ListedDevice>& devices);
-    libusb_device* referenceListed(const std::string& path);
+    // The serial of a device opened for a listing; read from the device once per plugging-in.
+    std::string serialOf(libusb_device* device, libusb_device_handle* handle, const std::string& id);
 
     const UsbIdTable m_table;
     const std::chrono::milliseconds m_writeStall;
@@ -79,8 +76,8 @@ private:
     // The window's thread and the update worker's both reach the bus.
     mutable std::mutex m_mutex;
     libusb_context* m_context = nullptr;
-    std::map<InterfaceList, std::vector<ListedDevice>> m_lists;
-    InterfaceList m_nextList = 0;
+    // Serials read, by id and device address: a device plugged in again is read again.
+    std::map<std::pair<std::string, int>, std::string> m_serials;
     std::map<DeviceHandle, OpenDevice> m_open;
     DeviceHandle m_nextHandle = 1;
     texts::Message m_accessProblem;

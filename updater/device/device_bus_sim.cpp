@@ -19,7 +19,6 @@
 #include <thread>
 
 #include "core/texts.h"
-#include "device/locator.h"
 #include "device/sim_protocol.h"
 
 namespace {
@@ -152,102 +151,98 @@ texts::Message SimFolderProblem(const std::string& folder)
     return FolderTrustProblem(folder, info);
 }
 
-InterfaceList SimDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
+std::vector<std::string> SimDeviceBus::trustedNames()
 {
-    std::vector<std::string> paths;
+    std::vector<std::string> names;
     texts::Message untrusted;  // why a Quarn there is not offered
-    if (cls == DeviceInterfaceGuid) {
-        const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        DIR* dir = nullptr;
-        struct stat info {};
-        if (folder < 0) {
-            // No folder means no simulator has ever run there: nothing is attached.
-            if (errno != ENOENT && errno != ENOTDIR) return kInvalidList;
-        } else if (fstat(folder, &info) != 0 || !(untrusted = FolderTrustProblem(m_folder, info)).empty() ||
-                   (dir = fdopendir(folder)) == nullptr) {
-            ::close(folder);
-        } else {
-            while (const dirent* entry = readdir(dir)) {
-                const std::string_view name = entry->d_name;
-                if (!name.starts_with(sim_protocol::kInterfacePrefix)) continue;
-                // A backslash would be taken for the start of a pipe name when opened.
-                if (name.find('\\') != std::string_view::npos) continue;
-                const std::optional<uid_t> owner = SocketOwner(dirfd(dir), *entry);
-                if (!owner) continue;
-                const std::string path = m_folder + "/" + std::string(name);
-                if (texts::Message problem = QuarnTrustProblem(path, *owner); !problem.empty()) {
-                    untrusted = std::move(problem);
-                    continue;
-                }
-                paths.push_back(path);
+    const int folder = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = nullptr;
+    struct stat info {};
+    if (folder < 0) {
+        // No folder means no simulator has ever run there: nothing is attached.
+    } else if (fstat(folder, &info) != 0 || !(untrusted = FolderTrustProblem(m_folder, info)).empty() ||
+               (dir = fdopendir(folder)) == nullptr) {
+        ::close(folder);
+    } else {
+        while (const dirent* entry = readdir(dir)) {
+            const std::string_view name = entry->d_name;
+            if (!name.starts_with(sim_protocol::kInterfacePrefix)) continue;
+            // An id is one word: a name with a space or a backslash is not offered.
+            if (name.find_first_of("\\ \t\n") != std::string_view::npos) continue;
+            const std::optional<uid_t> owner = SocketOwner(dirfd(dir), *entry);
+            if (!owner) continue;
+            const std::string path = m_folder + "/" + std::string(name);
+            if (texts::Message problem = QuarnTrustProblem(path, *owner); !problem.empty()) {
+                untrusted = std::move(problem);
+                continue;
             }
-            closedir(dir);
-            // Directory order changes as simulators come and go; index order must not.
-            std::sort(paths.begin(), paths.end());
+            names.emplace_back(name);
         }
+        closedir(dir);
+        // Directory order changes as simulators come and go; the search order must not.
+        std::sort(names.begin(), names.end());
     }
     const std::lock_guard lock(m_mutex);
     // Told only while no Quarn is offered: a trusted one beside it is simply used.
-    m_listingProblem = paths.empty() ? std::move(untrusted) : texts::Message();
-    const InterfaceList list = m_nextList++;
-    m_lists.emplace(list, std::move(paths));
-    return list;
+    m_listingProblem = names.empty() ? std::move(untrusted) : texts::Message();
+    return names;
 }
 
-EnumerateResult SimDeviceBus::enumerateInterface(InterfaceList list, std::size_t index)
+std::vector<PresentQuarn> SimDeviceBus::presentQuarns(std::size_t most)
 {
-    const std::lock_guard lock(m_mutex);
-    const auto found = m_lists.find(list);
-    // An unknown list has nothing in it; saying so ends the caller's enumeration.
-    if (found == m_lists.end() || index >= found->second.size()) return EnumerateResult::NoMoreItems;
-    return EnumerateResult::Found;
+    std::vector<PresentQuarn> quarns;
+    for (const std::string& name : trustedNames()) {
+        if (quarns.size() >= most) break;
+        // A simulator that does not answer an open of the device itself is not attached.
+        const int fd = connectAndOpen(name, {});
+        if (fd < 0) continue;
+        ::close(fd);
+        quarns.push_back({DevicePath(name), m_folder + "/" + name, {}});
+    }
+    return quarns;
 }
 
-std::optional<std::string> SimDeviceBus::interfacePath(InterfaceList list, std::size_t index)
-{
-    const std::lock_guard lock(m_mutex);
-    const auto found = m_lists.find(list);
-    if (found == m_lists.end() || index >= found->second.size()) return std::nullopt;
-    return found->second[index];
-}
-
-void SimDeviceBus::destroyList(InterfaceList list)
-{
-    const std::lock_guard lock(m_mutex);
-    m_lists.erase(list);
-}
-
-DeviceHandle SimDeviceBus::open(const char* path)
+DeviceHandle SimDeviceBus::open(const DevicePath& quarn)
 {
     {
         const std::lock_guard lock(m_mutex);
         m_accessProblem = {};
         m_heldByAnotherProgram = false;
     }
-    if (path == nullptr) return kInvalidHandle;
-
-    // "<interface path>\<pipe>" names a pipe of the interface; the simulator serves both
-    // on the interface's socket and is told which one is meant.
-    const std::string_view full = path;
-    std::string_view socketPath = full;
-    std::string_view endpoint;
-    if (const std::size_t backslash = full.rfind('\\'); backslash != std::string_view::npos) {
-        socketPath = full.substr(0, backslash);
-        endpoint = full.substr(backslash + 1);
+    // Only a simulator the folder offers is opened: the folder's trust is checked again.
+    const std::vector<std::string> names = trustedNames();
+    if (std::find(names.begin(), names.end(), quarn.text()) == names.end()) return kInvalidHandle;
+    const int fd = connectAndOpen(quarn.text(), sim_protocol::kPipeName);
+    if (fd < 0) return kInvalidHandle;
+    // On the pipe the answer to a write is awaited for the write stall time: a busy Quarn
+    // answers late.
+    if (!BoundReceives(fd, m_writeStall)) {
+        ::close(fd);
+        return kInvalidHandle;
     }
+    return fd;
+}
 
+int SimDeviceBus::connectAndOpen(const std::string& name, std::string_view endpoint)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_accessProblem = {};
+        m_heldByAnotherProgram = false;
+    }
+    const std::string socketPath = m_folder + "/" + name;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path) return kInvalidHandle;
+    if (name.empty() || socketPath.size() >= sizeof address.sun_path) return -1;
     std::memcpy(address.sun_path, socketPath.data(), socketPath.size());
 
     // Every wait is bounded: a simulator that stops answering must not hold up the
     // window's once-a-second check or the worker longer than the time-out.
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (fd < 0) return kInvalidHandle;
+    if (fd < 0) return -1;
     if (!BoundWaits(fd, m_timeout)) {
         ::close(fd);
-        return kInvalidHandle;
+        return -1;
     }
 
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -257,7 +252,7 @@ DeviceHandle SimDeviceBus::open(const char* path)
             m_accessProblem = texts::Message(texts::kNoAccessToSimulator, {socketPath, std::strerror(error)});
         }
         ::close(fd);
-        return kInvalidHandle;
+        return -1;
     }
 
     // The program that serves the socket must be this user's or root's as well: the
@@ -266,13 +261,13 @@ DeviceHandle SimDeviceBus::open(const char* path)
     socklen_t peerSize = sizeof peer;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &peerSize) != 0) {
         ::close(fd);
-        return kInvalidHandle;
+        return -1;
     }
     if (!TrustedOwner(peer.uid)) {
         const std::lock_guard lock(m_mutex);
-        m_accessProblem = QuarnTrustProblem(std::string(socketPath), peer.uid);
+        m_accessProblem = QuarnTrustProblem(socketPath, peer.uid);
         ::close(fd);
-        return kInvalidHandle;
+        return -1;
     }
 
     std::uint8_t tag = sim_protocol::kOpen;
@@ -282,7 +277,7 @@ DeviceHandle SimDeviceBus::open(const char* path)
     message.msg_iovlen = endpoint.empty() ? 1 : 2;
     if (!SendMessage(fd, message)) {
         ::close(fd);
-        return kInvalidHandle;
+        return -1;
     }
     const std::optional<sim_protocol::Answer> answer = AwaitAnswer(fd);
     if (!answer || !answer->accepted) {
@@ -291,13 +286,7 @@ DeviceHandle SimDeviceBus::open(const char* path)
             m_heldByAnotherProgram = true;
         }
         ::close(fd);
-        return kInvalidHandle;
-    }
-    // On a pipe the answer to a write is awaited for the write stall time: a busy Quarn
-    // answers late.
-    if (!endpoint.empty() && !BoundReceives(fd, m_writeStall)) {
-        ::close(fd);
-        return kInvalidHandle;
+        return -1;
     }
     return fd;
 }

@@ -2,10 +2,9 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <mutex>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/device_bus.h"
@@ -22,9 +21,10 @@ texts::Message SimFolderProblem(const std::string& folder);
 // Reaches the simulated Quarns (quarn-sim) in one folder. Only a Quarn that no other user
 // can have put there is reached: the folder belongs to this user or root and no one else
 // may write to it, and the socket and the program serving it belong to this user or root.
-// Any other is not offered, and accessProblem() says why. Each present simulator is one
-// interface whose path is "<folder>/quarn-<id>"; "<that path>\PIPE00" opens its pipe.
-// Handles are file descriptors of local sockets.
+// Any other is not offered, and accessProblem() says why. Each simulator is a socket
+// "<folder>/quarn-<name>"; its id is that name in the folder ("quarn-<name>"), and where it
+// is, the socket's path. Opening it opens its pipe. Handles are file descriptors of local
+// sockets.
 class SimDeviceBus : public DeviceBus {
 public:
     static constexpr std::chrono::milliseconds kDefaultTimeout{5000};
@@ -38,12 +38,8 @@ public:
     SimDeviceBus(const SimDeviceBus&) = delete;
     SimDeviceBus& operator=(const SimDeviceBus&) = delete;
 
-    InterfaceList listPresentInterfaces(const InterfaceClassGuid& cls) override;
-    EnumerateResult enumerateInterface(InterfaceList list, std::size_t index) override;
-    std::optional<std::string> interfacePath(InterfaceList list, std::size_t index) override;
-    void destroyList(InterfaceList list) override;
-
-    DeviceHandle open(const char* path) override;
+    std::vector<PresentQuarn> presentQuarns(std::size_t most = kEvery) override;
+    DeviceHandle open(const DevicePath& quarn) override;
     WriteOutcome write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length) override;
     void close(DeviceHandle handle) override;
     void sleep(unsigned milliseconds) override;
@@ -52,14 +48,18 @@ public:
     bool heldByAnotherProgram() const override;
 
 private:
+    // The simulators in the folder that may be trusted, by name, in name order.
+    std::vector<std::string> trustedNames();
+    // Connects to the simulator `name` and asks it to open `endpoint` (empty: the device
+    // itself, to see that it answers); its socket, or -1.
+    int connectAndOpen(const std::string& name, std::string_view endpoint);
+
     std::string m_folder;
     std::chrono::milliseconds m_timeout;
     std::chrono::milliseconds m_writeStall;
 
     // The window's thread and the update worker's both reach the bus.
     mutable std::mutex m_mutex;
-    std::map<InterfaceList, std::vector<std::string>> m_lists;
-    InterfaceList m_nextList = 0;
     texts::Message m_accessProblem;
     texts::Message m_listingProblem;  // a Quarn not offered because it is not trusted
     bool m_heldByAnotherProgram = false;

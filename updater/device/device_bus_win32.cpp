@@ -21,11 +21,6 @@ GUID ToGuid(const InterfaceClassGuid& bytes)
     return guid;
 }
 
-HDEVINFO ToDeviceInfo(InterfaceList list)
-{
-    return reinterpret_cast<HDEVINFO>(list);
-}
-
 // Errors of WriteFile after which no retry can succeed: the device or its handle is gone.
 bool MeansDeviceGone(DWORD error)
 {
@@ -51,91 +46,93 @@ std::optional<std::string_view> InterfaceOfPipePath(std::string_view path)
     return path.substr(0, last);
 }
 
-}  // namespace
+// The present interfaces of the Quarn's class, one SetupAPI device information list, with
+// its interface record reused for every index.
+class SetupApiListing : public InterfaceListing {
+public:
+    SetupApiListing() : m_guid(ToGuid(DeviceInterfaceGuid))
+    {
+        m_record.cbSize = sizeof(SP_DEVICE_INTERFACE_DATA);
+        m_info = SetupDiGetClassDevsA(&m_guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    }
+    ~SetupApiListing() override
+    {
+        if (m_info != INVALID_HANDLE_VALUE) SetupDiDestroyDeviceInfoList(m_info);
+    }
+    SetupApiListing(const SetupApiListing&) = delete;
+    SetupApiListing& operator=(const SetupApiListing&) = delete;
 
-// One list's class and its interface record, reused for every index of the list.
-struct SetupApiDeviceBus::ListState {
-    GUID guid{};
-    SP_DEVICE_INTERFACE_DATA record{};
-    std::optional<std::size_t> recordIndex;  // the index the record holds, if any
+    bool available() const { return m_info != INVALID_HANDLE_VALUE; }
+
+    EnumerateResult enumerate(std::size_t index) override
+    {
+        m_recordIndex.reset();
+        if (index > MAXDWORD) return EnumerateResult::NoMoreItems;
+        if (SetupDiEnumDeviceInterfaces(m_info, nullptr, &m_guid, static_cast<DWORD>(index), &m_record)) {
+            m_recordIndex = index;
+            return EnumerateResult::Found;
+        }
+        return GetLastError() == ERROR_NO_MORE_ITEMS ? EnumerateResult::NoMoreItems : EnumerateResult::Failed;
+    }
+
+    std::optional<std::string> path(std::size_t index) override
+    {
+        if (m_recordIndex != index) return std::nullopt;
+        // First ask for the size; that call fails by design and only the size counts.
+        DWORD required = 0;
+        SetupDiGetDeviceInterfaceDetailA(m_info, &m_record, nullptr, 0, &required, nullptr);
+        constexpr DWORD kFixedPart = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
+        if (required < kFixedPart) return std::nullopt;
+
+        // Exactly the size asked for; cbSize names only the record's fixed part.
+        std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[required]);
+        if (!buffer) return std::nullopt;
+        auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(buffer.get());
+        detail->cbSize = kFixedPart;
+        if (!SetupDiGetDeviceInterfaceDetailA(m_info, &m_record, detail, required, nullptr, nullptr))
+            return std::nullopt;
+
+        // The path ends at its NUL, and never past the buffer.
+        const char* text = detail->DevicePath;
+        const std::size_t room = required - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath);
+        return std::string(text, strnlen(text, room));
+    }
+
+private:
+    GUID m_guid;
+    HDEVINFO m_info = INVALID_HANDLE_VALUE;
+    SP_DEVICE_INTERFACE_DATA m_record{};
+    std::optional<std::size_t> m_recordIndex;  // the index the record holds, if any
 };
+
+}  // namespace
 
 SetupApiDeviceBus::SetupApiDeviceBus(std::chrono::milliseconds writeStallTime) : m_watchdog(writeStallTime) {}
 
 SetupApiDeviceBus::~SetupApiDeviceBus()
 {
-    for (const auto& [list, state] : m_lists) SetupDiDestroyDeviceInfoList(ToDeviceInfo(list));
     for (const auto& [pipe, lock] : m_locks) CloseHandle(lock);
 }
 
-InterfaceList SetupApiDeviceBus::listPresentInterfaces(const InterfaceClassGuid& cls)
+std::vector<PresentQuarn> SetupApiDeviceBus::presentQuarns(std::size_t most)
 {
-    auto state = std::make_unique<ListState>();
-    state->guid = ToGuid(cls);
-    state->record.cbSize = sizeof(SP_DEVICE_INTERFACE_DATA);
-    const HDEVINFO info = SetupDiGetClassDevsA(&state->guid, nullptr, nullptr, DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
-    if (info == INVALID_HANDLE_VALUE) return kInvalidList;
-    const auto list = reinterpret_cast<InterfaceList>(info);
-    std::lock_guard lock(m_mutex);
-    m_lists[list] = std::move(state);
-    return list;
+    std::vector<PresentQuarn> quarns;
+    SetupApiListing listing;
+    if (!listing.available()) return quarns;
+    char path[kDevicePathSize] = {};
+    for (std::string& opening : OpeningInterfaces(listing, *this, most, path))
+        quarns.push_back({DevicePath(opening), opening, {}});
+    return quarns;
 }
 
-EnumerateResult SetupApiDeviceBus::enumerateInterface(InterfaceList list, std::size_t index)
+DeviceHandle SetupApiDeviceBus::open(const DevicePath& quarn)
 {
-    std::lock_guard lock(m_mutex);
-    const auto found = m_lists.find(list);
-    if (found == m_lists.end() || index > MAXDWORD) return EnumerateResult::NoMoreItems;
-    ListState& state = *found->second;
-    state.recordIndex.reset();
-    if (SetupDiEnumDeviceInterfaces(ToDeviceInfo(list), nullptr, &state.guid, static_cast<DWORD>(index),
-                                    &state.record)) {
-        state.recordIndex = index;
-        return EnumerateResult::Found;
-    }
-    return GetLastError() == ERROR_NO_MORE_ITEMS ? EnumerateResult::NoMoreItems : EnumerateResult::Failed;
+    char path[kDevicePathSize] = {};
+    if (quarn.empty() || !PipePath(quarn.text(), kPipeName, path)) return kInvalidHandle;
+    return openPath(path);
 }
 
-std::optional<std::string> SetupApiDeviceBus::interfacePath(InterfaceList list, std::size_t index)
-{
-    std::lock_guard lock(m_mutex);
-    const auto found = m_lists.find(list);
-    if (found == m_lists.end()) return std::nullopt;
-    ListState& state = *found->second;
-    if (state.recordIndex != index) return std::nullopt;
-    const HDEVINFO info = ToDeviceInfo(list);
-
-    // First ask for the size; that call fails by design and only the size counts.
-    DWORD required = 0;
-    SetupDiGetDeviceInterfaceDetailA(info, &state.record, nullptr, 0, &required, nullptr);
-    constexpr DWORD kFixedPart = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_A);
-    if (required < kFixedPart) return std::nullopt;
-
-    // Exactly the size asked for; cbSize names only the record's fixed part.
-    std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[required]);
-    if (!buffer) return std::nullopt;
-    auto* detail = reinterpret_cast<SP_DEVICE_INTERFACE_DETAIL_DATA_A*>(buffer.get());
-    detail->cbSize = kFixedPart;
-    if (!SetupDiGetDeviceInterfaceDetailA(info, &state.record, detail, required, nullptr, nullptr)) return std::nullopt;
-
-    // The path ends at its NUL, and never past the buffer.
-    const char* path = detail->DevicePath;
-    const std::size_t room = required - offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_A, DevicePath);
-    return std::string(path, strnlen(path, room));
-}
-
-void SetupApiDeviceBus::destroyList(InterfaceList list)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        const auto found = m_lists.find(list);
-        if (found == m_lists.end()) return;
-        m_lists.erase(found);
-    }
-    SetupDiDestroyDeviceInfoList(ToDeviceInfo(list));
-}
-
-DeviceHandle SetupApiDeviceBus::open(const char* path)
+DeviceHandle SetupApiDeviceBus::openPath(const char* path)
 {
     // Only the pipe is locked: the interface itself is opened by every program that
     // looks for the Quarn, and one that finds it being written still shows it as present.

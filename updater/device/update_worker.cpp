@@ -1,10 +1,10 @@
 #include "device/update_worker.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/device_write_layout.h"
 #include "core/percentage.h"
-#include "core/update_buffer.h"
 #include "device/locator.h"
 
 namespace {
@@ -20,14 +20,15 @@ UpdateResult BlockResult(std::uint32_t written, std::uint32_t length, WriteStatu
     return UpdateResult::Success;
 }
 
-// Why the pipe did not open: this user's rights, a Quarn that is no longer there, or the
-// pipe itself. A Quarn unplugged after the window's last check did not fail to open, and
-// telling the user so would send them looking for a fault in the device.
-UpdateResult PipeOpenFailure(DeviceBus& bus)
+// Why the Quarn did not open: this user's rights, a Quarn that is no longer there, or its
+// pipe. A Quarn unplugged after the window's last check did not fail to open, and telling
+// the user so would send them looking for a fault in the device.
+UpdateResult PipeOpenFailure(DeviceBus& bus, const DevicePath& quarn)
 {
     if (bus.heldByAnotherProgram()) return UpdateResult::AnotherUpdater;
     if (!bus.accessProblem().empty()) return UpdateResult::AccessDenied;
-    return IsDevicePresent(bus) ? UpdateResult::PipeNotOpened : UpdateResult::DeviceGone;
+    if (quarn.empty()) return UpdateResult::DeviceGone;
+    return QuarnNamed(bus.presentQuarns(), quarn.text()) ? UpdateResult::PipeNotOpened : UpdateResult::DeviceGone;
 }
 
 // Writes the update into the open pipe. The first block that does not go through whole
@@ -85,8 +86,8 @@ std::uint32_t WriteWithRetry(DeviceBus& bus, DeviceHandle handle, const std::uin
     return 0;
 }
 
-UpdateResult TransferUpdate(DeviceBus& bus, Notifier& notifier, const std::uint8_t* update, std::uint32_t size,
-                            const std::function<void()>& release)
+UpdateResult TransferUpdate(DeviceBus& bus, Notifier& notifier, const DevicePath& quarn, const std::uint8_t* update,
+                            std::uint32_t size, const std::function<void()>& release)
 {
     UpdateResult result = UpdateResult::Success;
     DeviceHandle pipe = kInvalidHandle;
@@ -94,9 +95,9 @@ UpdateResult TransferUpdate(DeviceBus& bus, Notifier& notifier, const std::uint8
         // Without a whole header block there is no layout to send; the device is not touched.
         result = UpdateResult::UpdateTooShort;
     } else {
-        pipe = OpenDevicePipe(bus, kPipeName);
+        pipe = quarn.empty() ? kInvalidHandle : bus.open(quarn);
         if (pipe == kInvalidHandle) {
-            result = PipeOpenFailure(bus);
+            result = PipeOpenFailure(bus, quarn);
         } else {
             result = WriteUpdate(bus, notifier, pipe, update, size);
         }
@@ -107,14 +108,18 @@ UpdateResult TransferUpdate(DeviceBus& bus, Notifier& notifier, const std::uint8
     return result;
 }
 
-void UpdateWorker(DeviceBus& bus, Notifier& notifier)
+void UpdateWorker(DeviceBus& bus, Notifier& notifier, UpdateBuffer update, const DevicePath& quarn)
 {
-    if (!notifier.send(Notification::UpdateBegin, 0)) {
-        // The window closed before anything was written: starting on the device now
-        // would only risk an update interrupted by the program's end.
-        ReleaseUpdateBuffer();
-        return;
+    // The window closed before anything was written: starting on the device now would only
+    // risk an update interrupted by the program's end.
+    if (!notifier.send(Notification::UpdateBegin, 0)) return;
+    // Unless one is named, the Quarn the window offered: the first found, written to the end
+    // whatever else is attached meanwhile.
+    DevicePath target = quarn;
+    if (target.empty() && update.size() >= kHeaderBlockSize) {
+        if (const std::optional<PresentQuarn> first = FindQuarn(bus)) target = first->id;
     }
-    const UpdateResult result = TransferUpdate(bus, notifier, UpdateBuffer.data, UpdateBuffer.size, ReleaseUpdateBuffer);
+    const UpdateResult result =
+        TransferUpdate(bus, notifier, target, update.data(), update.size(), [&update] { update.release(); });
     notifier.send(Notification::UpdateComplete, static_cast<std::uint32_t>(result));
 }

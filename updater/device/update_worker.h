@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/notifications.h"
+#include "core/update_buffer.h"
 #include "device_bus.h"
 
 inline constexpr unsigned kWriteAttempts = 3000;
@@ -16,17 +17,18 @@ inline constexpr unsigned kRetryPauseMs = 5;
 std::uint32_t WriteWithRetry(DeviceBus& bus, DeviceHandle handle, const std::uint8_t* block, std::uint32_t length,
                              WriteStatus* ending = nullptr);
 
-// Writes `update` into the device: opens its pipe, writes the update's blocks with
+// Writes `update` into the Quarn `quarn`: opens it, writes the update's blocks with
 // UpdateProgress percentages to `notifier` (a notifier that says the window is gone does
-// not stop the write), then calls `release` (when given) and closes the pipe. The first
+// not stop the write), then calls `release` (when given) and closes the Quarn. The first
 // block that fails ends the transfer. An update shorter than its header block leaves the
 // device untouched.
-UpdateResult TransferUpdate(DeviceBus& bus, Notifier& notifier, const std::uint8_t* update, std::uint32_t size,
-                            const std::function<void()>& release = {});
+UpdateResult TransferUpdate(DeviceBus& bus, Notifier& notifier, const DevicePath& quarn, const std::uint8_t* update,
+                            std::uint32_t size, const std::function<void()>& release = {});
 
-// Writes the update held in UpdateBuffer into the device and reports to the window.
-// Always ends by releasing UpdateBuffer, closing the pipe and sending UpdateComplete
+// Writes `update` into the Quarn `quarn`, or with none named into the first Quarn found
+// (FindQuarn: the one the window offered), and reports to the window.
+// Always ends by letting go of the update, closing the Quarn and sending UpdateComplete
 // with the UpdateResult; the first block that fails ends the transfer. When the window
-// is already gone at UpdateBegin the device is left untouched and only the buffer is
-// released; when it goes later, the device is still written to the end.
-void UpdateWorker(DeviceBus& bus, Notifier& notifier);
+// is already gone at UpdateBegin the device is left untouched and only the update is
+// let go; when it goes later, the device is still written to the end.
+void UpdateWorker(DeviceBus& bus, Notifier& notifier, UpdateBuffer update, const DevicePath& quarn = {});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,13 +90,14 @@ enum class WindowState {
     Gone
 };
 
-// Reads the body of a 200 response into a new block entered in UpdateBuffer. Sets
-// `failure` when the body cannot be taken as the update. A body that is the update is
+// Reads the body of a 200 response into a new block of `sink`'s, and hands it over as the
+// update once it is whole and checked. Sets `failure` when the body cannot be taken as the
+// update. A body that is the update is
 // completed at once, unless there is something to say of it first: then `notices` holds
 // it, and the run shows it and completes once the HTTP objects are closed.
-WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string& rawHeaders, const HeaderMap& headers,
-                         const DigestChecks& checks, texts::Message& failure, std::vector<texts::Message>& notices,
-                         MakerSignature* signature)
+WindowState DownloadBody(HttpLayer& http, Notifier& notifier, UpdateSink& sink, const std::string& rawHeaders,
+                         const HeaderMap& headers, const DigestChecks& checks, texts::Message& failure,
+                         std::vector<texts::Message>& notices, MakerSignature* signature)
 {
     const std::optional<std::uint64_t> announced = http.contentLength();
     // An answer that is plainly not an update is refused before anything else is asked of it.
@@ -133,12 +135,12 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
     if (!notifier.send(Notification::DownloadBegin, 0)) return WindowState::Gone;
 
     // Not cleared: every byte is written by the reads before the block counts as an update.
-    auto* const block = AllocateUpdateBlock(length);
-    if (block == nullptr) {
+    std::unique_ptr<UpdateBlock> filled = sink.block(length);
+    if (filled == nullptr) {
         failure = NoMemoryText(length);
         return WindowState::Present;
     }
-    StoreUpdateBuffer(block, length);
+    std::uint8_t* const block = filled->data();
 
     // Each read places as much of the body as has arrived; the user sees the same
     // percentages as ever (see ProgressTracker::arrived).
@@ -172,13 +174,12 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
     if (signature != nullptr) {
         failure =
             UpdateSignatureProblem(*signature->check, checks.sha256, signatureText, kSignatureHeader, block, length);
-        if (!failure.empty()) {
-            // Not the maker's update: it is not kept a moment longer than needed.
-            ReleaseUpdateBuffer();
-            return WindowState::Present;
-        }
+        // Not the maker's update: it is not kept a moment longer than needed.
+        if (!failure.empty()) return WindowState::Present;
         signature->verifiedText = signatureText;
     }
+    // The whole update, checked: it is the update from now on, before anyone is told so.
+    sink.take(UpdateBuffer(std::move(filled)));
     // A digest that could not be checked is said, never passed over in silence.
     notices = UncheckedDigestTexts(claimed, checks.sha512 != nullptr);
     if (!notices.empty()) return WindowState::Present;
@@ -188,8 +189,8 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, const std::string&
 
 }  // namespace
 
-void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, const Sha256& sha256,
-                    const DownloadChecks& checks)
+void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, UpdateSink& sink,
+                    const Sha256& sha256, const DownloadChecks& checks)
 {
     texts::Message failure;
     std::vector<texts::Message> notices;
@@ -206,8 +207,8 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
         const std::string rawHeaders = http.rawHeaders();
         const HeaderMap headers = ParseRawHeaders(rawHeaders);
         if (status == kStatusOk) {
-            window = DownloadBody(http, notifier, rawHeaders, headers, {sha256, checks.sha512, checks.pinnedSha256},
-                                  failure, notices, checks.signature);
+            window = DownloadBody(http, notifier, sink, rawHeaders, headers,
+                                  {sha256, checks.sha512, checks.pinnedSha256}, failure, notices, checks.signature);
         } else if (status == kStatusServerError) {
             failure = ServerErrorText(headers);
             if (failure.empty()) failure = texts::kServerErrorWithoutText;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/notifications.h"
+#include "core/update_buffer.h"
 #include "download/sha256.h"
 #include "download/sha512.h"
 #include "download/update_signature.h"
@@ -24,12 +25,13 @@ struct DownloadChecks {
     MakerSignature* signature = nullptr;
 };
 
-// Fetches the update from `server` into UpdateBuffer and reports to the window. On any
+// Fetches the update from `server` into a block of `sink`'s, hands it to `sink` whole and
+// checked, and reports to the window. On any
 // failure it shows the failure text through the notifier and then sends
 // DownloadComplete with 0; on success DownloadComplete with 1. An answer that is not an
 // update (a text page, a part of a file: see update_answer.h) fails before any of its body
 // is taken. When the response claims a SHA-256 digest of the body, `sha256` checks it
 // before the body counts as the update, as do `checks`; a claimed digest that cannot be
 // checked is shown as a message before the success.
-void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, const Sha256& sha256,
-                    const DownloadChecks& checks = {});
+void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, UpdateSink& sink,
+                    const Sha256& sha256, const DownloadChecks& checks = {});

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "device/device_bus.h"
-#include "window/settings.h"
+#include "app/settings.h"
 
 // The device bus that the settings ask for: the simulated Quarns in the simulator folder
 // when one is set, the USB bus (Quarns identified by the UsbIds table) otherwise.

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "window/sleep_inhibitor.h"
+#include "app/sleep_inhibitor.h"
 
 // Sleep and shutdown inhibition on Linux through systemd-logind's Inhibit call on the
 // system D-Bus ("sleep:shutdown"), made with sd-bus: logind keeps the system awake and

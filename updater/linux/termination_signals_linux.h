@@ -5,7 +5,7 @@
 #include <mutex>
 #include <thread>
 
-#include "window/termination_deferral.h"
+#include "app/termination_deferral.h"
 
 // SIGTERM, SIGHUP, SIGINT and SIGQUIT on Linux: outside a hold each ends the program at
 // once, as its default action does; during a hold the first is kept until release(), and

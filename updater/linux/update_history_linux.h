@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "window/update_history.h"
+#include "app/update_history.h"
 
 // The update history's file: $XDG_STATE_HOME/quarn-updater/history, by default
 // ~/.local/state/quarn-updater/history (the home folder from the user database when HOME

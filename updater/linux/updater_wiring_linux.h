@@ -5,10 +5,10 @@
 #include "device/device_bus.h"
 #include "download/http_layer.h"
 #include "linux/writer_process_linux.h"
-#include "window/settings.h"
-#include "window/termination_deferral.h"
-#include "window/ui_channel.h"
-#include "window/updater_workers.h"
+#include "app/settings.h"
+#include "app/termination_deferral.h"
+#include "app/ui_channel.h"
+#include "app/updater_workers.h"
 
 // The HTTP layers of the downloads as the settings ask for them: libcurl with the
 // settings' stall time, each checking for the certificate store before it connects.

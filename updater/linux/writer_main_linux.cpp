@@ -6,9 +6,10 @@
 // write alone, records the outcome in the update history and exits.
 //
 //   descriptor 3: the hand-over socket: one message with a stream socket that carries the
-//                 update (and logind's sleep inhibitor, held until the writer ends) and the
-//                 arguments known only then (--size N); closed with no message: nothing
-//                 to write
+//                 update, or with --in memory-file a sealed memory file holding it (and
+//                 logind's sleep inhibitor, held until the writer ends), and the arguments
+//                 known only then (--size N [--device ID]: without an id, the first Quarn
+//                 found is written); closed with no message: nothing to write
 //   descriptor 4: the report pipe (writer_report_linux.h)
 //   quarn-writer --source server|file --from TEXT --write-stall-seconds S
 //                [--signature checked|none] [--simulator-dir FOLDER | --usb-ids IDS]
@@ -18,7 +19,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <pthread.h>
@@ -66,6 +69,8 @@ void BlockEverySignal()
 
 struct WriterOptions {
     std::uint64_t size = 0;
+    bool inMemoryFile = false;
+    std::string device;
     std::string source;
     std::string from;
     std::string signature = kHistorySignatureNone;
@@ -87,6 +92,10 @@ bool ParseOptions(const std::vector<std::string_view>& arguments, WriterOptions&
         std::uint64_t number = 0;
         if (name == "--size") {
             if (!ParseNumber(value, options.size)) return false;
+        } else if (name == "--in" && value == "memory-file") {
+            options.inMemoryFile = true;
+        } else if (name == "--device") {
+            options.device = value;
         } else if (name == "--source") {
             options.source = value;
         } else if (name == "--from") {
@@ -107,11 +116,10 @@ bool ParseOptions(const std::vector<std::string_view>& arguments, WriterOptions&
     return true;
 }
 
-// What the front end hands over: the socket that carries the update, the inhibitor it holds
-// (kept open until this process ends), and the arguments known only then. Nothing when the
-// front end closed the socket without an update (its download failed, or it went away).
-using UpdateBlock = std::unique_ptr<std::uint8_t, void (*)(std::uint8_t*)>;
-
+// What the front end hands over: the socket that carries the update (or the memory file
+// that holds it), the inhibitor it holds (kept open until this process ends), and the
+// arguments known only then. Nothing when the front end closed the socket without an
+// update (its download failed, or it went away).
 struct HandedOver {
     int update = -1;
     std::vector<std::string> arguments;
@@ -133,6 +141,38 @@ bool ReceiveWhole(int socket, std::uint8_t* into, std::uint32_t size)
     while ((got = recv(socket, &beyond, 1, 0)) < 0 && errno == EINTR) {}
     return got == 0;
 }
+
+// The update in a memory file that the front end handed over: mapped for reading, and
+// only when it is sealed against every change and holds `size` bytes, so that no one can
+// change the bytes while they are written.
+class MappedUpdate {
+public:
+    MappedUpdate(int file, std::uint32_t size)
+    {
+        constexpr int kSealed = F_SEAL_WRITE | F_SEAL_SHRINK | F_SEAL_GROW;
+        const int seals = fcntl(file, F_GET_SEALS);
+        struct stat info {};
+        if (seals < 0 || (seals & kSealed) != kSealed || fstat(file, &info) != 0 ||
+            static_cast<std::uint64_t>(info.st_size) < size)
+            return;
+        void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file, 0);
+        if (mapped == MAP_FAILED) return;
+        m_data = static_cast<const std::uint8_t*>(mapped);
+        m_size = size;
+    }
+    ~MappedUpdate()
+    {
+        if (m_data != nullptr) munmap(const_cast<std::uint8_t*>(m_data), m_size);
+    }
+    MappedUpdate(const MappedUpdate&) = delete;
+    MappedUpdate& operator=(const MappedUpdate&) = delete;
+
+    const std::uint8_t* data() const { return m_data; }
+
+private:
+    const std::uint8_t* m_data = nullptr;
+    std::uint32_t m_size = 0;
+};
 
 std::optional<HandedOver> ReceiveHandOver(int socket)
 {
@@ -219,17 +259,6 @@ std::string Hex(const Sha256Digest& digest)
     return hex;
 }
 
-// The Quarn the pipe was opened on: DevicePath holds its interface path and the pipe's name.
-std::string WrittenQuarn()
-{
-    std::string path = DevicePath;
-    const std::string pipeSuffix = std::string("\\") + kPipeName;
-    if (path.size() > pipeSuffix.size() &&
-        path.compare(path.size() - pipeSuffix.size(), pipeSuffix.size(), pipeSuffix) == 0)
-        path.resize(path.size() - pipeSuffix.size());
-    return path;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -248,15 +277,15 @@ int main(int argc, char** argv)
     // While the download runs the front end may say how large the update will be: the room
     // for it is made (and faulted in) then, not when the update arrives.
     std::optional<HandedOver> handedOver;
-    UpdateBlock reserved(nullptr, FreeUpdateBlock);
+    std::unique_ptr<UpdateBlock> reserved;
     std::uint32_t reservedSize = 0;
     while ((handedOver = ReceiveHandOver(kWriterHandOverDescriptor)) && handedOver->update < 0) {
         std::uint64_t size = 0;
         if (handedOver->arguments.size() == 2 && handedOver->arguments[0] == "--reserve" &&
             ParseNumber(handedOver->arguments[1], size) && size > 0 && size <= UINT32_MAX) {
             reservedSize = static_cast<std::uint32_t>(size);
-            reserved.reset(AllocateUpdateBlock(reservedSize));
-            if (reserved != nullptr) std::memset(reserved.get(), 0, reservedSize);
+            reserved = UpdateBlock::Allocate(reservedSize);
+            if (reserved != nullptr) std::memset(reserved->data(), 0, reservedSize);
         }
     }
     if (!handedOver) return 0;  // no update came: nothing was written, nothing to record
@@ -269,11 +298,17 @@ int main(int argc, char** argv)
     // a short update, and then the Quarn is not touched and there is no write to record.
     if (options.size == 0 || options.size > UINT32_MAX) return 64;
     const auto size = static_cast<std::uint32_t>(options.size);
-    const UpdateBlock block = reserved != nullptr && reservedSize == size
-                                  ? std::move(reserved)
-                                  : UpdateBlock(AllocateUpdateBlock(size), FreeUpdateBlock);
-    if (block == nullptr || !ReceiveWhole(handedOver->update, block.get(), size)) return 1;
-    const std::uint8_t* const update = block.get();
+    std::unique_ptr<UpdateBlock> block;
+    std::optional<MappedUpdate> mapped;
+    const std::uint8_t* update = nullptr;
+    if (options.inMemoryFile) {
+        update = mapped.emplace(handedOver->update, size).data();
+    } else {
+        block = reserved != nullptr && reservedSize == size ? std::move(reserved) : UpdateBlock::Allocate(size);
+        if (block != nullptr && ReceiveWhole(handedOver->update, block->data(), size)) update = block->data();
+    }
+    close(handedOver->update);
+    if (update == nullptr) return 1;
 
     // The digest for the history is taken beside the write, on the other processor.
     Sha256Digest digest{};
@@ -285,9 +320,19 @@ int main(int argc, char** argv)
     });
 
     UpdateResult result;
+    std::string quarnName = options.device;  // as the history names it
     {
         const std::unique_ptr<DeviceBus> bus = MakeDeviceBus(options.settings);
-        result = TransferUpdate(*bus, report, update, size);
+        // The Quarn named, or else the first found: written to the end, whatever else is
+        // attached meanwhile.
+        DevicePath quarn(options.device);
+        const std::optional<PresentQuarn> found =
+            quarn.empty() ? FindQuarn(*bus) : QuarnNamed(bus->presentQuarns(), options.device);
+        if (found) {
+            quarn = found->id;
+            quarnName = found->where;
+        }
+        result = TransferUpdate(*bus, report, quarn, update, size);
     }
     hashing.join();
 
@@ -295,7 +340,7 @@ int main(int argc, char** argv)
     entry.time = UtcNow();
     entry.result = result == UpdateResult::Success ? "updated" : "failed";
     entry.text = std::string(texts::UpdateFailureText(result));
-    entry.quarn = WrittenQuarn();
+    entry.quarn = quarnName;
     entry.size = options.size;
     entry.sha256 = Hex(digest);
     entry.source = options.source;

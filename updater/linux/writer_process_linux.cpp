@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "core/device_write_layout.h"
-#include "core/update_buffer.h"
 #include "linux/unique_descriptor_linux.h"
 #include "linux/writer_report_linux.h"
-#include "window/update_history.h"
+#include "app/update_history.h"
 
 extern char** environ;
 
@@ -242,57 +241,51 @@ void WriterProcessWrite::expect(std::uint32_t size)
     if (m_startedPid >= 0) HandOver(m_handOver, {"--reserve", std::to_string(size)}, -1, -1);
 }
 
-void WriterProcessWrite::run(Notifier& notifier)
+void WriterProcessWrite::run(Notifier& notifier, UpdateBuffer update, const DevicePath& quarn)
 {
-    if (!notifier.send(Notification::UpdateBegin, 0)) {
-        // The window closed before anything was written: the Quarn stays untouched.
-        ReleaseUpdateBuffer();
-        return;
-    }
-    const UpdateResult result = write(notifier);
+    // The window closed before anything was written: the Quarn stays untouched.
+    if (!notifier.send(Notification::UpdateBegin, 0)) return;
+    const UpdateResult result = write(notifier, update, quarn);
     notifier.send(Notification::UpdateComplete, static_cast<std::uint32_t>(result));
 }
 
-UpdateResult WriterProcessWrite::write(Notifier& notifier)
+UpdateResult WriterProcessWrite::write(Notifier& notifier, UpdateBuffer& update, const DevicePath& quarn)
 {
-    const std::uint8_t* const update = UpdateBuffer.data;
-    const std::uint32_t size = UpdateBuffer.size;
-    if (update == nullptr || size < device_write_layout::kHeaderBlockSize) {
-        // Without a whole header block there is no layout to send; the device is not touched.
-        ReleaseUpdateBuffer();
-        return UpdateResult::UpdateTooShort;
-    }
+    const std::uint32_t size = update.size();
+    // Without a whole header block there is no layout to send; the device is not touched.
+    if (!update.held() || size < device_write_layout::kHeaderBlockSize) return UpdateResult::UpdateTooShort;
     // The update goes to the writer over a local stream socket of its own, which it reads
     // whole into its own memory before it writes anything: a front end that goes away in
-    // the middle leaves the writer with a short update, and the Quarn untouched.
-    int dataEnds[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, dataEnds) != 0) {
-        ReleaseUpdateBuffer();
+    // the middle leaves the writer with a short update, and the Quarn untouched. An update
+    // in a sealed memory file is handed over as that file instead: it is whole at once, and
+    // every writer reads the same copy.
+    const bool inMemoryFile = update.memoryFile() >= 0;
+    int dataEnds[2] = {-1, -1};
+    if (!inMemoryFile && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, dataEnds) != 0)
         return UpdateResult::WriterNotStarted;
-    }
     UniqueDescriptor dataSend(dataEnds[0]);
     UniqueDescriptor dataReceive(dataEnds[1]);
 
     // Taken here and handed on, so that the writer needs no bus connection of its own;
     // this process lets go of its hold when the write has ended.
     SleepInhibition awake(m_inhibitor);
-    const std::vector<std::string> arguments = {"--size", std::to_string(size)};
+    std::vector<std::string> arguments = {"--size", std::to_string(size)};
+    if (inMemoryFile) arguments.insert(arguments.end(), {"--in", "memory-file"});
+    if (!quarn.empty()) arguments.insert(arguments.end(), {"--device", quarn.text()});
     // The writer started ahead takes the update; one that has gone meanwhile is replaced
     // by a new one.
     bool handedOver = false;
     for (int attempt = 0; attempt < 2 && !handedOver; ++attempt) {
-        if (m_startedPid < 0 && !startWriter()) {
-            ReleaseUpdateBuffer();
-            return UpdateResult::WriterNotStarted;
-        }
-        handedOver = HandOver(m_handOver, arguments, dataReceive.get(), m_inhibitor.heldDescriptor());
+        if (m_startedPid < 0 && !startWriter()) return UpdateResult::WriterNotStarted;
+        handedOver = HandOver(m_handOver, arguments, inMemoryFile ? update.memoryFile() : dataReceive.get(),
+                              m_inhibitor.heldDescriptor());
         if (!handedOver) discardStartedWriter();
     }
     dataReceive.reset();
-    const bool sent = handedOver && SendAll(dataSend.get(), update, size);
+    const bool sent = handedOver && (inMemoryFile || SendAll(dataSend.get(), update.data(), size));
     dataSend.reset();
-    // The writer holds the only copy from here.
-    ReleaseUpdateBuffer();
+    // The writer has its own copy (or the sealed file) from here.
+    update.release();
     if (!handedOver) return UpdateResult::WriterEnded;
     const WriterReaper reaper(m_startedPid);
     UniqueDescriptor handOver(m_handOver);

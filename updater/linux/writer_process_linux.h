@@ -7,16 +7,17 @@
 #include <string_view>
 
 #include "linux/sleep_inhibitor_logind.h"
-#include "window/device_write.h"
-#include "window/settings.h"
+#include "app/device_write.h"
+#include "app/settings.h"
 
 // The descriptors through which the writer process receives the update and reports back.
 // The hand-over is one message on a local socket: a stream socket that then carries the
-// whole update and, when
-// logind granted the front end's inhibitor, a copy of it (the writer holds it until it
-// ends, so that sleep and shutdown stay held off for the whole write even when the front
-// end has gone), with the arguments known only then. The writer that finds the socket
-// closed with no message ends at once, having written nothing.
+// whole update (or, for an update held in a memory file, that file, sealed against every
+// change: several writers then read the one copy) and, when logind granted the front end's
+// inhibitor, a copy of it (the writer holds it until it ends, so that sleep and shutdown
+// stay held off for the whole write even when the front end has gone), with the arguments
+// known only then (the update's size, the Quarn to write). The writer that finds the
+// socket closed with no message ends at once, having written nothing.
 inline constexpr int kWriterHandOverDescriptor = 3;
 inline constexpr int kWriterReportDescriptor = 4;
 
@@ -56,10 +57,10 @@ public:
     // Tells the writer started ahead the update's size, so that it makes room for the update
     // while the download runs (its fresh memory is then not faulted in at the hand-over).
     void expect(std::uint32_t size) override;
-    void run(Notifier& notifier) override;
+    void run(Notifier& notifier, UpdateBuffer update, const DevicePath& quarn) override;
 
 private:
-    UpdateResult write(Notifier& notifier);
+    UpdateResult write(Notifier& notifier, UpdateBuffer& update, const DevicePath& quarn);
     // Starts a writer that waits for its update; false when it could not be started.
     bool startWriter();
     void discardStartedWriter();

@@ -11,7 +11,7 @@
 #include "core/texts.h"
 #include "qt/message_box_qt.h"
 #include "qt/picture_control_qt.h"
-#include "qt/translation_qt.h"
+#include "linux/translation_qt.h"
 #include "resources/resources_qt.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <map>
 #include <vector>
 
-#include "window/dialog.h"
-#include "window/dialog_controls.h"
+#include "app/dialog.h"
+#include "app/dialog_controls.h"
 
 class QLabel;
 class QMessageBox;

@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "linux/termination_signals_linux.h"
-#include "qt/translation_qt.h"
+#include "linux/translation_qt.h"
 #include "qt/updater_app_qt.h"
 
 int main(int argc, char* argv[])

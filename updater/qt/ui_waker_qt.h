@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 
-#include "window/ui_channel.h"
+#include "app/ui_channel.h"
 
 // Wakes the Qt event loop for a UiChannel: a worker writes to an eventfd, and the
 // user-interface thread, woken by its socket notifier, runs the channel's queued calls.

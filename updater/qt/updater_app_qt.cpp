@@ -9,17 +9,16 @@
 
 #include "core/shown_text.h"
 #include "core/texts.h"
-#include "core/update_buffer.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/updater_wiring_linux.h"
 #include "qt/dialog_qt.h"
 #include "qt/message_box_qt.h"
-#include "qt/settings_check_qt.h"
-#include "qt/translation_qt.h"
+#include "linux/settings_check_qt.h"
+#include "linux/translation_qt.h"
 #include "qt/ui_waker_qt.h"
-#include "window/settings_problem_services.h"
-#include "window/ui_channel.h"
-#include "window/updater_workers.h"
+#include "app/settings_problem_services.h"
+#include "app/ui_channel.h"
+#include "app/updater_workers.h"
 
 namespace {
 
@@ -94,7 +93,6 @@ UpdaterApplication::~UpdaterApplication()
     m_channel->close();
     m_workers->stop();
     m_window.reset();
-    ReleaseUpdateBuffer();
 }
 
 void UpdaterApplication::run()

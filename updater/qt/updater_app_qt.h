@@ -7,7 +7,7 @@
 
 #include "core/notifications.h"
 
-#include "window/settings.h"
+#include "app/settings.h"
 
 class QuarnUpdaterWindow;
 class TerminationSignals;

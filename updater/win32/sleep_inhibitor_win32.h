@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/sleep_inhibitor.h"
+#include "app/sleep_inhibitor.h"
 
 // Sleep inhibition on Windows: SetThreadExecutionState(ES_CONTINUOUS | ES_SYSTEM_REQUIRED)
 // while held. The state belongs to the calling thread and ends with it, so hold() and

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/update_buffer.h"
 #include "device/device_bus_win32.h"
 #include "download/download_wininet.h"
 #include "download/sha256_win32.h"
@@ -21,9 +20,9 @@
 #include "win32/settings_check_win32.h"
 #include "win32/sleep_inhibitor_win32.h"
 #include "win32/updater_dialog_win32.h"
-#include "window/settings.h"
-#include "window/settings_problem_services.h"
-#include "window/updater_workers.h"
+#include "app/settings.h"
+#include "app/settings_problem_services.h"
+#include "app/updater_workers.h"
 
 // The one application object, constructed before WinMain.
 CQuarnUpdaterApp theApp;
@@ -148,7 +147,5 @@ BOOL CQuarnUpdaterApp::InitInstance()
         EndWorkers(notifier, downloads, workers);
         m_pMainWnd = nullptr;
     }
-    // An update that was downloaded but never written is not kept past the program.
-    ReleaseUpdateBuffer();
     return FALSE;
 }

@@ -6,8 +6,8 @@
 
 #include "framework/modal_dialog_win32.h"
 #include "picture/transparent_image_win32.h"
-#include "window/dialog.h"
-#include "window/dialog_controls.h"
+#include "app/dialog.h"
+#include "app/dialog_controls.h"
 
 class WindowNotifier;
 

@@ -16,7 +16,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -62,12 +65,10 @@ std::vector<Bytes> ProtocolWrites(const Bytes& update)
 
 UpdateResult RunUpdateWorker(DeviceBus& bus, const Bytes& update)
 {
-    HoldUpdate(update);
     RecordingNotifier notifier;
-    UpdateWorker(bus, notifier);
+    UpdateWorker(bus, notifier, HoldUpdate(update));
     const std::vector<std::uint32_t> completions = notifier.values(Notification::UpdateComplete);
     EXPECT_EQ(completions.size(), 1u);
-    EXPECT_EQ(UpdateBuffer.data, nullptr);
     return completions.empty() ? UpdateResult::PipeNotOpened : static_cast<UpdateResult>(completions.back());
 }
 
@@ -119,6 +120,52 @@ private:
     std::string m_said;
 };
 
+// quarn-update run in the same testbed (it and its writers inherit umockdev's environment),
+// with settings and history of its own: its exit status and what it printed.
+struct CliRun {
+    int status = -1;
+    std::string output;
+};
+
+CliRun RunQuarnUpdate(const std::vector<std::string>& args, const std::string& home)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view variable = *entry;
+        // The USB bus and the default UsbIds: no simulator folder, nothing from the caller.
+        if (variable.starts_with("QUARN_") || variable.starts_with("XDG_")) continue;
+        environment.emplace_back(variable);
+    }
+    environment.push_back("XDG_CONFIG_HOME=" + home + "/config");
+    environment.push_back("XDG_STATE_HOME=" + home + "/state");
+    environment.push_back("LANGUAGE=en");
+    std::vector<char*> envp;
+    for (std::string& variable : environment) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> words = {QUARN_UPDATE_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    CliRun run;
+    int fromChild[2];
+    if (pipe2(fromChild, O_CLOEXEC) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
+    pid_t pid = -1;
+    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fromChild[1]);
+    char chunk[4096];
+    ssize_t got;
+    while (started && (got = read(fromChild[0], chunk, sizeof chunk)) > 0) run.output.append(chunk, got);
+    close(fromChild[0]);
+    if (started) waitpid(pid, &run.status, 0);
+    return run;
+}
+
 template <typename Predicate>
 bool WaitFor(Predicate done, std::chrono::milliseconds patience = 3s)
 {
@@ -151,8 +198,10 @@ TEST_F(UsbBusTest, FindsTheQuarnByItsIdentifiersAtItsPortPathAndLeavesNothingOpe
     EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
 
-    EXPECT_TRUE(IsDevicePresent(bus));
-    EXPECT_STREQ(DevicePath, "usb:1-1.4");
+    const std::vector<PresentQuarn> present = bus.presentQuarns();
+    ASSERT_EQ(present.size(), 1u);
+    EXPECT_EQ(present[0].id.text(), "usb:1-1.4");
+    EXPECT_EQ(present[0].where, quarn.devnode());
     EXPECT_TRUE(bus.accessProblem().empty());
     // A presence check claims nothing: the claim is the pipe's, and another program's
     // pipe open must never be refused because of it.
@@ -162,9 +211,8 @@ TEST_F(UsbBusTest, FindsTheQuarnByItsIdentifiersAtItsPortPathAndLeavesNothingOpe
     expectEverythingReleased(quarn);
 
     // The pipe claims the interface that has the bulk OUT endpoint until it is closed.
-    const DeviceHandle pipe = OpenDevicePipe(bus, kPipeName);
+    const DeviceHandle pipe = bus.open(present[0].id);
     ASSERT_NE(pipe, kInvalidHandle);
-    EXPECT_STREQ(DevicePath, "usb:1-1.4\\PIPE00");
     EXPECT_EQ(quarn.claims(), std::vector<unsigned>{kQuarnInterface});
     EXPECT_TRUE(quarn.releases().empty());
     const Bytes block = MakeUpdate(64);
@@ -187,10 +235,8 @@ TEST_F(UsbBusTest, ADeviceOfAnotherIdentifierIsNeverListedOpenedOrWritten)
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
 
     EXPECT_FALSE(IsDevicePresent(bus));
-    EXPECT_EQ(OpenDevicePipe(bus, kPipeName), kInvalidHandle);
-    // Not even when its path is named directly.
-    EXPECT_EQ(bus.open("usb:1-1.3"), kInvalidHandle);
-    EXPECT_EQ(bus.open("usb:1-1.3\\PIPE00"), kInvalidHandle);
+    // Not even when its id is named directly.
+    EXPECT_EQ(bus.open(DevicePath("usb:1-1.3")), kInvalidHandle);
     EXPECT_EQ(other.opens(), 0u);
     EXPECT_TRUE(other.transfers().empty());
     EXPECT_TRUE(bus.accessProblem().empty()) << "an absent Quarn is not an access problem";
@@ -211,10 +257,10 @@ TEST_F(UsbBusTest, TheUsbIdsSettingDecidesWhatIsAQuarn)
         const UsbIdTable table = ParseUsbIds(c.setting);
         const texts::Message tableError = table.error;
         UsbDeviceBus bus(table);
-        std::memset(DevicePath, 0, sizeof DevicePath);
-        EXPECT_EQ(IsDevicePresent(bus), c.found != nullptr);
-        if (c.found != nullptr) {
-            EXPECT_STREQ(DevicePath, c.found);
+        const std::optional<PresentQuarn> found = FindQuarn(bus);
+        EXPECT_EQ(found.has_value(), c.found != nullptr);
+        if (found && c.found != nullptr) {
+            EXPECT_EQ(found->id.text(), c.found);
         }
         // A setting that cannot be read is shown to the user instead of just waiting.
         EXPECT_EQ(bus.accessProblem(), tableError);
@@ -260,7 +306,46 @@ TEST_F(UsbBusTest, AQuarnPluggedInLaterIsFoundAtALaterCheck)
     bool present = false;
     while (!(present = IsDevicePresent(bus)) && Clock::now() < deadline) std::this_thread::sleep_for(20ms);
     EXPECT_TRUE(present);
-    EXPECT_STREQ(DevicePath, "usb:1-1.4");
+    EXPECT_EQ(FindQuarn(bus)->id.text(), "usb:1-1.4");
+}
+
+// Two Quarns on one hub: both listed in the order of their ports, each opened by its id and
+// written at the same time, each receiving the whole update.
+TEST_F(UsbBusTest, TwoQuarnsAreListedAndWrittenAtOnce)
+{
+    EmulatedUsbDevice first(m_testbed, QuarnAt4());
+    EmulatedUsbDevice::Description at5 = QuarnAt4();
+    at5.devnum = 6;
+    at5.port = 5;
+    EmulatedUsbDevice second(m_testbed, at5);
+    UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
+
+    const std::vector<PresentQuarn> present = bus.presentQuarns();
+    ASSERT_EQ(present.size(), 2u);
+    EXPECT_EQ(present[0].id.text(), "usb:1-1.4");
+    EXPECT_EQ(present[0].where, first.devnode());
+    EXPECT_EQ(present[1].id.text(), "usb:1-1.5");
+    EXPECT_EQ(present[1].where, second.devnode());
+
+    const Bytes update = MakeUpdate(1024 + 40 * 2048 + 7);
+    const UpdateBuffer held = HoldUpdate(update);
+    UpdateResult results[2] = {UpdateResult::PipeNotOpened, UpdateResult::PipeNotOpened};
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 2; ++i) {
+        writers.emplace_back([&, i] {
+            RecordingNotifier notifier;
+            UpdateWorker(bus, notifier, held, present[static_cast<std::size_t>(i)].id);
+            const std::vector<std::uint32_t> completions = notifier.values(Notification::UpdateComplete);
+            if (completions.size() == 1) results[i] = static_cast<UpdateResult>(completions.back());
+        });
+    }
+    for (std::thread& writer : writers) writer.join();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(results[i], UpdateResult::Success);
+        EXPECT_EQ((i == 0 ? first : second).received(), ProtocolWrites(update));
+        expectEverythingReleased(i == 0 ? first : second);
+    }
 }
 
 TEST_F(UsbBusTest, TheWholeUpdateReachesTheDeviceWriteForWrite)
@@ -461,22 +546,64 @@ TEST_F(UsbBusTest, AnInterfaceAKernelDriverHoldsIsNoOtherUpdater)
     EXPECT_TRUE(quarn.transfers().empty());
 }
 
+// quarn-update over the USB bus with two emulated Quarns: --list names both by their port
+// paths, --device writes only the one named, and --all writes both at once, each through
+// a writer process of its own, from one read of the update file.
+TEST_F(UsbBusTest, QuarnUpdateListsAndWritesTwoQuarns)
+{
+    EmulatedUsbDevice first(m_testbed, QuarnAt4());
+    EmulatedUsbDevice::Description at5 = QuarnAt4();
+    at5.devnum = 6;
+    at5.port = 5;
+    EmulatedUsbDevice second(m_testbed, at5);
+
+    char folder[] = "/tmp/quarn-usb-cli-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string home = folder;
+    const Bytes update = MakeUpdate(1024 + 30 * 2048 + 11);
+    const std::string file = home + "/update.bin";
+    {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, update.data(), update.size()), static_cast<ssize_t>(update.size()));
+        ::close(fd);
+    }
+
+    const CliRun listed = RunQuarnUpdate({"--list"}, home);
+    ASSERT_TRUE(WIFEXITED(listed.status) && WEXITSTATUS(listed.status) == 0) << listed.output;
+    EXPECT_EQ(listed.output, "usb:1-1.4  " + first.devnode() + "\nusb:1-1.5  " + second.devnode() + "\n");
+
+    const CliRun one = RunQuarnUpdate({"--device", "usb:1-1.5", "--file", file, "--wait", "5"}, home);
+    ASSERT_TRUE(WIFEXITED(one.status) && WEXITSTATUS(one.status) == 0) << one.output;
+    EXPECT_TRUE(first.received().empty()) << "a Quarn that was not named was written";
+    EXPECT_EQ(second.received(), ProtocolWrites(update));
+
+    const CliRun all = RunQuarnUpdate({"--all", "--file", file, "--wait", "5"}, home);
+    ASSERT_TRUE(WIFEXITED(all.status) && WEXITSTATUS(all.status) == 0) << all.output;
+    EXPECT_NE(all.output.find("Quarn usb:1-1.4: Quarn successfully updated!"), std::string::npos) << all.output;
+    EXPECT_NE(all.output.find("Quarn usb:1-1.5: Quarn successfully updated!"), std::string::npos) << all.output;
+    EXPECT_NE(all.output.find("2 of 2 Quarns updated."), std::string::npos) << all.output;
+    EXPECT_EQ(first.received(), ProtocolWrites(update));
+    std::vector<Bytes> twice = ProtocolWrites(update);
+    const std::vector<Bytes> again = ProtocolWrites(update);
+    twice.insert(twice.end(), again.begin(), again.end());
+    EXPECT_EQ(second.received(), twice);
+    expectEverythingReleased(first);
+    expectEverythingReleased(second);
+    std::filesystem::remove_all(home);
+}
+
 TEST_F(UsbBusTest, HandlesThatAreNotAnOpenPipeTakeNoWrites)
 {
     EmulatedUsbDevice quarn(m_testbed, QuarnAt4());
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
     EXPECT_TRUE(IsDevicePresent(bus));
-    const std::string path = DevicePath;
-    for (const char* bad : {"usb:1-1.4\\PIPE01", "usb:1-1.4\\", "1-1.4", "usb:1-1.4\\PIPE00\\PIPE00", ""}) {
-        EXPECT_EQ(bus.open(bad), kInvalidHandle) << bad;
+    for (const char* bad : {"usb:1-1.4\\PIPE00", "usb:1-1.4\\", "1-1.4", "usb:1-1", "usb:1-1.44", ""}) {
+        EXPECT_EQ(bus.open(DevicePath(bad)), kInvalidHandle) << bad;
     }
     const std::uint8_t byte = 0;
-    // The interface itself is no pipe, and a closed or unknown handle is gone.
-    const DeviceHandle iface = bus.open(path.c_str());
-    ASSERT_NE(iface, kInvalidHandle);
-    EXPECT_EQ(bus.write(iface, &byte, 1).status, WriteStatus::Gone);
-    bus.close(iface);
-    const DeviceHandle pipe = bus.open((path + "\\PIPE00").c_str());
+    // A closed or unknown handle is gone.
+    const DeviceHandle pipe = bus.open(DevicePath("usb:1-1.4"));
     ASSERT_NE(pipe, kInvalidHandle);
     bus.close(pipe);
     EXPECT_EQ(bus.write(pipe, &byte, 1).status, WriteStatus::Gone);

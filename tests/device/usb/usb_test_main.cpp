@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "device/device_bus_libusb.h"
 #include "device/locator.h"
@@ -19,7 +20,8 @@ namespace {
 int HoldQuarnPipe()
 {
     UsbDeviceBus bus(ParseUsbIds(kDefaultUsbIds));
-    const DeviceHandle pipe = OpenDevicePipe(bus, kPipeName);
+    const std::optional<PresentQuarn> quarn = FindQuarn(bus);
+    const DeviceHandle pipe = quarn ? bus.open(quarn->id) : kInvalidHandle;
     std::puts(pipe != kInvalidHandle ? "held" : bus.heldByAnotherProgram() ? "held by another program" : "not opened");
     std::fflush(stdout);
     char byte;

@@ -20,7 +20,6 @@
 #include <string>
 #include <thread>
 
-#include "core/update_buffer.h"
 #include "download/download_wininet.h"
 #include "download/download_worker.h"
 #include "download/sha256_win32.h"
@@ -31,6 +30,7 @@
 
 int main(int argc, char** argv)
 {
+    UpdateHolder updateSink;
     std::string server;
     long abortAfterMs = -1;
     long stallSeconds = kDefaultStallSeconds;
@@ -67,17 +67,20 @@ int main(int argc, char** argv)
     {
         WinInetHttpLayer http(&abort, nullptr, std::chrono::seconds(stallSeconds));
         const Win32Sha512 sha512;
-        DownloadWorker(http, server, notifier, sha256, {&sha512, std::nullopt, check ? &signature : nullptr});
+        DownloadWorker(http, server, notifier, updateSink, sha256,
+                       {&sha512, std::nullopt, check ? &signature : nullptr});
     }
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     if (aborter.joinable()) aborter.join();
 
-    const std::string digest =
-        UpdateBuffer.data != nullptr ? Hex(sha256.digest(UpdateBuffer.data, UpdateBuffer.size)) : "";
+    const std::string digest = updateSink.update().data() != nullptr
+                                   ? Hex(sha256.digest(updateSink.update().data(), updateSink.update().size()))
+                                   : "";
     std::printf("{\"event\": \"end\", \"buffer_size\": %u, \"buffer_sha256\": \"%s\", \"elapsed_ms\": %lld, "
                 "\"signature\": \"%s\"}\n",
-                UpdateBuffer.size, digest.c_str(), static_cast<long long>(elapsed), signature.verifiedText.c_str());
-    ReleaseUpdateBuffer();
+                updateSink.update().size(), digest.c_str(), static_cast<long long>(elapsed),
+                signature.verifiedText.c_str());
+    updateSink.handOver().release();
     return 0;
 }

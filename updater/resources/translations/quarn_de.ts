@@ -288,6 +288,71 @@
         <translation>--history steht allein (oder mit --json): Es gibt den Verlauf aus und schreibt nichts</translation>
     </message>
     <message>
+        <source>Several Quarns:
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait SECONDS] [--file PATH] [--sha256 HEX] [--json]
+
+  --list          list the Quarns attached, one a line: its id, where it is, and
+                  its serial where it has one
+  --device ID     write only the Quarn with this id (or serial), waiting for it
+  --all           wait for a Quarn, download (or read) the update once, then write
+                  every Quarn attached at that moment, all at once; exit status 0
+                  only when every one was written, 1 when any was not
+</source>
+        <translation>Mehrere Quarns:
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait SEKUNDEN] [--file PFAD] [--sha256 HEX] [--json]
+
+  --list          die angeschlossenen Quarns auflisten, einen je Zeile: seine ID,
+                  wo er angeschlossen ist und seine Seriennummer, sofern er eine hat
+  --device ID     nur den Quarn mit dieser ID (oder Seriennummer) beschreiben und auf
+                  ihn warten
+  --all           auf einen Quarn warten, das Update einmal herunterladen (oder lesen)
+                  und dann jeden in diesem Moment angeschlossenen Quarn gleichzeitig
+                  beschreiben; Exit-Status 0 nur, wenn jeder beschrieben wurde, sonst 1
+</translation>
+    </message>
+    <message>
+        <source>--list goes alone (or with --json): it lists the Quarns attached and writes nothing</source>
+        <translation>--list steht allein (oder mit --json): Es listet die angeschlossenen Quarns auf und schreibt nichts</translation>
+    </message>
+    <message>
+        <source>--device needs the id or the serial of a Quarn, as --list shows it</source>
+        <translation>--device braucht die ID oder die Seriennummer eines Quarns, wie --list sie anzeigt</translation>
+    </message>
+    <message>
+        <source>--device and --all cannot be used together: --device writes one Quarn, --all every one</source>
+        <translation>--device und --all können nicht zusammen verwendet werden: --device beschreibt einen Quarn, --all jeden</translation>
+    </message>
+    <message>
+        <source>--save writes no Quarn, so it cannot be used with --device or --all</source>
+        <translation>--save beschreibt keinen Quarn und kann daher nicht mit --device oder --all verwendet werden</translation>
+    </message>
+    <message>
+        <source>No Quarn is attached.</source>
+        <translation>Es ist kein Quarn angeschlossen.</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>Seriennummer %1</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s. The Quarns attached are: %3.</source>
+        <translation>innerhalb von %2 s erschien kein Quarn mit der ID oder Seriennummer %1. Angeschlossen sind: %3.</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s, and no Quarn is attached.</source>
+        <translation>innerhalb von %2 s erschien kein Quarn mit der ID oder Seriennummer %1, und es ist kein Quarn angeschlossen.</translation>
+    </message>
+    <message>
+        <source>Quarn %1: %2</source>
+        <translation>Quarn %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 Quarns updated.</source>
+        <translation>%1 von %2 Quarns aktualisiert.</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>Der Update-Server hat den Download mehr als %1-mal hintereinander umgeleitet, daher wurde er abgebrochen (eine Umleitungsschleife).</translation>
     </message>

@@ -288,6 +288,70 @@
         <translation>--history va solo (o con --json): muestra el historial y no escribe nada</translation>
     </message>
     <message>
+        <source>Several Quarns:
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait SECONDS] [--file PATH] [--sha256 HEX] [--json]
+
+  --list          list the Quarns attached, one a line: its id, where it is, and
+                  its serial where it has one
+  --device ID     write only the Quarn with this id (or serial), waiting for it
+  --all           wait for a Quarn, download (or read) the update once, then write
+                  every Quarn attached at that moment, all at once; exit status 0
+                  only when every one was written, 1 when any was not
+</source>
+        <translation>Varios Quarn:
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait SEGUNDOS] [--file RUTA] [--sha256 HEX] [--json]
+
+  --list          listar los Quarn conectados, uno por línea: su id, dónde está
+                  conectado y su número de serie, si tiene
+  --device ID     escribir solo el Quarn con este id (o número de serie), esperándolo
+  --all           esperar un Quarn, descargar (o leer) la actualización una vez y luego
+                  escribir a la vez todos los Quarn conectados en ese momento; estado de
+                  salida 0 solo si se escribieron todos, 1 si no
+</translation>
+    </message>
+    <message>
+        <source>--list goes alone (or with --json): it lists the Quarns attached and writes nothing</source>
+        <translation>--list va solo (o con --json): lista los Quarn conectados y no escribe nada</translation>
+    </message>
+    <message>
+        <source>--device needs the id or the serial of a Quarn, as --list shows it</source>
+        <translation>--device necesita el id o el número de serie de un Quarn, tal como lo muestra --list</translation>
+    </message>
+    <message>
+        <source>--device and --all cannot be used together: --device writes one Quarn, --all every one</source>
+        <translation>--device y --all no se pueden usar juntos: --device escribe un Quarn, --all todos</translation>
+    </message>
+    <message>
+        <source>--save writes no Quarn, so it cannot be used with --device or --all</source>
+        <translation>--save no escribe ningún Quarn, así que no se puede usar con --device ni con --all</translation>
+    </message>
+    <message>
+        <source>No Quarn is attached.</source>
+        <translation>No hay ningún Quarn conectado.</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>número de serie %1</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s. The Quarns attached are: %3.</source>
+        <translation>no apareció ningún Quarn con el id o número de serie %1 en %2 s. Los Quarn conectados son: %3.</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s, and no Quarn is attached.</source>
+        <translation>no apareció ningún Quarn con el id o número de serie %1 en %2 s, y no hay ningún Quarn conectado.</translation>
+    </message>
+    <message>
+        <source>Quarn %1: %2</source>
+        <translation>Quarn %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 Quarns updated.</source>
+        <translation>%1 de %2 Quarn actualizados.</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>El servidor de actualizaciones redirigió la descarga más de %1 veces seguidas, así que se detuvo (un bucle de redirecciones).</translation>
     </message>

@@ -288,6 +288,71 @@
         <translation>--history s'emploie seul (ou avec --json)&#xa0;: il affiche l'historique et n'écrit rien</translation>
     </message>
     <message>
+        <source>Several Quarns:
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait SECONDS] [--file PATH] [--sha256 HEX] [--json]
+
+  --list          list the Quarns attached, one a line: its id, where it is, and
+                  its serial where it has one
+  --device ID     write only the Quarn with this id (or serial), waiting for it
+  --all           wait for a Quarn, download (or read) the update once, then write
+                  every Quarn attached at that moment, all at once; exit status 0
+                  only when every one was written, 1 when any was not
+</source>
+        <translation>Plusieurs Quarn :
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait SECONDES] [--file CHEMIN] [--sha256 HEX] [--json]
+
+  --list          lister les Quarn branchés, un par ligne : son identifiant, où il est
+                  branché et son numéro de série s&apos;il en a un
+  --device ID     n&apos;écrire que le Quarn de cet identifiant (ou numéro de série), en
+                  l&apos;attendant
+  --all           attendre un Quarn, télécharger (ou lire) la mise à jour une fois, puis
+                  écrire tous les Quarn branchés à ce moment, en même temps ; code de
+                  sortie 0 seulement si chacun a été écrit, 1 sinon
+</translation>
+    </message>
+    <message>
+        <source>--list goes alone (or with --json): it lists the Quarns attached and writes nothing</source>
+        <translation>--list s&apos;emploie seul (ou avec --json)&#xa0;: il liste les Quarn branchés et n&apos;écrit rien</translation>
+    </message>
+    <message>
+        <source>--device needs the id or the serial of a Quarn, as --list shows it</source>
+        <translation>--device a besoin de l&apos;identifiant ou du numéro de série d&apos;un Quarn, tel que --list l&apos;affiche</translation>
+    </message>
+    <message>
+        <source>--device and --all cannot be used together: --device writes one Quarn, --all every one</source>
+        <translation>--device et --all ne peuvent pas être utilisés ensemble&#xa0;: --device écrit un Quarn, --all tous</translation>
+    </message>
+    <message>
+        <source>--save writes no Quarn, so it cannot be used with --device or --all</source>
+        <translation>--save n&apos;écrit aucun Quarn et ne peut donc pas être utilisé avec --device ou --all</translation>
+    </message>
+    <message>
+        <source>No Quarn is attached.</source>
+        <translation>Aucun Quarn n&apos;est branché.</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>numéro de série %1</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s. The Quarns attached are: %3.</source>
+        <translation>aucun Quarn d&apos;identifiant ou de numéro de série %1 n&apos;est apparu en %2 s. Quarn branchés&#xa0;: %3.</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s, and no Quarn is attached.</source>
+        <translation>aucun Quarn d&apos;identifiant ou de numéro de série %1 n&apos;est apparu en %2 s, et aucun Quarn n&apos;est branché.</translation>
+    </message>
+    <message>
+        <source>Quarn %1: %2</source>
+        <translation>Quarn %1&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 Quarns updated.</source>
+        <translation>%1 Quarn sur %2 mis à jour.</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>Le serveur de mise à jour a redirigé le téléchargement plus de %1 fois de suite&#xa0;; il a donc été arrêté (boucle de redirection).</translation>
     </message>

@@ -288,6 +288,70 @@
         <translation>--history は単独で (または --json と) 使います: 履歴を表示するだけで、何も書き込みません</translation>
     </message>
     <message>
+        <source>Several Quarns:
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait SECONDS] [--file PATH] [--sha256 HEX] [--json]
+
+  --list          list the Quarns attached, one a line: its id, where it is, and
+                  its serial where it has one
+  --device ID     write only the Quarn with this id (or serial), waiting for it
+  --all           wait for a Quarn, download (or read) the update once, then write
+                  every Quarn attached at that moment, all at once; exit status 0
+                  only when every one was written, 1 when any was not
+</source>
+        <translation>複数の Quarn:
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait 秒数] [--file パス] [--sha256 HEX] [--json]
+
+  --list          接続されている Quarn を 1 行に 1 台ずつ表示します: ID、接続場所、
+                  シリアル番号 (ある場合)
+  --device ID     この ID (またはシリアル番号) の Quarn だけに書き込みます (接続を待ちます)
+  --all           Quarn を待ち、アップデートを 1 回だけダウンロード (または読み込み) して、
+                  その時点で接続されているすべての Quarn に同時に書き込みます。すべてに
+                  書き込めたときだけ終了ステータス 0、そうでなければ 1
+</translation>
+    </message>
+    <message>
+        <source>--list goes alone (or with --json): it lists the Quarns attached and writes nothing</source>
+        <translation>--list は単独で (または --json と) 使います: 接続されている Quarn を表示するだけで、何も書き込みません</translation>
+    </message>
+    <message>
+        <source>--device needs the id or the serial of a Quarn, as --list shows it</source>
+        <translation>--device には、--list が表示する Quarn の ID またはシリアル番号が必要です</translation>
+    </message>
+    <message>
+        <source>--device and --all cannot be used together: --device writes one Quarn, --all every one</source>
+        <translation>--device と --all は同時に使えません: --device は 1 台の Quarn に、--all はすべてに書き込みます</translation>
+    </message>
+    <message>
+        <source>--save writes no Quarn, so it cannot be used with --device or --all</source>
+        <translation>--save は Quarn に書き込まないため、--device や --all とは同時に使えません</translation>
+    </message>
+    <message>
+        <source>No Quarn is attached.</source>
+        <translation>Quarn が接続されていません。</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>シリアル番号 %1</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s. The Quarns attached are: %3.</source>
+        <translation>ID またはシリアル番号が %1 の Quarn は %2 秒以内に見つかりませんでした。接続されている Quarn: %3。</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s, and no Quarn is attached.</source>
+        <translation>ID またはシリアル番号が %1 の Quarn は %2 秒以内に見つからず、Quarn は 1 台も接続されていません。</translation>
+    </message>
+    <message>
+        <source>Quarn %1: %2</source>
+        <translation>Quarn %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 Quarns updated.</source>
+        <translation>%2 台中 %1 台の Quarn をアップデートしました。</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>更新サーバーがダウンロードを %1 回を超えて連続でリダイレクトしたため、中止しました（リダイレクトのループ）。</translation>
     </message>

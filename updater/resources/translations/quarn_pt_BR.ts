@@ -288,6 +288,70 @@
         <translation>--history é usado sozinho (ou com --json): mostra o histórico e não grava nada</translation>
     </message>
     <message>
+        <source>Several Quarns:
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait SECONDS] [--file PATH] [--sha256 HEX] [--json]
+
+  --list          list the Quarns attached, one a line: its id, where it is, and
+                  its serial where it has one
+  --device ID     write only the Quarn with this id (or serial), waiting for it
+  --all           wait for a Quarn, download (or read) the update once, then write
+                  every Quarn attached at that moment, all at once; exit status 0
+                  only when every one was written, 1 when any was not
+</source>
+        <translation>Vários Quarns:
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait SEGUNDOS] [--file CAMINHO] [--sha256 HEX] [--json]
+
+  --list          listar os Quarns conectados, um por linha: seu id, onde está
+                  conectado e seu número de série, quando tem um
+  --device ID     gravar só o Quarn com este id (ou número de série), esperando por ele
+  --all           esperar um Quarn, baixar (ou ler) a atualização uma vez e então gravar
+                  ao mesmo tempo todos os Quarns conectados naquele momento; status de
+                  saída 0 só quando todos foram gravados, 1 quando algum não foi
+</translation>
+    </message>
+    <message>
+        <source>--list goes alone (or with --json): it lists the Quarns attached and writes nothing</source>
+        <translation>--list é usado sozinho (ou com --json): lista os Quarns conectados e não grava nada</translation>
+    </message>
+    <message>
+        <source>--device needs the id or the serial of a Quarn, as --list shows it</source>
+        <translation>--device precisa do id ou do número de série de um Quarn, como --list o mostra</translation>
+    </message>
+    <message>
+        <source>--device and --all cannot be used together: --device writes one Quarn, --all every one</source>
+        <translation>--device e --all não podem ser usados juntos: --device grava um Quarn, --all todos</translation>
+    </message>
+    <message>
+        <source>--save writes no Quarn, so it cannot be used with --device or --all</source>
+        <translation>--save não grava nenhum Quarn, então não pode ser usado com --device ou --all</translation>
+    </message>
+    <message>
+        <source>No Quarn is attached.</source>
+        <translation>Nenhum Quarn está conectado.</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>número de série %1</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s. The Quarns attached are: %3.</source>
+        <translation>nenhum Quarn com o id ou número de série %1 apareceu em %2 s. Os Quarns conectados são: %3.</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s, and no Quarn is attached.</source>
+        <translation>nenhum Quarn com o id ou número de série %1 apareceu em %2 s, e nenhum Quarn está conectado.</translation>
+    </message>
+    <message>
+        <source>Quarn %1: %2</source>
+        <translation>Quarn %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 Quarns updated.</source>
+        <translation>%1 de %2 Quarns atualizados.</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>O servidor de atualização redirecionou o download mais de %1 vezes seguidas, por isso ele foi interrompido (um loop de redirecionamento).</translation>
     </message>

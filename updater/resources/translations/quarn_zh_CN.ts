@@ -288,6 +288,68 @@
         <translation>--history 只能单独使用（或与 --json 一起）：它只显示历史记录，不写入任何内容</translation>
     </message>
     <message>
+        <source>Several Quarns:
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait SECONDS] [--file PATH] [--sha256 HEX] [--json]
+
+  --list          list the Quarns attached, one a line: its id, where it is, and
+                  its serial where it has one
+  --device ID     write only the Quarn with this id (or serial), waiting for it
+  --all           wait for a Quarn, download (or read) the update once, then write
+                  every Quarn attached at that moment, all at once; exit status 0
+                  only when every one was written, 1 when any was not
+</source>
+        <translation>多台 Quarn：
+       quarn-update --list [--json]
+       quarn-update --device ID | --all [--wait 秒数] [--file 路径] [--sha256 HEX] [--json]
+
+  --list          列出已连接的 Quarn，每行一台：其 ID、连接位置，以及序列号（如有）
+  --device ID     只写入具有此 ID（或序列号）的 Quarn，并等待它连接
+  --all           等待一台 Quarn，只下载（或读取）一次更新，然后同时写入此刻已连接的
+                  每一台 Quarn；只有全部写入成功时退出状态才为 0，否则为 1
+</translation>
+    </message>
+    <message>
+        <source>--list goes alone (or with --json): it lists the Quarns attached and writes nothing</source>
+        <translation>--list 只能单独使用（或与 --json 一起）：它只列出已连接的 Quarn，不写入任何内容</translation>
+    </message>
+    <message>
+        <source>--device needs the id or the serial of a Quarn, as --list shows it</source>
+        <translation>--device 需要 Quarn 的 ID 或序列号（即 --list 显示的内容）</translation>
+    </message>
+    <message>
+        <source>--device and --all cannot be used together: --device writes one Quarn, --all every one</source>
+        <translation>--device 和 --all 不能同时使用：--device 写入一台 Quarn，--all 写入每一台</translation>
+    </message>
+    <message>
+        <source>--save writes no Quarn, so it cannot be used with --device or --all</source>
+        <translation>--save 不写入任何 Quarn，因此不能与 --device 或 --all 一起使用</translation>
+    </message>
+    <message>
+        <source>No Quarn is attached.</source>
+        <translation>没有连接任何 Quarn。</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>序列号 %1</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s. The Quarns attached are: %3.</source>
+        <translation>在 %2 秒内没有出现 ID 或序列号为 %1 的 Quarn。已连接的 Quarn：%3。</translation>
+    </message>
+    <message>
+        <source>no Quarn with the id or serial %1 appeared within %2 s, and no Quarn is attached.</source>
+        <translation>在 %2 秒内没有出现 ID 或序列号为 %1 的 Quarn，并且没有连接任何 Quarn。</translation>
+    </message>
+    <message>
+        <source>Quarn %1: %2</source>
+        <translation>Quarn %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 of %2 Quarns updated.</source>
+        <translation>已更新 %1 台（共 %2 台）Quarn。</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>更新服务器连续重定向下载超过 %1 次，因此已停止下载（重定向循环）。</translation>
     </message>

@@ -7,17 +7,18 @@
 #include <string>
 
 #include "core/notifications.h"
+#include "core/update_buffer.h"
 #include "device/device_bus.h"
 #include "download/http_layer.h"
 #include "download/sha256.h"
 #include "download/sha512.h"
 #include "download/signature_check.h"
 #include "download/update_signature.h"
-#include "window/device_write.h"
-#include "window/dialog_controls.h"
-#include "window/sleep_inhibitor.h"
-#include "window/termination_deferral.h"
-#include "window/worker_threads.h"
+#include "app/device_write.h"
+#include "app/dialog_controls.h"
+#include "app/sleep_inhibitor.h"
+#include "app/termination_deferral.h"
+#include "app/worker_threads.h"
 
 // Wires the window to the device and the update server: the device checks and the two
 // workers. Shared by every front end.
@@ -59,11 +60,34 @@ public:
     // the first download starts.
     void setPinnedDigest(std::optional<Sha256Digest> digest) { m_pinnedDigest = digest; }
 
+    // The Quarn to write, by its id or its serial (quarn-update --device): the device checks
+    // look for it alone. Without it the first Quarn found is offered and written. Set
+    // before the first check.
+    void setQuarn(std::string name) { m_quarnName = std::move(name); }
+
+    // Where the update is held: in this process's own memory (the default), or in a memory
+    // file that writer processes are handed whole. Set before the first download starts.
+    void setUpdateMemory(UpdateBlock::Memory memory) { m_update.setMemory(memory); }
+    // Where a download or a read of this session puts the update.
+    UpdateSink& updateSink() { return m_sink; }
+
     // Asks a running download to stop and waits for every worker to end. Call after the
     // notifier no longer delivers, so that no worker waits for the window.
     void stop();
 
 private:
+    // The session's update sink: the update goes to the holder, and the device write is
+    // told its size as soon as the download knows it.
+    class Sink : public UpdateSink {
+    public:
+        explicit Sink(UpdaterWorkers& workers) : m_workers(workers) {}
+        std::unique_ptr<UpdateBlock> block(std::uint32_t size) override;
+        void take(UpdateBuffer update) override { m_workers.m_update.take(std::move(update)); }
+
+    private:
+        UpdaterWorkers& m_workers;
+    };
+
     DeviceBus& m_bus;
     HttpLayerFactory m_makeHttpLayer;
     std::string m_server;
@@ -76,6 +100,11 @@ private:
     std::unique_ptr<SleepInhibitor> m_sleepInhibitor;
     std::unique_ptr<DeviceWrite> m_write;
     TerminationDeferral* m_deferral = nullptr;
+    std::string m_quarnName;
+    // The session's update, from the download (or the read) that made it to the write it
+    // is handed to. The synchronous notifications order every access to it.
+    UpdateHolder m_update;
+    Sink m_sink{*this};
     std::atomic<bool> m_cancel{false};
     WorkerThreads m_threads;
 };

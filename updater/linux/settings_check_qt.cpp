@@ -1,4 +1,4 @@
-#include "qt/settings_check_qt.h"
+#include "linux/settings_check_qt.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -7,9 +7,9 @@
 
 #include <cstdlib>
 
-#include "window/settings.h"
-#include "window/settings_check.h"
-#include "window/settings_file_format.h"
+#include "app/settings.h"
+#include "app/settings_check.h"
+#include "app/settings_file_format.h"
 
 namespace {
 

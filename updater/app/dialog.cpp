@@ -1,4 +1,4 @@
-#include "window/dialog.h"
+#include "app/dialog.h"
 
 #include <string>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "window/ui_channel.h"
+#include "app/ui_channel.h"
 
 #include <algorithm>
 

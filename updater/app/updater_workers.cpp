@@ -1,11 +1,10 @@
-#include "window/updater_workers.h"
+#include "app/updater_workers.h"
 
 #include <memory>
 
-#include "core/update_buffer.h"
 #include "device/locator.h"
 #include "download/download_worker.h"
-#include "window/device_write_in_process.h"
+#include "app/device_write_in_process.h"
 
 UpdaterWorkers::UpdaterWorkers(DeviceBus& bus, HttpLayerFactory makeHttpLayer, std::string server, Notifier& notifier,
                                std::unique_ptr<const Sha256> sha256, std::unique_ptr<SleepInhibitor> sleepInhibitor)
@@ -21,7 +20,8 @@ UpdaterWorkers::~UpdaterWorkers()
 
 bool UpdaterWorkers::isDevicePresent()
 {
-    return IsDevicePresent(m_bus);
+    if (m_quarnName.empty()) return IsDevicePresent(m_bus);
+    return QuarnNamed(m_bus.presentQuarns(), m_quarnName).has_value();
 }
 
 texts::Message UpdaterWorkers::deviceAccessProblem()
@@ -29,39 +29,19 @@ texts::Message UpdaterWorkers::deviceAccessProblem()
     return m_bus.accessProblem();
 }
 
-namespace {
-
-// The download's notifier, which tells the device write the update's size once the download
-// knows it (UpdateBuffer holds its block from the download's first progress on).
-class SizeTellingNotifier : public Notifier {
-public:
-    SizeTellingNotifier(Notifier& window, DeviceWrite& write) : m_window(window), m_write(write) {}
-
-    bool send(Notification notification, std::uint32_t value) override
-    {
-        if (!m_told && notification == Notification::DownloadProgress && UpdateBuffer.data != nullptr) {
-            m_told = true;
-            m_write.expect(UpdateBuffer.size);
-        }
-        return m_window.send(notification, value);
-    }
-    void showMessage(const texts::Message& text) override { m_window.showMessage(text); }
-
-private:
-    Notifier& m_window;
-    DeviceWrite& m_write;
-    bool m_told = false;
-};
-
-}  // namespace
+std::unique_ptr<UpdateBlock> UpdaterWorkers::Sink::block(std::uint32_t size)
+{
+    // The write makes room for the update while the download goes on.
+    m_workers.m_write->expect(size);
+    return m_workers.m_update.block(size);
+}
 
 bool UpdaterWorkers::startDownloadWorker()
 {
     return m_threads.start([this] {
         m_write->prepare();
-        SizeTellingNotifier notifier(m_notifier, *m_write);
         std::unique_ptr<HttpLayer> http = m_makeHttpLayer(m_cancel);
-        DownloadWorker(*http, m_server, notifier, *m_sha256,
+        DownloadWorker(*http, m_server, m_notifier, m_sink, *m_sha256,
                        {m_sha512.get(), m_pinnedDigest, m_signatureCheck ? &m_signature : nullptr});
     });
 }
@@ -71,8 +51,16 @@ bool UpdaterWorkers::startUpdateWorker()
     // Held here, before the thread exists, and handed to it: the worker cannot open the
     // device before the hold is in force, and releases it only once it has ended.
     auto hold = std::make_shared<TerminationHold>(m_deferral);
-    return m_threads.start([this, hold]() mutable {
-        m_write->run(m_notifier);
+    // The Quarn named is written by its id; one that is not there now is named as given,
+    // and is found gone.
+    DevicePath quarn;
+    if (!m_quarnName.empty()) {
+        const std::optional<PresentQuarn> named = QuarnNamed(m_bus.presentQuarns(), m_quarnName);
+        quarn = named ? named->id : DevicePath(m_quarnName);
+    }
+    // The update goes to the write: this session holds it no longer.
+    return m_threads.start([this, hold, update = m_update.handOver(), quarn]() mutable {
+        m_write->run(m_notifier, std::move(update), quarn);
         hold.reset();
     });
 }

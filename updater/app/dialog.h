@@ -6,7 +6,7 @@
 #include "core/message.h"
 
 #include "core/notifications.h"
-#include "window/dialog_controls.h"
+#include "app/dialog_controls.h"
 
 enum UpdaterState : std::int32_t {
     AwaitingDevice = 1,

@@ -1,4 +1,4 @@
-#include "window/worker_threads.h"
+#include "app/worker_threads.h"
 
 #include <system_error>
 

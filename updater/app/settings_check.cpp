@@ -1,4 +1,4 @@
-#include "window/settings_check.h"
+#include "app/settings_check.h"
 
 #include <cctype>
 #include <filesystem>

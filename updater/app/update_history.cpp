@@ -1,4 +1,4 @@
-#include "window/update_history.h"
+#include "app/update_history.h"
 
 #include <charconv>
 #include <vector>

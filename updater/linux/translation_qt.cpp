@@ -1,4 +1,4 @@
-#include "qt/translation_qt.h"
+#include "linux/translation_qt.h"
 
 #include <QLocale>
 #include <QTranslator>

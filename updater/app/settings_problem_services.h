@@ -3,7 +3,7 @@
 #include "core/message.h"
 #include <utility>
 
-#include "window/dialog_controls.h"
+#include "app/dialog_controls.h"
 
 // What the window runs on when a setting is wrong: no device is looked for and nothing is
 // downloaded; the status line says what is wrong in place of the instruction, as it does

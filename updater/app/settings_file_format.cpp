@@ -1,4 +1,4 @@
-#include "window/settings_file_format.h"
+#include "app/settings_file_format.h"
 
 #include <cstdint>
 
