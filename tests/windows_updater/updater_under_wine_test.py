@@ -1004,7 +1004,8 @@ class AdaptersUnderWine(WineAndServer):
         trickling.scenario("trickle")
         stalled = "The download was too slow: nothing arrived from the update server for 3 seconds."
         cases = [
-            # server, scenario, what the window is told, bytes held ("partial": the half that came)
+            # server, scenario, what the window is told, how it ends ("partial": half came; a
+            # download that fails holds nothing of it afterwards)
             (self.server, "stall-head", failed(stalled), None),
             (self.server, "stall", [{"event": "begin"}, *failed(stalled)], "partial"),
             (trickling, None, [{"event": "begin"}, {"event": "complete", "value": 1}], "whole"),
@@ -1015,7 +1016,7 @@ class AdaptersUnderWine(WineAndServer):
                     server.scenario(scenario)
                 events, end = self.download(server.address, "--stall-seconds", "3")
                 self.assertEqual([e for e in events if e["event"] != "progress"], expected)
-                self.assertEqual(end["buffer_size"], 0 if held is None else UPDATE_SIZE)
+                self.assertEqual(end["buffer_size"], UPDATE_SIZE if held == "whole" else 0)
                 if held == "partial":
                     # Counted from the last byte that arrived, not from the start.
                     self.assertGreaterEqual(end["elapsed_ms"], 3000)
