@@ -53,4 +53,38 @@ TEST(CompiledCatalogue, TranslatesTheCatalogueTextsAndNothingElse)
     EXPECT_TRUE(german->translation(texts::kUnexpectedArgument).has_value());
 }
 
+TEST(LanguageChoice, TakesTheFirstOfTheUsersLanguagesThatHasACatalogue)
+{
+    struct Case {
+        std::vector<std::string> preferred;  // most preferred first, as a system lists them
+        const char* catalogue;               // "": English
+    };
+    const std::vector<Case> cases = {
+        {{"de-DE"}, "de"},
+        {{"sv-SE", "fr-FR", "de-DE"}, "fr"},
+        {{"pt-PT", "pt-BR"}, "pt_BR"},
+        {{"zh-TW", "ja-JP"}, "ja"},
+        {{"zh-CN"}, "zh_CN"},
+        // English first means English, even with a catalogue further down the list.
+        {{"en-US", "de-DE"}, ""},
+        {{"EN", "fr"}, ""},
+        {{"sv-SE", "en-GB", "es-ES"}, ""},
+        {{"sv-SE", "fi-FI"}, ""},
+        {{}, ""},
+        {{"", "es-MX"}, "es"},
+    };
+    for (const Case& c : cases) {
+        const texts::LanguageChoice choice(c.preferred);
+        std::string list;
+        for (const std::string& language : c.preferred) list += language + ",";
+        EXPECT_EQ(choice.language(), c.catalogue) << list;
+        // Shown through the choice, a text is the chosen catalogue's, or its English words.
+        const std::optional<texts::CompiledCatalogue> catalogue = texts::CompiledCatalogue::ForLanguage(c.catalogue);
+        EXPECT_EQ(texts::Message(texts::kAwaitingDevice).in(choice),
+                  catalogue ? texts::Message(texts::kAwaitingDevice).in(*catalogue)
+                            : std::string(texts::kAwaitingDevice.english))
+            << list;
+    }
+}
+
 }  // namespace

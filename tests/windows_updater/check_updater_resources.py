@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Reads the resources out of built QuarnUpdater.exe files (the 32-bit one that ships and
 the 64-bit one the Wine tests run) and checks them against what the window must be:
-dialog template 102 with its seven controls, icon 128, bitmap 129 as drawn by the
-picture generator, and the manifest. Usage:
+dialog template 102 with its seven controls, icon 128, bitmaps 129 and 130 (the device
+picture and its double-size drawing) as drawn by the picture generator, and the manifest. Usage:
 check_updater_resources.py --resources DIR QuarnUpdater.exe...
 """
 
@@ -70,12 +70,13 @@ class UpdaterResources(unittest.TestCase):
                        for c in dialog["controls"]]
                 self.assertEqual(got, CONTROLS)
 
-    def test_bitmap_129_is_the_device_picture(self):
-        picture = (RESOURCES / "bitmap129.bmp").read_bytes()
-        for program, found in self.each_program():
-            with self.subTest(program=program):
-                # A bitmap resource is the file without its 14-byte file header.
-                self.assertEqual(found[(RT_BITMAP, 129)], picture[14:])
+    def test_bitmaps_129_and_130_are_the_device_pictures(self):
+        for resource_id, name in ((129, "bitmap129.bmp"), (130, "bitmap129@2x.bmp")):
+            picture = (RESOURCES / name).read_bytes()
+            for program, found in self.each_program():
+                with self.subTest(program=program, bitmap=resource_id):
+                    # A bitmap resource is the file without its 14-byte file header.
+                    self.assertEqual(found[(RT_BITMAP, resource_id)], picture[14:])
 
     def test_icon_128_holds_the_icon_file_images(self):
         icon = (RESOURCES / "icon128.ico").read_bytes()
@@ -101,6 +102,22 @@ class UpdaterResources(unittest.TestCase):
                 self.assertEqual(identity.get("version"), "6.0.0.0")
                 level = manifest.find("v3:trustInfo/v3:security/v3:requestedPrivileges/v3:requestedExecutionLevel", ns)
                 self.assertEqual(level.get("level"), "asInvoker")
+
+    def test_manifest_asks_for_per_monitor_dpi_awareness_with_fallbacks(self):
+        # Windows 10 1703 and later read dpiAwareness (the first value it knows); Vista to
+        # 8.1 read dpiAware ("true/pm": per monitor on 8.1, system-aware before); XP reads
+        # neither. A misspelt element or namespace is ignored by Windows without a word.
+        ns = {"v3": "urn:schemas-microsoft-com:asm.v3",
+              "ws2005": "http://schemas.microsoft.com/SMI/2005/WindowsSettings",
+              "ws2016": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
+        for program, found in self.each_program():
+            with self.subTest(program=program):
+                manifest = ElementTree.fromstring(found[(RT_MANIFEST, 1)])
+                settings = manifest.find("v3:application/v3:windowsSettings", ns)
+                self.assertIsNotNone(settings, "no application/windowsSettings in the asm.v3 namespace")
+                self.assertEqual(settings.findtext("ws2005:dpiAware", namespaces=ns).strip(), "true/pm")
+                awareness = settings.findtext("ws2016:dpiAwareness", namespaces=ns)
+                self.assertEqual([value.strip() for value in awareness.split(",")], ["PerMonitorV2", "PerMonitor"])
 
 
 def main():

@@ -26,9 +26,10 @@ EXPORTS = None
 # time, never imported. Each is a fault the check must catch.
 LATER_CALLS = {
     "KERNEL32.DLL": {"GetTickCount64", "CancelSynchronousIo", "SetDefaultDllDirectories", "InitOnceExecuteOnce",
-                     "CreatePrivateNamespaceW", "GetFinalPathNameByHandleW"},
+                     "CreatePrivateNamespaceW", "GetFinalPathNameByHandleW", "GetUserPreferredUILanguages",
+                     "LCIDToLocaleName"},
     "USER32.DLL": {"ShutdownBlockReasonCreate", "ShutdownBlockReasonDestroy", "SetProcessDPIAware",
-                   "GetDpiForWindow"},
+                   "GetDpiForWindow", "AdjustWindowRectExForDpi", "SetDialogDpiChangeBehavior"},
     "ADVAPI32.DLL": {"RegGetValueW"},
 }
 

@@ -37,7 +37,7 @@ import signature_cases  # noqa: E402  (the signature table the Linux build runs 
 import quarn_test_support  # noqa: E402
 from raw_http_server import RawServer, answer  # noqa: E402
 
-UPDATER = PROGRAMS = WINE64 = WINESERVER = SERVER_SCRIPT = ARTIFACTS = DEVICE_PICTURE = None
+UPDATER = PROGRAMS = WINE64 = WINESERVER = SERVER_SCRIPT = ARTIFACTS = DEVICE_PICTURE = TRANSLATIONS = None
 
 UPDATE_SIZE = 100000  # 49 writes into the device: the head, then 48 blocks
 TEXT_PAGE = ("The update server sent a text page (text/html) instead of the update, so the download was stopped and "
@@ -72,6 +72,8 @@ def windows_path(path):
 class Wine(quarn_test_support.Wine):
     """A private Wine prefix on the X display of the test."""
 
+    desktop = "640x400"
+
     def __init__(self, root):
         super().__init__(root, WINE64, WINESERVER)
         self.env.pop("QUARN_UPDATE_SERVER", None)
@@ -82,7 +84,7 @@ class Wine(quarn_test_support.Wine):
     def create(self):
         # A virtual desktop draws the window frames that no window manager draws here.
         self.set_registry(r"HKCU\Software\Wine\Explorer", "Desktop", "Default", timeout=180)
-        self.set_registry(r"HKCU\Software\Wine\Explorer\Desktops", "Default", "640x400", timeout=180)
+        self.set_registry(r"HKCU\Software\Wine\Explorer\Desktops", "Default", self.desktop, timeout=180)
         # A crash ends the program instead of waiting in the debugger.
         self.run(["reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug",
                   "/v", "Debugger", "/d", "", "/f"])
@@ -396,12 +398,14 @@ class UpdaterUnderWine(WindowUnderWine):
             with self.subTest(control=control):
                 for got, want in zip(units(state["controls"][control]["place"]), expected):
                     self.assertLessEqual(abs(got - want), 1, (units(state["controls"][control]["place"]), expected))
-        # The bitmap control takes the picture's own size from its top-left corner.
+        # The picture at its drawing's own size on a 96 dpi screen, on the template's row,
+        # centred (the template centres it for a narrower font than Wine's).
         x, y, w, h = state["controls"][PICTURE]["place"]
         self.assertEqual((w, h), (268, 62))
-        self.assertLessEqual(abs(x / unit_x - 43), 1)
+        self.assertLessEqual(abs(2 * x + w - width), 1)
         self.assertLessEqual(abs(y / unit_y - 61), 1)
-        # The text lines keep their rows and span the whole width.
+        # The text lines keep their rows and span the whole width; the instruction is one
+        # line here, ending where the template's status line ends.
         for control, row in ((DOWNLOAD_LINE, 41), (UPDATE_LINE, 89), (STATUS_LINE, 50)):
             with self.subTest(control=control):
                 x, y, w, h = state["controls"][control]["place"]
@@ -842,6 +846,275 @@ class WriteGuardsUnderWine(WindowUnderWine):
                     quarn.release()
 
 
+# The window in each language: the catalogue it is shown from ("" for English), and the
+# locale Wine takes the user's interface language from.
+LANGUAGE_RUNS = [("", "en_US.UTF-8"), ("de", "de_DE.UTF-8"), ("fr", "fr_FR.UTF-8"), ("es", "es_ES.UTF-8"),
+                 ("pt_BR", "pt_BR.UTF-8"), ("ja", "ja_JP.UTF-8"), ("zh_CN", "zh_CN.UTF-8")]
+
+WINDOW_TITLE = "Quarn Updater"
+UPDATE_BUTTON = "Update Quarn Now!"
+DONE_BUTTON = "Done!"
+DOWNLOAD_NOT_STARTED = "Download not started."
+UPDATE_NOT_STARTED = "Update not started."
+DOWNLOADING = "Downloading updates from the Internet..."
+DOWNLOAD_COMPLETE = "Download complete!"
+STALLED = "The download was too slow: nothing arrived from the update server for %1 seconds."
+# The status line after each failed write, by the update worker's result.
+FAILURES = {
+    1: "Update failed: the Quarn could not be opened.",
+    2: "Update failed: the Quarn did not accept the update.",
+    3: "Update failed: the Quarn took only part of the update.",
+    4: "Update failed: the downloaded update is too short.",
+    5: "Update failed: the Quarn was disconnected.",
+    6: "Update failed: no permission to write to the Quarn.",
+    7: ANOTHER_UPDATER,
+    8: STOPPED_ANSWERING,
+    9: "Update failed: the program that writes the Quarn could not be started.",
+    10: "Update failed: the program writing the Quarn ended before it could say how the write ended.",
+}
+# What else the status line may say, beside the states' texts and the failures.
+MORE_STATUS_TEXTS = ["The download could not be started. Try again.", "The update could not be started. Try again.",
+                     "The Quarn is being written: the program will end as soon as the update is complete."]
+SETTING_WRONG = 'The setting %1 is "%2", but it must be %3.'
+SETTING_WRONG_TYPE = "The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3."
+MUST_BE_SERVER = "a host name with an optional port (host[:port]), which may start with http:// or https://"
+MUST_BE_SECONDS = "a whole number of seconds from 1 to %1"
+MUST_BE_KEY = ("an ECDSA P-256 public key: the base64 of its DER SubjectPublicKeyInfo, as openssl pkey -pubout "
+               "-outform DER | base64 -w0 prints it")
+IN_PROFILE = r"(in HKEY_CURRENT_USER\Software\Quarn Technology\QuarnUpdater)"
+
+
+def read_catalogue(language):
+    """{English: translation} of a catalogue, as its translator wrote it (the .ts file),
+    independent of the tables compiled from it; empty for English."""
+    if not language:
+        return {}
+    import xml.etree.ElementTree as ElementTree
+    catalogue = {}
+    for message in ElementTree.parse(TRANSLATIONS / f"quarn_{language}.ts").getroot().iter("message"):
+        translation = message.find("translation")
+        if translation is not None and translation.get("type") is None and translation.text:
+            catalogue[message.findtext("source")] = translation.text
+    return catalogue
+
+
+def filled(pattern, *parts):
+    for number, part in enumerate(parts, 1):
+        pattern = pattern.replace(f"%{number}", part)
+    return pattern
+
+
+def make_locales(folder, names):
+    """The locales Wine reads the user's language from, compiled into a folder of the test
+    (LOCPATH), so that the machine needs none of them installed: only their sources (the
+    Debian package locales)."""
+    folder.mkdir(parents=True, exist_ok=True)
+    for name in names:
+        source, charmap = name.split(".")
+        result = subprocess.run(["localedef", "-i", source, "-f", charmap, str(folder / name)],
+                                capture_output=True, text=True, timeout=120)
+        # localedef warns (exit status 1) about details of some sources and still writes them.
+        if not (folder / name / "LC_MESSAGES").exists():
+            raise RuntimeError(f"localedef could not make {name} (are the locale sources, Debian package "
+                               f"locales, installed?):\n{result.stdout}{result.stderr}")
+
+
+class LanguagesAndDensitiesUnderWine(WindowUnderWine):
+    """The window in every language of the catalogues and on screens of 100 % and 200 %:
+    one Wine prefix, one run of the program per language and per density."""
+
+    root_prefix = "quarn-languages-wine-"
+
+    @classmethod
+    def make_wine(cls, root):
+        wine = Wine(root)
+        # Room on the virtual desktop for the window at 200 %.
+        wine.desktop = "1280x800"
+        return wine
+
+    @classmethod
+    def set_up_peers(cls):
+        super().set_up_peers()
+        cls.locales = cls.root / "locales"
+        make_locales(cls.locales, [locale for _, locale in LANGUAGE_RUNS])
+
+    def in_locale(self, locale):
+        """Every program of the prefix started from now on in `locale` (Wine's user
+        interface language and its fonts' choice), until the test ends."""
+        saved = dict(self.wine.env)
+        self.addCleanup(lambda: (self.wine.env.clear(), self.wine.env.update(saved)))
+        for name in ("LC_ALL", "LC_MESSAGES", "LANGUAGE"):
+            self.wine.env.pop(name, None)
+        self.wine.env.update(LANG=locale, LOCPATH=str(self.locales))
+
+    def assert_fits(self, state, moment):
+        """Every text the window shows is whole in its control, and drawn by a font that
+        has all its characters."""
+        for key, control in state["controls"].items():
+            if not control["visible"] or "needs" not in control:
+                continue
+            where = f"{moment}, control {key}: {control['text']!r} in {control['face']}"
+            (need_w, need_h), (room_w, room_h) = control["needs"], control["room"]
+            self.assertLessEqual(need_w, room_w, f"{where} is {need_w} px wide in {room_w}")
+            self.assertLessEqual(need_h, room_h, f"{where} is {need_h} px high in {room_h}")
+            self.assertEqual(control["missing_glyphs"], 0, f"{where}: characters without a glyph")
+
+    def assert_status_texts_fit(self, updater, state, texts):
+        """Each text fits the most room the status line may take: 253 x 52 dialog units of
+        the dialog's font, from the top of the window down to where the status line ends."""
+        width, height = state["client"]
+        unit_x, unit_y = width / 265, height / 162
+        room_w, room_h = int(253 * unit_x), int(52 * unit_y)
+        listing = self.root / "status-texts.txt"
+        listing.write_text("\n".join(texts) + "\n", encoding="utf-8")
+        status, output = updater.probe("measure", str(room_w), windows_path(listing))
+        self.assertEqual(status, 0, output)
+        measured = [json.loads(line) for line in output.splitlines() if line.startswith("{")]
+        self.assertEqual(len(measured), len(texts), output)
+        for text, fit in zip(texts, measured):
+            with self.subTest(status_text=text[:60]):
+                self.assertLessEqual(fit["needs"][0], room_w, text)
+                self.assertLessEqual(fit["needs"][1], room_h, f"{text!r} needs {fit['needs'][1]} px of {room_h}")
+                self.assertEqual(fit["missing_glyphs"], 0, text)
+
+    def set_density(self, dpi):
+        """The screen's density for the programs started from now on (Wine's LogPixels,
+        read when its server starts)."""
+        status, output = self.wine.run(["reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+                                        "/t", "REG_DWORD", "/d", str(dpi), "/f"])
+        self.assertEqual(status, 0, output)
+        self.wine.stop()
+
+    def test_the_picture_is_drawn_for_the_screens_density(self):
+        """At 100 % the window paints the device picture's drawing, at 200 % its double-size
+        drawing, each pixel for pixel with its pure white showing the dialog: the grab of the
+        picture holds the dialog's background and the drawing's own colours only, which the
+        other drawing's colours would not pass."""
+        single = read_bmp(DEVICE_PICTURE)
+        double = read_bmp(DEVICE_PICTURE.with_name("bitmap129@2x.bmp"))
+
+        def colours(drawing):
+            width, height, pixel = drawing
+            return {pixel(x, y) for y in range(height) for x in range(width)}
+
+        self.addCleanup(self.set_density, 96)
+        clients = {}
+        for dpi, drawing, other in ((96, single, double), (192, double, single)):
+            with self.subTest(dpi=dpi):
+                self.set_density(dpi)
+                updater = self.start_updater(name=f"density-{dpi}")
+                state = updater.wait_for_shown({STATUS_LINE: AWAITING, PICTURE: None}, f"the window at {dpi} dpi")
+                self.assertEqual(state["dpi"], dpi)
+                self.assert_fits(state, f"{dpi} dpi")
+                clients[dpi] = state["client"]
+                width, height, expected = drawing
+                x, y, w, h = state["controls"][PICTURE]["place"]
+                self.assertEqual((w, h), (width, height), "the picture's size on the screen")
+                self.assertLessEqual(abs(2 * x + w - state["client"][0]), 1, "the picture is not centred")
+
+                window, layout = updater.screenshot(f"awaiting-device-{dpi}dpi")
+                self.assertIsNotNone(window, "the window could not be captured")
+                _, _, pixel = read_bmp(window)
+                px, py, pw, ph = layout["controls"][PICTURE]
+                background = pixel(px - 4, py + ph // 2)  # the dialog just left of the picture
+                self.assertNotIn(background, colours(drawing) - {(255, 255, 255)}, "the background tells nothing")
+                grab = {(i, j): pixel(px + i, py + j) for j in range(ph) for i in range(pw)}
+                shown = set(grab.values())
+                self.assertEqual(shown - colours(drawing) - {background}, set(),
+                                 "colours that are neither the drawing's nor the background's")
+                self.assertNotEqual(shown - colours(other) - {background}, set(),
+                                    "the other density's drawing passes the same check")
+                # Pixel for pixel: the drawing, its white the dialog's background.
+                wrong = [(i, j) for (i, j), colour in grab.items()
+                         if colour != (background if expected(i, j) == (255, 255, 255) else expected(i, j))]
+                self.assertEqual(len(wrong), 0, f"{len(wrong)} pixels differ from the drawing, first {wrong[:5]}")
+                updater.close()
+                self.assertEqual(updater.wait_for_end(), 0)
+        # Laid out for the density: the window grows with its font.
+        self.assertGreaterEqual(clients[192][0], 1.8 * clients[96][0])
+        self.assertGreaterEqual(clients[192][1], 1.8 * clients[96][1])
+
+    def test_every_state_in_every_language_is_the_catalogues_and_whole(self):
+        for language, locale in LANGUAGE_RUNS:
+            with self.subTest(language=language or "en"):
+                self.run_in_language(language, locale)
+
+    def run_in_language(self, language, locale):
+        catalogue = read_catalogue(language)
+
+        def tr(english, *parts):
+            if language:
+                self.assertIn(english, catalogue, f"no translation of {english!r} in quarn_{language}.ts")
+            return filled(catalogue.get(english, english), *parts)
+
+        name = language or "en"
+        self.in_locale(locale)
+        self.wine.stop()  # a server of the last language's run goes with it
+        self.server.scenario("ok")
+        updater = self.start_updater(environment={"QUARN_STALL_SECONDS": "3"}, name=f"language-{name}")
+        state = updater.wait_for_shown({STATUS_LINE: tr(AWAITING), PICTURE: None}, f"{name}: awaiting a Quarn")
+        self.assertEqual(state["title"], tr(WINDOW_TITLE))
+        self.assert_fits(state, "awaiting")
+        updater.screenshot(f"{name}-awaiting-device")
+
+        # Every text the status line can hold, in its whole room.
+        settings = [filled(tr(SETTING_WRONG), f"UpdateServer {IN_PROFILE}", "", tr(MUST_BE_SERVER)),
+                    filled(tr(SETTING_WRONG_TYPE), f"UpdateServer {IN_PROFILE}", "REG_MULTI_SZ", tr(MUST_BE_SERVER)),
+                    filled(tr(SETTING_WRONG), f"StallSeconds {IN_PROFILE}", "1e9", tr(MUST_BE_SECONDS, "3599")),
+                    filled(tr(SETTING_WRONG), "QUARN_UPDATE_KEY", "my-maker-key", tr(MUST_BE_KEY))]
+        self.assert_status_texts_fit(updater, state, [tr(AWAITING), tr(READY), tr(UPDATED)] +
+                                     [tr(text) for text in MORE_STATUS_TEXTS + list(FAILURES.values())] + settings)
+
+        self.attach_quarn(f"quarn-{name}", "--read-delay-ms", "100")
+        ready = {STATUS_LINE: tr(READY), BUTTON: tr(UPDATE_BUTTON)}
+        state = updater.wait_for_shown(ready, f"{name}: the button")
+        self.assert_fits(state, "ready")
+        updater.screenshot(f"{name}-device-ready")
+
+        # Each failed write, as the update worker reports it, back at the button.
+        for result, english in FAILURES.items():
+            status, _ = updater.probe("notify", "UWM_UPDATE_COMPLETE", str(result))
+            self.assertEqual(status, 0)
+            state = updater.wait_for_shown({STATUS_LINE: tr(english), BUTTON: tr(UPDATE_BUTTON)},
+                                           f"{name}: failure {result}")
+            self.assert_fits(state, f"failure {result}")
+
+        # The download as the download worker reports it: begun, and ended.
+        updater.probe("notify", "UWM_DOWNLOAD_BEGIN", "0")
+        state = updater.wait_for_shown({DOWNLOAD_BAR: None, UPDATE_BAR: None, DOWNLOAD_LINE: tr(DOWNLOADING),
+                                        UPDATE_LINE: tr(UPDATE_NOT_STARTED)}, f"{name}: downloading")
+        self.assert_fits(state, "downloading")
+        updater.probe("notify", "UWM_DOWNLOAD_COMPLETE", "0")
+        updater.wait_for_shown(ready, f"{name}: the button after the download")
+
+        # A server that never answers: the download has not begun, then fails in a box.
+        self.server.scenario("stall-head")
+        updater.click()
+        state = updater.wait_for_shown({DOWNLOAD_BAR: None, UPDATE_BAR: None, DOWNLOAD_LINE: tr(DOWNLOAD_NOT_STARTED),
+                                        UPDATE_LINE: tr(UPDATE_NOT_STARTED)}, f"{name}: download not begun")
+        self.assert_fits(state, "download not begun")
+        self.assertEqual(updater.wait_for_box()["text"], tr(STALLED, "3"))
+        updater.answer()
+        updater.wait_for_shown(ready, f"{name}: the button after the failure")
+
+        # A whole update: the write, the refused close, the end.
+        self.server.scenario("ok")
+        updater.click()
+        state = updater.wait_for_shown({DOWNLOAD_BAR: None, UPDATE_BAR: None, DOWNLOAD_LINE: tr(DOWNLOAD_COMPLETE),
+                                        UPDATE_LINE: tr(UPDATING)}, f"{name}: the update being written")
+        self.assert_fits(state, "updating")
+        updater.screenshot(f"{name}-updating")
+        updater.close()
+        self.assertEqual(updater.wait_for_box(), {"caption": tr(WINDOW_TITLE), "text": tr(CLOSE_REFUSED)})
+        state = updater.wait_for_shown({STATUS_LINE: tr(UPDATED), BUTTON: tr(DONE_BUTTON)}, f"{name}: finished",
+                                       timeout=60)
+        self.assert_fits(state, "finished")
+        updater.wait_for(lambda s: not s["boxes"], "the notice taken down after the write", timeout=5)
+        updater.screenshot(f"{name}-finished")
+        updater.click()
+        self.assertEqual(updater.wait_for_end(), 0)
+
+
 class AdaptersUnderWine(WineAndServer):
     """The WinINet layer and the GDI painting run on their own, without the window."""
 
@@ -1187,19 +1460,21 @@ class AdaptersUnderWine(WineAndServer):
 
 
 def main():
-    global UPDATER, PROGRAMS, WINE64, WINESERVER, SERVER_SCRIPT, ARTIFACTS, DEVICE_PICTURE
+    global UPDATER, PROGRAMS, WINE64, WINESERVER, SERVER_SCRIPT, ARTIFACTS, DEVICE_PICTURE, TRANSLATIONS
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--updater", required=True, help="the x86_64 QuarnUpdater.exe")
     parser.add_argument("--programs", required=True, help="the folder of the x86_64 test programs")
     parser.add_argument("--server-script", required=True)
     parser.add_argument("--device-picture", required=True, help="updater/resources/bitmap129.bmp")
     parser.add_argument("--artifacts", required=True, help="where screenshots go")
+    parser.add_argument("--translations", required=True, help="updater/resources/translations")
     parser.add_argument("--wine64", default="/usr/lib/wine/wine64")
     parser.add_argument("--wineserver", default="/usr/lib/wine/wineserver")
     args, rest = parser.parse_known_args()
     UPDATER, PROGRAMS = pathlib.Path(args.updater), pathlib.Path(args.programs)
     SERVER_SCRIPT, ARTIFACTS = args.server_script, pathlib.Path(args.artifacts)
     DEVICE_PICTURE = pathlib.Path(args.device_picture)
+    TRANSLATIONS = pathlib.Path(args.translations)
     WINE64, WINESERVER = args.wine64, args.wineserver
     if not os.environ.get("DISPLAY"):
         sys.exit("needs an X display: run under xvfb-run")

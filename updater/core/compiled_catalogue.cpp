@@ -60,4 +60,23 @@ std::optional<std::string> CompiledCatalogue::translation(std::string_view engli
     return std::string(found->translation);
 }
 
+LanguageChoice::LanguageChoice(const std::vector<std::string>& preferred)
+{
+    for (const std::string& language : preferred) {
+        if (LanguagePart(CatalogueSpelling(language)) == "en") return;
+        m_catalogue = CompiledCatalogue::ForLanguage(language);
+        if (m_catalogue) return;
+    }
+}
+
+std::string_view LanguageChoice::language() const
+{
+    return m_catalogue ? m_catalogue->language() : std::string_view();
+}
+
+std::optional<std::string> LanguageChoice::translation(std::string_view english) const
+{
+    return m_catalogue ? m_catalogue->translation(english) : std::nullopt;
+}
+
 }  // namespace texts

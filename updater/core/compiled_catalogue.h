@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/message.h"
 
@@ -49,6 +50,23 @@ private:
     explicit CompiledCatalogue(const compiled::Language& language) : m_language(&language) {}
 
     const compiled::Language* m_language;
+};
+
+// The catalogue of the first of the user's languages (most preferred first, as a system
+// lists them: "de-DE", "fr", "pt-BR") that has one. English where it comes first in the
+// list, as "en" or "en-GB", and where no language of the list has a catalogue: every text
+// is then shown in its English words, unchanged.
+class LanguageChoice : public Catalogue {
+public:
+    explicit LanguageChoice(const std::vector<std::string>& preferred);
+
+    // The chosen catalogue's name ("de", "pt_BR"); empty for English.
+    std::string_view language() const;
+
+    std::optional<std::string> translation(std::string_view english) const override;
+
+private:
+    std::optional<CompiledCatalogue> m_catalogue;
 };
 
 }  // namespace texts

@@ -59,6 +59,9 @@ inline constexpr Text kEndDeferred =
 // The reason Windows shows while shutdown or logout waits for the write.
 inline constexpr Text kShutdownBlockReason =
     QUARN_TEXT("Writing an update into the Quarn. Switching off now could leave it unusable.");
+// The Windows window cannot hear from its workers without the messages it registers.
+inline constexpr Text kMessagesNotRegistered =
+    QUARN_TEXT("Quarn Updater cannot start: Windows did not register the messages its window needs.");
 
 // Shown in the status line while waiting, when the Quarn on the USB bus may not be opened.
 inline constexpr Text kNoAccessToDevice =

@@ -8,7 +8,6 @@
 #include <cwctype>
 #include <limits>
 
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "core/wide_text_win32.h"
@@ -88,7 +87,7 @@ HttpError InternetError(DWORD code, std::chrono::seconds stallTime)
         if (error.code != code) continue;
         std::string reason = WithoutFinalStop(DescribeInternetError(code));
         if (reason.empty()) reason = "WinINet error " + std::to_string(code) + " (" + error.name + ")";
-        return HttpError{static_cast<long>(code), texts::Fill(texts::kUntrustedServer, {reason})};
+        return HttpError{static_cast<long>(code), texts::Message(texts::kUntrustedServer, {reason})};
     }
     return HttpError{static_cast<long>(code), DescribeInternetError(code)};
 }

@@ -40,9 +40,24 @@ LRESULT CALLBACK CTransparentImage::SubclassProc(HWND window, UINT message, WPAR
     return DefSubclassProc(window, message, wParam, lParam);
 }
 
+void CTransparentImage::setPicture(HBITMAP picture)
+{
+    m_picture = picture;
+    if (m_hWnd == nullptr) return;
+    // What shows through the white is the dialog's background: the dialog paints it
+    // again under the control before the new picture goes on it.
+    const HWND dialog = GetParent(m_hWnd);
+    RECT area;
+    GetWindowRect(m_hWnd, &area);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
+    RedrawWindow(dialog, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 bool CTransparentImage::OnPaint()
 {
-    const auto picture = reinterpret_cast<HBITMAP>(SendMessageW(m_hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0));
+    const auto picture = m_picture != nullptr
+                             ? m_picture
+                             : reinterpret_cast<HBITMAP>(SendMessageW(m_hWnd, STM_GETIMAGE, IMAGE_BITMAP, 0));
     if (picture == nullptr) return false;
 
     PAINTSTRUCT paint;

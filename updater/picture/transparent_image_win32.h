@@ -18,6 +18,11 @@ public:
     bool SubclassDlgItem(int id, HWND dialog);
     HWND GetSafeHwnd() const { return m_hWnd; }
 
+    // Paints `picture` from now on in place of the control's bitmap (the picture made
+    // for the screen's density); nullptr goes back to the control's own. The picture
+    // stays the caller's, and must outlive its use here.
+    void setPicture(HBITMAP picture);
+
 private:
     static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
                                          DWORD_PTR self);
@@ -25,4 +30,5 @@ private:
     bool OnPaint();
 
     HWND m_hWnd = nullptr;
+    HBITMAP m_picture = nullptr;
 };

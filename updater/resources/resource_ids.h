@@ -4,6 +4,7 @@
 #define IDD_QUARNUPDATER_DIALOG 102
 #define IDR_MAINFRAME 128
 #define IDB_DEVICE_PICTURE 129
+#define IDB_DEVICE_PICTURE_2X 130  // the same drawing at twice the detail
 
 #define IDC_PICTURE 1000
 #define IDC_DOWNLOAD_PROGRESS 1002

@@ -104,6 +104,7 @@ private:
 struct TextBoxContent {
     std::wstring text;
     std::wstring caption;
+    std::wstring ok;
     HWND owner;
 };
 
@@ -114,6 +115,7 @@ INT_PTR CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
         const auto& content = *reinterpret_cast<const TextBoxContent*>(lParam);
         SetWindowTextW(box, content.caption.c_str());
         SetDlgItemTextW(box, kTextId, content.text.c_str());
+        SetDlgItemTextW(box, IDOK, content.ok.c_str());
         // Two thirds of the work area, in its middle.
         const RECT area = WorkArea(content.owner);
         const int width = (area.right - area.left) * 2 / 3;
@@ -142,7 +144,7 @@ INT_PTR CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
 
 }  // namespace
 
-void ShowTextBox(HWND owner, std::wstring_view text, std::wstring_view caption, UINT icon)
+void ShowTextBox(HWND owner, std::wstring_view text, std::wstring_view caption, UINT icon, std::wstring_view ok)
 {
     const std::wstring shown(text);
     if (FitsMessageBox(owner, shown)) {
@@ -151,7 +153,7 @@ void ShowTextBox(HWND owner, std::wstring_view text, std::wstring_view caption, 
         return;
     }
     // The edit control breaks lines at CR LF only.
-    TextBoxContent content{{}, std::wstring(caption), owner};
+    TextBoxContent content{{}, std::wstring(caption), std::wstring(ok), owner};
     content.text.reserve(shown.size() + shown.size() / 16);
     for (std::size_t i = 0; i < shown.size(); ++i) {
         if (shown[i] == L'\n' && (i == 0 || shown[i - 1] != L'\r')) content.text += L'\r';

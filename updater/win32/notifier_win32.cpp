@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/shown_text.h"
+#include "core/texts.h"
 #include "core/wide_text_win32.h"
 #include "win32/message_box_win32.h"
 #include "win32/registered_messages_win32.h"
@@ -20,7 +21,9 @@ BOOL CALLBACK AnswerOk(HWND window, LPARAM)
 
 }  // namespace
 
-WindowNotifier::WindowNotifier(std::wstring caption) : m_caption(std::move(caption)) {}
+WindowNotifier::WindowNotifier(std::wstring caption, const texts::Catalogue& language)
+    : m_caption(std::move(caption)), m_language(language)
+{}
 
 bool WindowNotifier::send(Notification notification, std::uint32_t value)
 {
@@ -37,10 +40,12 @@ void WindowNotifier::showMessage(const texts::Message& text)
         if (m_closed.load()) return;
         m_boxThreads.push_back(GetCurrentThreadId());
     }
-    // Shown as plain text (neither box has markup), with what would not show as itself
-    // escaped: a byte that is not UTF-8 would otherwise become a replacement character.
-    const std::wstring wide = WideFromUtf8(ShownText(text.english()));
-    ShowTextBox(m_window.load(), wide, m_caption, MB_ICONEXCLAMATION);
+    // Shown as plain text (neither box has markup), in the user's language, with what
+    // would not show as itself escaped: a byte that is not UTF-8 would otherwise become a
+    // replacement character.
+    const std::wstring wide = WideFromUtf8(ShownText(text.in(m_language)));
+    ShowTextBox(m_window.load(), wide, m_caption, MB_ICONEXCLAMATION,
+                WideFromUtf8(texts::Message(texts::kOkButton).in(m_language)));
     std::lock_guard lock(m_mutex);
     m_boxThreads.erase(std::find(m_boxThreads.begin(), m_boxThreads.end(), GetCurrentThreadId()));
 }

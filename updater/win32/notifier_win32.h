@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message.h"
 #include "core/notifications.h"
 
 // The workers' channel to the window on Win32: each notification is its registered
@@ -20,8 +21,9 @@
 // workers have ended (see the application's shut-down).
 class WindowNotifier : public Notifier {
 public:
-    // `caption` is the caption of the failure message boxes.
-    explicit WindowNotifier(std::wstring caption);
+    // `caption` is the caption of the failure message boxes, whose texts are shown in
+    // the user's language (`language`, which must outlive the notifier).
+    WindowNotifier(std::wstring caption, const texts::Catalogue& language);
 
     // User-interface thread, before any worker starts.
     void attach(HWND window) { m_window.store(window); }
@@ -40,6 +42,7 @@ private:
     std::atomic<HWND> m_window{nullptr};
     std::atomic<bool> m_closed{false};
     std::wstring m_caption;
+    const texts::Catalogue& m_language;
     std::mutex m_mutex;
     std::vector<DWORD> m_boxThreads;  // threads showing a failure message box now
 };

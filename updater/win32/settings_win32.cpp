@@ -6,7 +6,6 @@
 #include <cstring>
 #include <cwchar>
 
-#include "core/text_pattern.h"
 #include "core/texts.h"
 #include "core/wide_text_win32.h"
 #include "download/server_setting.h"
@@ -28,12 +27,12 @@ enum class SettingKind {
 
 constexpr unsigned long kMaxSettingSeconds = 3599;
 
-std::string Expectation(SettingKind kind)
+texts::Message Expectation(SettingKind kind)
 {
     switch (kind) {
-    case SettingKind::UpdateServer: return std::string(texts::kMustBeServer);
-    case SettingKind::Seconds: return texts::Fill(texts::kMustBeSeconds, {std::to_string(kMaxSettingSeconds)});
-    case SettingKind::UpdateKey: return std::string(texts::kMustBeUpdateKey);
+    case SettingKind::UpdateServer: return texts::kMustBeServer;
+    case SettingKind::Seconds: return texts::Message(texts::kMustBeSeconds, {std::to_string(kMaxSettingSeconds)});
+    case SettingKind::UpdateKey: return texts::kMustBeUpdateKey;
     }
     return {};
 }
@@ -86,7 +85,7 @@ struct Found {
     const SettingPlace* place;
     std::string name;
     std::string value;
-    std::string typeProblem;
+    texts::Message typeProblem;
 };
 
 std::optional<Found> FindSetting(const SettingPlace& place)
@@ -116,7 +115,7 @@ std::optional<Found> FindSetting(const SettingPlace& place)
         &place,
         name,
         {},
-        texts::Fill(texts::kSettingWrongType, {name, RegistryTypeName(stored->type), Expectation(place.kind)})};
+        texts::Message(texts::kSettingWrongType, {name, RegistryTypeName(stored->type), Expectation(place.kind)})};
 }
 
 std::vector<Found> FindSettings()
@@ -147,15 +146,15 @@ bool Holds(SettingKind kind, const std::string& value)
 
 }  // namespace
 
-std::vector<std::string> CheckUpdaterSettings()
+std::vector<texts::Message> CheckUpdaterSettings()
 {
-    std::vector<std::string> problems;
+    std::vector<texts::Message> problems;
     for (const Found& found : FindSettings()) {
         if (!found.typeProblem.empty()) {
             problems.push_back(found.typeProblem);
         } else if (!Holds(found.place->kind, found.value)) {
             problems.push_back(
-                texts::Fill(texts::kSettingWrong, {found.name, found.value, Expectation(found.place->kind)}));
+                texts::Message(texts::kSettingWrong, {found.name, found.value, Expectation(found.place->kind)}));
         }
     }
     return problems;

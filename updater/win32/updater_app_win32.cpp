@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/compiled_catalogue.h"
+#include "core/texts.h"
+#include "core/wide_text_win32.h"
 #include "device/device_bus_win32.h"
 #include "download/download_wininet.h"
 #include "download/sha256_win32.h"
@@ -19,6 +22,7 @@
 #include "win32/registered_messages_win32.h"
 #include "win32/settings_check_win32.h"
 #include "win32/sleep_inhibitor_win32.h"
+#include "win32/ui_languages_win32.h"
 #include "win32/updater_dialog_win32.h"
 #include "app/settings.h"
 #include "app/settings_problem_services.h"
@@ -30,8 +34,6 @@ CQuarnUpdaterApp theApp;
 namespace {
 
 constexpr wchar_t kProfileKey[] = L"Quarn Technology";
-constexpr wchar_t kNotRegisteredText[] =
-    L"Quarn Updater cannot start: Windows did not register the messages its window needs.";
 
 struct StopRequest {
     UpdaterWorkers* workers;
@@ -108,21 +110,24 @@ BOOL CQuarnUpdaterApp::InitInstance()
     SetRegistryKey(kProfileKey);
 
     const std::wstring name = programName();
+    // Every text in the user's language, as Windows names it for this user.
+    const texts::LanguageChoice language(UserUiLanguages());
     // Without its messages the window could not hear from the workers (and a number of
     // 0 would be taken for WM_NULL): say so instead of showing a window that cannot work.
     if (!UpdaterMessagesRegistered()) {
-        MessageBoxW(nullptr, kNotRegisteredText, name.c_str(), MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, WideFromUtf8(texts::Message(texts::kMessagesNotRegistered).in(language)).c_str(),
+                    name.c_str(), MB_OK | MB_ICONERROR);
         setExitStatus(1);
         return FALSE;
     }
 
     // Every setting is checked before anything is contacted: one that is wrong is said in
     // the status line, and nothing is looked for or downloaded.
-    const std::vector<std::string> problems = CheckUpdaterSettings();
-    SettingsProblemServices settingsProblem(problems.empty() ? std::string() : problems.front());
+    const std::vector<texts::Message> problems = CheckUpdaterSettings();
+    SettingsProblemServices settingsProblem(problems.empty() ? texts::Message() : problems.front());
     const UpdaterSettings settings = ReadUpdaterSettings();
     SetupApiDeviceBus bus(std::chrono::seconds(settings.writeStallSeconds));
-    WindowNotifier notifier(name);
+    WindowNotifier notifier(name, language);
     WinInetAbort downloads;
     const std::chrono::seconds stallTime(settings.stallSeconds);
     auto makeHttpLayer = [&downloads, stallTime](const std::atomic<bool>& cancel) {
@@ -135,7 +140,8 @@ BOOL CQuarnUpdaterApp::InitInstance()
     if (problems.empty() && settings.updateKey)
         workers.setSignatureCheck(std::make_unique<CngSignatureCheck>(*ParseUpdateKey(*settings.updateKey)));
     {
-        UpdaterDialogWin32 dlg(problems.empty() ? static_cast<UpdaterServices&>(workers) : settingsProblem, notifier);
+        UpdaterDialogWin32 dlg(problems.empty() ? static_cast<UpdaterServices&>(workers) : settingsProblem, notifier,
+                               language);
         m_pMainWnd = &dlg;
         // A window that could not be made (no desktop to make it on, say) ends the program
         // with a status that says so, and the system's reason on standard error, where a

@@ -2,11 +2,14 @@
 
 #include <commctrl.h>
 
+#include <cwchar>
 #include <string_view>
+#include <utility>
 
 #include "core/texts.h"
 #include "core/wide_text_win32.h"
 #include "framework/application_win32.h"
+#include "picture/scaled_picture_win32.h"
 #include "resources/resource_ids.h"
 #include "win32/notifier_win32.h"
 #include "win32/registered_messages_win32.h"
@@ -34,27 +37,75 @@ int ControlId(Control control)
     return 0;
 }
 
-// The three text lines span the whole client width, centred as in the template: its
-// 193 units were measured for a narrower dialog font than some systems substitute for
-// "MS Shell Dlg", and a wider font would cut the instruction off after its first line.
-void WidenTextLine(HWND dialog, HWND line)
-{
-    RECT client;
-    RECT bounds;
-    GetClientRect(dialog, &client);
-    GetWindowRect(line, &bounds);
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bounds), 2);
-    SetWindowPos(line, nullptr, 0, bounds.top, client.right - client.left, bounds.bottom - bounds.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-}
+constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED (Windows 8.1 and later)
+constexpr int kDialogFontPoints = 8;         // the template's "MS Shell Dlg" at 8 points
 
-// The shutdown-block reason came with Vista: looked up at run time, so that the program
-// starts on Windows XP, which shows no reason (the end of the session is still refused).
+// The shutdown-block reason came with Vista, and each DPI call later still: looked up at
+// run time, so that the program starts on Windows XP, which goes without them.
 template <typename Call>
 Call User32Call(const char* name)
 {
     const HMODULE user = GetModuleHandleW(L"user32.dll");
     return user != nullptr ? reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(user, name))) : nullptr;
+}
+
+// The density of the window's screen, in dots per inch: its monitor's where Windows
+// knows densities per monitor (Windows 10 1607 and later), else the system's.
+int WindowDpi(HWND window)
+{
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    if (const auto dpiFor = User32Call<DpiForWindow>("GetDpiForWindow")) {
+        const UINT dpi = dpiFor(window);
+        if (dpi > 0) return static_cast<int>(dpi);
+    }
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : kDefaultDpi;
+}
+
+// The window lays itself out on a change of density: the dialog manager of Windows 10
+// 1703 and later would otherwise scale the template's positions and fonts itself, on top.
+void KeepDialogManagerFromScaling(HWND dialog)
+{
+    using ChangeBehavior = BOOL(WINAPI*)(HWND, int, int);
+    constexpr int kDisableAll = 1;  // DDC_DISABLE_ALL
+    if (const auto set = User32Call<ChangeBehavior>("SetDialogDpiChangeBehavior"))
+        set(dialog, kDisableAll, kDisableAll);
+}
+
+// The window's outer size for a client area, with the frame of a screen of `dpi`.
+SIZE WindowSizeFor(HWND window, int clientWidth, int clientHeight, int dpi)
+{
+    RECT bounds = {0, 0, clientWidth, clientHeight};
+    const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+    using AdjustForDpi = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+    const auto adjustForDpi = User32Call<AdjustForDpi>("AdjustWindowRectExForDpi");
+    if (adjustForDpi == nullptr || !adjustForDpi(&bounds, style, FALSE, exStyle, static_cast<UINT>(dpi)))
+        AdjustWindowRectEx(&bounds, style, FALSE, exStyle);
+    return {bounds.right - bounds.left, bounds.bottom - bounds.top};
+}
+
+// The dialog font's base units, as the dialog manager takes them: the average width of
+// the Latin letters and the font's height.
+DialogBaseUnits BaseUnitsOf(HFONT font)
+{
+    const HDC screen = GetDC(nullptr);
+    const HGDIOBJ before = SelectObject(screen, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(screen, &metrics);
+    static const wchar_t kLetters[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE letters = {};
+    GetTextExtentPoint32W(screen, kLetters, 52, &letters);
+    SelectObject(screen, before);
+    ReleaseDC(nullptr, screen);
+    return {(letters.cx / 26 + 1) / 2, metrics.tmHeight};
+}
+
+void Place(HWND control, const PixelRect& place)
+{
+    SetWindowPos(control, nullptr, place.x, place.y, place.width, place.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Presses OK in a notice: a dialog ("#32770", as message boxes are) owned by the window.
@@ -69,10 +120,11 @@ BOOL CALLBACK WithdrawNotice(HWND window, LPARAM owner)
 
 }  // namespace
 
-UpdaterDialogWin32::UpdaterDialogWin32(UpdaterServices& services, WindowNotifier& notifier, HWND parent)
+UpdaterDialogWin32::UpdaterDialogWin32(UpdaterServices& services, WindowNotifier& notifier,
+                                       const texts::Catalogue& language, HWND parent)
     : ModalDialog(IDD_QUARNUPDATER_DIALOG, parent),
-      m_icon(LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))), m_logic(*this, services),
-      m_notifier(notifier)
+      m_icon(LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))), m_language(language),
+      m_logic(*this, services), m_notifier(notifier)
 {}
 
 UpdaterDialogWin32::~UpdaterDialogWin32() = default;
@@ -85,6 +137,7 @@ const DialogMessageMap& UpdaterDialogWin32::GetMessageMap() const
         {WM_TIMER, nullptr, DialogHandler(&UpdaterDialogWin32::OnTimer)},
         {WM_DESTROY, nullptr, DialogHandler(&UpdaterDialogWin32::OnDestroy)},
         {WM_QUERYENDSESSION, nullptr, DialogHandler(&UpdaterDialogWin32::OnQueryEndSession)},
+        {kDpiChangedMessage, nullptr, DialogHandler(&UpdaterDialogWin32::OnDpiChanged)},
         {0, &UWM_DOWNLOAD_BEGIN, DialogHandler(&UpdaterDialogWin32::OnDownloadBegin)},
         {0, &UWM_DOWNLOAD_PROGRESS, DialogHandler(&UpdaterDialogWin32::OnDownloadProgress)},
         {0, &UWM_DOWNLOAD_COMPLETE, DialogHandler(&UpdaterDialogWin32::OnDownloadComplete)},
@@ -102,8 +155,20 @@ BOOL UpdaterDialogWin32::OnInitDialog()
     for (Control control : kAllControls)
         m_controls[static_cast<std::size_t>(control)] = GetDlgItem(m_hWnd, ControlId(control));
     m_picture.SubclassDlgItem(IDC_PICTURE, m_hWnd);
-    for (Control line : {Control::StatusText, Control::DownloadText, Control::UpdateText})
-        WidenTextLine(m_hWnd, controlWindow(line));
+    // The lines show texts as they are: an "&" in a setting's value is no underline.
+    for (Control line : {Control::StatusText, Control::DownloadText, Control::UpdateText}) {
+        const HWND window = controlWindow(line);
+        SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | SS_NOPREFIX);
+    }
+    SetWindowTextW(m_hWnd, shown(texts::kWindowTitle).c_str());
+    setText(Control::UpdateButton, texts::kUpdateButton);
+    const HINSTANCE instance = ProgramInstance();
+    m_singleDrawing.reset(static_cast<HBITMAP>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IDB_DEVICE_PICTURE), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    m_doubleDrawing.reset(static_cast<HBITMAP>(
+        LoadImageW(instance, MAKEINTRESOURCEW(IDB_DEVICE_PICTURE_2X), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    KeepDialogManagerFromScaling(m_hWnd);
+    layOut(WindowDpi(m_hWnd), nullptr);
 
     SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
     SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
@@ -156,6 +221,74 @@ INT_PTR UpdaterDialogWin32::OnQueryEndSession(WPARAM, LPARAM)
     return FALSE;
 }
 
+INT_PTR UpdaterDialogWin32::OnDpiChanged(WPARAM dpi, LPARAM suggested)
+{
+    layOut(LOWORD(dpi), reinterpret_cast<const RECT*>(suggested));
+    return Handled(0);
+}
+
+void UpdaterDialogWin32::layOut(int dpi, const RECT* suggested)
+{
+    // The template's font, made anew for the density: the one the dialog manager made
+    // fits the density the window was created on only.
+    LOGFONTW face = {};
+    const auto current = reinterpret_cast<HFONT>(SendMessageW(m_hWnd, WM_GETFONT, 0, 0));
+    if (current == nullptr || GetObjectW(current, sizeof face, &face) == 0) wcscpy(face.lfFaceName, L"MS Shell Dlg");
+    face.lfHeight = -MulDiv(kDialogFontPoints, dpi, 72);
+    face.lfWidth = 0;
+    GdiObject<HFONT> font(CreateFontIndirectW(&face));
+    if (font.get() == nullptr) return;
+    for (Control control : kAllControls)
+        SendMessageW(controlWindow(control), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    m_font = std::move(font);  // the font the controls had goes once they have the new one
+    m_layout = LayOutDialog(BaseUnitsOf(m_font.get()), dpi);
+
+    const SIZE size = WindowSizeFor(m_hWnd, m_layout.clientWidth, m_layout.clientHeight, dpi);
+    if (suggested != nullptr)
+        SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    else
+        SetWindowPos(m_hWnd, nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+
+    Place(controlWindow(Control::Picture), m_layout.picture);
+    Place(controlWindow(Control::UpdateButton), m_layout.button);
+    Place(controlWindow(Control::DownloadProgress), m_layout.downloadBar);
+    Place(controlWindow(Control::UpdateProgress), m_layout.updateBar);
+    Place(controlWindow(Control::DownloadText), m_layout.downloadLine);
+    Place(controlWindow(Control::UpdateText), m_layout.updateLine);
+    placeStatusLine();
+
+    // The picture drawn for the density: from the double drawing at 150 % and more, each
+    // pixel taken whole (never smoothed), so that its white is still the pure white the
+    // painting leaves out.
+    const HBITMAP drawing = m_layout.drawing == PictureDrawing::Double && m_doubleDrawing.get() != nullptr
+                                ? m_doubleDrawing.get()
+                                : m_singleDrawing.get();
+    GdiObject<HBITMAP> picture(ScaledPicture(drawing, m_layout.picture.width, m_layout.picture.height));
+    m_picture.setPicture(picture.get());
+    m_shownPicture = std::move(picture);
+    RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void UpdaterDialogWin32::placeStatusLine()
+{
+    const HWND line = controlWindow(Control::StatusText);
+    if (line == nullptr || m_font.get() == nullptr) return;
+    const int length = GetWindowTextLengthW(line);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(line, text.data(), length + 1)));
+
+    const HDC dc = GetDC(line);
+    const HGDIOBJ before = SelectObject(dc, m_font.get());
+    RECT oneLine = {0, 0, 0, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &oneLine, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    RECT wrapped = {0, 0, m_layout.statusRoom.width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, before);
+    ReleaseDC(line, dc);
+    Place(line,
+          StatusLineFor(m_layout, oneLine.right - oneLine.left <= m_layout.clientWidth, wrapped.bottom - wrapped.top));
+}
+
 INT_PTR UpdaterDialogWin32::OnDownloadBegin(WPARAM, LPARAM)
 {
     m_logic.OnDownloadBegin();
@@ -204,7 +337,7 @@ void UpdaterDialogWin32::holdOffEndSession()
     // effort: without it the session is still refused.
     using CreateReason = BOOL(WINAPI*)(HWND, LPCWSTR);
     if (const auto create = User32Call<CreateReason>("ShutdownBlockReasonCreate"))
-        create(m_hWnd, WideFromUtf8(texts::kShutdownBlockReason).c_str());
+        create(m_hWnd, shown(texts::kShutdownBlockReason).c_str());
 }
 
 void UpdaterDialogWin32::allowEndSession()
@@ -220,6 +353,11 @@ HWND UpdaterDialogWin32::controlWindow(Control control) const
     return m_controls[static_cast<std::size_t>(control)];
 }
 
+std::wstring UpdaterDialogWin32::shown(const texts::Message& text) const
+{
+    return WideFromUtf8(text.in(m_language));
+}
+
 void UpdaterDialogWin32::show(Control control, bool visible)
 {
     ShowWindow(controlWindow(control), visible ? SW_SHOW : SW_HIDE);
@@ -227,7 +365,8 @@ void UpdaterDialogWin32::show(Control control, bool visible)
 
 void UpdaterDialogWin32::setText(Control control, const texts::Message& text)
 {
-    SetWindowTextW(controlWindow(control), WideFromUtf8(text.english()).c_str());
+    SetWindowTextW(controlWindow(control), shown(text).c_str());
+    if (control == Control::StatusText) placeStatusLine();
 }
 
 void UpdaterDialogWin32::setProgress(Control bar, int position)
@@ -249,7 +388,7 @@ void UpdaterDialogWin32::showNotice(const texts::Message& text)
 {
     wchar_t title[128] = {};
     GetWindowTextW(m_hWnd, title, 128);
-    MessageBoxW(m_hWnd, WideFromUtf8(text.english()).c_str(), title, MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(m_hWnd, shown(text).c_str(), title, MB_OK | MB_ICONINFORMATION);
 }
 
 void UpdaterDialogWin32::withdrawNotices()

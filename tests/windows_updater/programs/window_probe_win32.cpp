@@ -2,7 +2,12 @@
 //   [--window HANDLE] COMMAND   acts on that updater window (as `windows` lists them);
 //                         without it, on the first updater window found
 //   windows               lists the handles of the updater windows as JSON
-//   state                 prints the window's controls and any message box as JSON
+//   state                 prints the window's controls and any message box as JSON; each
+//                         text and the button's with what its text needs, measured with
+//                         the dialog's font ("MS Shell Dlg" at 8 points for the window's
+//                         density) as the control lays it out, beside the room it has
+//   measure WIDTH FILE    prints what each line of FILE (UTF-8 texts) would need as a text
+//                         line WIDTH pixels wide, as in state: one JSON object a line
 //   click ID              presses the window's button ID (BM_CLICK)
 //   answer                reads the message box of the updater, presses its OK, prints it
 //   boxplace              prints where the message box lies on the screen and the work
@@ -28,6 +33,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -69,11 +75,9 @@ std::wstring ClassOf(HWND window)
 
 BOOL CALLBACK FindMain(HWND window, LPARAM data)
 {
-    // The window's notices carry its title too; only the window has the status line.
-    wchar_t title[64] = {};
-    GetWindowTextW(window, title, 64);
-    if (ClassOf(window) == L"#32770" && std::wstring(title) == L"Quarn Updater" &&
-        GetDlgItem(window, 1006) != nullptr) {
+    // Found by its controls, not by its title, which is in the user's language: only the
+    // window has the status line and the picture (its notices are dialogs too).
+    if (ClassOf(window) == L"#32770" && GetDlgItem(window, 1006) != nullptr && GetDlgItem(window, 1000) != nullptr) {
         *reinterpret_cast<HWND*>(data) = window;
         return FALSE;
     }
@@ -162,6 +166,113 @@ RECT ClientRect(HWND dialog, HWND control)
     return {r.left, r.top, r.right - r.left, r.bottom - r.top};
 }
 
+// The density of the window's screen, where Windows knows it per window.
+int WindowDpi(HWND window)
+{
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    const auto dpiFor = reinterpret_cast<DpiForWindow>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (dpiFor != nullptr && dpiFor(window) > 0) return static_cast<int>(dpiFor(window));
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+std::wstring Wide(const std::string& text)
+{
+    if (text.empty()) return {};
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
+    return out;
+}
+
+struct TextNeeds {
+    SIZE size;          // in pixels
+    std::wstring face;  // the font the system found for the dialog's
+    int missingGlyphs;  // characters that font has no glyph for
+};
+
+// What `text` needs laid out `width` pixels wide (each line on its own when `oneLine`) in
+// the dialog's font, "MS Shell Dlg" at 8 points made for the window's density.
+TextNeeds Needs(HWND main, const std::wstring& text, int width, bool oneLine)
+{
+    LOGFONTW face = {};
+    face.lfHeight = -MulDiv(8, WindowDpi(main), 72);
+    face.lfCharSet = DEFAULT_CHARSET;
+    wcscpy(face.lfFaceName, L"MS Shell Dlg");
+    const HFONT font = CreateFontIndirectW(&face);
+    const HDC dc = GetDC(nullptr);
+    const HGDIOBJ before = SelectObject(dc, font);
+    RECT needs = {0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &needs,
+              DT_CALCRECT | DT_NOPREFIX | (oneLine ? DT_SINGLELINE : DT_WORDBREAK | DT_CENTER));
+    TextNeeds result{{needs.right - needs.left, needs.bottom - needs.top}, {}, 0};
+    wchar_t used[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, used);
+    result.face = used;
+    std::vector<WORD> glyphs(text.size() + 1);
+    GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (glyphs[i] == 0xFFFF) ++result.missingGlyphs;
+    SelectObject(dc, before);
+    ReleaseDC(nullptr, dc);
+    DeleteObject(font);
+    return result;
+}
+
+std::string NeedsJson(const TextNeeds& needs)
+{
+    return "\"needs\": [" + std::to_string(needs.size.cx) + ", " + std::to_string(needs.size.cy) +
+           "], \"face\": " + JsonString(Utf8(needs.face)) +
+           ", \"missing_glyphs\": " + std::to_string(needs.missingGlyphs);
+}
+
+// What `text` needs in `control` and the room the control has for it, as JSON members:
+// a text line wraps at its width, a button's text stays on one line inside its edge and
+// the focus rectangle's margin.
+std::string Fit(HWND main, HWND control, const std::wstring& text)
+{
+    RECT client;
+    GetClientRect(control, &client);
+    const bool button = ClassOf(control) == L"Button";
+    const int insetX = button ? 2 * (GetSystemMetrics(SM_CXEDGE) + 1) : 0;
+    const int insetY = button ? 2 * (GetSystemMetrics(SM_CYEDGE) + 1) : 0;
+    return NeedsJson(Needs(main, text, client.right, button)) + ", \"room\": [" +
+           std::to_string(client.right - insetX) + ", " + std::to_string(client.bottom - insetY) + "]";
+}
+
+// What each line of the file needs as a text line `width` pixels wide.
+int Measure(HWND main, int width, const char* path)
+{
+    FILE* in = std::fopen(path, "rb");
+    if (in == nullptr) return 2;
+    std::string line;
+    for (int c = std::fgetc(in);; c = std::fgetc(in)) {
+        if (c == '\n' || c == EOF) {
+            if (!line.empty()) std::printf("{%s}\n", NeedsJson(Needs(main, Wide(line), width, false)).c_str());
+            line.clear();
+            if (c == EOF) break;
+        } else {
+            line += static_cast<char>(c);
+        }
+    }
+    std::fclose(in);
+    return 0;
+}
+
+// The control of the window that has the keyboard focus, by its id; 0 for the window
+// itself or another window.
+int FocusedId(HWND main)
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) || info.hwndFocus == nullptr) return -1;
+    if (info.hwndFocus == main) return 0;
+    return GetParent(info.hwndFocus) == main ? GetDlgCtrlID(info.hwndFocus) : -1;
+}
+
 int State(HWND main)
 {
     RECT client;
@@ -183,6 +294,9 @@ int State(HWND main)
         json += ", \"text\": " + JsonString(Utf8(TextOf(control)));
         json += ", \"style\": " + std::to_string(static_cast<unsigned long>(GetWindowLongW(control, GWL_STYLE)));
         json += ", \"place\": " + std::string(geometry);
+        const LONG kind = GetWindowLongW(control, GWL_STYLE) & SS_TYPEMASK;
+        if (ClassOf(control) == L"Button" || (ClassOf(control) == L"Static" && kind != SS_BITMAP))
+            json += ", " + Fit(main, control, TextOf(control));
         if (ClassOf(control) == PROGRESS_CLASSW) {
             DWORD_PTR position = 0;
             SendMessageTimeoutW(control, PBM_GETPOS, 0, 0, SMTO_NORMAL, 2000, &position);
@@ -191,7 +305,13 @@ int State(HWND main)
         json += "}";
         first = false;
     }
-    json += "}, \"enabled\": " + std::string(IsWindowEnabled(main) ? "true" : "false") + ", \"boxes\": [";
+    json += "}, \"enabled\": " + std::string(IsWindowEnabled(main) ? "true" : "false");
+    RECT frame;
+    GetWindowRect(main, &frame);
+    json += ", \"dpi\": " + std::to_string(WindowDpi(main)) + ", \"focus\": " + std::to_string(FocusedId(main));
+    json += ", \"frame\": [" + std::to_string(frame.left) + ", " + std::to_string(frame.top) + ", " +
+            std::to_string(frame.right - frame.left) + ", " + std::to_string(frame.bottom - frame.top) + "]";
+    json += ", \"boxes\": [";
     first = true;
     for (const HWND box : MessageBoxesOf(main)) {
         json += std::string(first ? "" : ", ") + BoxJson(box);
@@ -382,6 +502,11 @@ int Interfaces()
 
 int main(int argc, char** argv)
 {
+    // Window places and sizes in the screen's own pixels, whatever its density.
+    using SetAware = BOOL(WINAPI*)();
+    if (const auto aware = reinterpret_cast<SetAware>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDPIAware"))))
+        aware();
     HWND chosen = nullptr;
     if (argc >= 3 && std::string(argv[1]) == "--window") {
         chosen = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(argv[2], nullptr, 10)));
@@ -402,6 +527,7 @@ int main(int argc, char** argv)
     if (chosen != nullptr) main = std::find(windows.begin(), windows.end(), chosen) != windows.end() ? chosen : nullptr;
     if (main == nullptr) return 3;
     if (command == "state") return State(main);
+    if (command == "measure" && argc == 4) return Measure(main, std::atoi(argv[2]), argv[3]);
     if (command == "click" && argc == 3) return Click(main, std::atoi(argv[2]));
     if (command == "answer") return Answer(main);
     if (command == "boxplace") return BoxPlace(main);

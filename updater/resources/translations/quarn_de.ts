@@ -108,6 +108,10 @@
         <translation>Ein Update wird auf den Quarn geschrieben. Wird jetzt ausgeschaltet, kann er unbrauchbar werden.</translation>
     </message>
     <message>
+        <source>Quarn Updater cannot start: Windows did not register the messages its window needs.</source>
+        <translation>Quarn-Updater kann nicht starten: Windows hat die Nachrichten, die sein Fenster braucht, nicht registriert.</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>Der Quarn ist angeschlossen, aber dieser Benutzer darf ihn nicht öffnen. Installieren Sie die udev-Regel 70-quarn.rules (cmake --install, oder nach /etc/udev/rules.d/ kopieren und den Quarn neu anschließen).</translation>
     </message>

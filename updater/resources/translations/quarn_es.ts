@@ -108,6 +108,10 @@
         <translation>Escribiendo una actualización en el Quarn. Apagar ahora podría dejarlo inutilizable.</translation>
     </message>
     <message>
+        <source>Quarn Updater cannot start: Windows did not register the messages its window needs.</source>
+        <translation>El Actualizador de Quarn no puede iniciarse: Windows no registró los mensajes que necesita su ventana.</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>El Quarn está conectado, pero este usuario no puede abrirlo. Instale la regla udev 70-quarn.rules (cmake --install, o cópiela en /etc/udev/rules.d/ y vuelva a conectar el Quarn).</translation>
     </message>

@@ -108,6 +108,10 @@
         <translation>Écriture d&apos;une mise à jour sur le Quarn. Éteindre maintenant pourrait le rendre inutilisable.</translation>
     </message>
     <message>
+        <source>Quarn Updater cannot start: Windows did not register the messages its window needs.</source>
+        <translation>Mise à jour Quarn ne peut pas démarrer&#xa0;: Windows n&apos;a pas enregistré les messages dont sa fenêtre a besoin.</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>Le Quarn est connecté mais cet utilisateur ne peut pas l&apos;ouvrir. Installez la règle udev 70-quarn.rules (cmake --install, ou copiez-la dans /etc/udev/rules.d/ et rebranchez le Quarn).</translation>
     </message>

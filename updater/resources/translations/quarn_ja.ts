@@ -108,6 +108,10 @@
         <translation>Quarn に更新を書き込んでいます。今電源を切ると使えなくなるおそれがあります。</translation>
     </message>
     <message>
+        <source>Quarn Updater cannot start: Windows did not register the messages its window needs.</source>
+        <translation>Quarn アップデーターを起動できません。ウィンドウに必要なメッセージを Windows が登録しませんでした。</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>Quarn は接続されていますが、このユーザーには開く権限がありません。udev ルール 70-quarn.rules をインストールしてください（cmake --install、または /etc/udev/rules.d/ にコピーして Quarn を接続し直す）。</translation>
     </message>

@@ -108,6 +108,10 @@
         <translation>Gravando uma atualização no Quarn. Desligar agora pode deixá-lo inutilizável.</translation>
     </message>
     <message>
+        <source>Quarn Updater cannot start: Windows did not register the messages its window needs.</source>
+        <translation>O Atualizador do Quarn não pode iniciar: o Windows não registrou as mensagens de que sua janela precisa.</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>O Quarn está conectado, mas este usuário não pode abri-lo. Instale a regra udev 70-quarn.rules (cmake --install, ou copie-a para /etc/udev/rules.d/ e reconecte o Quarn).</translation>
     </message>

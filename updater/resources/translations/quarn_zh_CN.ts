@@ -108,6 +108,10 @@
         <translation>正在向 Quarn 写入更新。现在关机可能导致其无法使用。</translation>
     </message>
     <message>
+        <source>Quarn Updater cannot start: Windows did not register the messages its window needs.</source>
+        <translation>Quarn 更新程序无法启动：Windows 未注册其窗口所需的消息。</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>Quarn 已连接，但当前用户无权打开它。请安装 udev 规则 70-quarn.rules（cmake --install，或将其复制到 /etc/udev/rules.d/ 后重新插入 Quarn）。</translation>
     </message>
