@@ -1,6 +1,6 @@
 """Runs every benchmark of the updater against its reference in one run and prints one table.
 
-Usage: run_benchmarks.py BUILD_DIR [--only all-quarns]
+Usage: run_benchmarks.py BUILD_DIR [--only all-quarns|startup]
        (a Release build with the benchmarks and tools built; --only runs one row)
 """
 
@@ -54,12 +54,21 @@ def child_peak_rss_mib(args, env):
     return usage.ru_maxrss / 1024
 
 
-def startup_ms(bench, mode, env, runs=9):
-    samples = []
+def startup_medians_ms(bench, env, runs=15):
+    """The medians of the updater's and the minimal dialog's start-up to the first paint, the
+    two started in turn so that whatever else the machine does weighs on both alike."""
+    samples = {"startup-updater": [], "startup-minimal": []}
     for _ in range(runs):
-        run_env = dict(env, QUARN_BENCH_SPAWN_NS=str(time.monotonic_ns()))
-        samples.append(number(r"first-paint-ms ([\d.]+)", run([bench, mode], env=run_env)))
-    return statistics.median(samples)
+        for mode, times in samples.items():
+            run_env = dict(env, QUARN_BENCH_SPAWN_NS=str(time.monotonic_ns()))
+            times.append(number(r"first-paint-ms ([\d.]+)", run([bench, mode], env=run_env)))
+    return statistics.median(samples["startup-updater"]), statistics.median(samples["startup-minimal"])
+
+
+def add_startup_row(rows, window_bench, env):
+    ours, reference = startup_medians_ms(window_bench, env)
+    rows.append(("start-up to first paint (ms, median of 15)", ours, "minimal Qt dialog", reference,
+                 ours / reference, "<= 1.1", ours / reference <= 1.1))
 
 
 def add_download_rows(rows, out, via):
@@ -266,15 +275,15 @@ def main():
             rows.append(("CPU while waiting 60 s (s)", ours, "idle Qt dialog", reference, f"+{extra:.3f} % of a core",
                          "<= +1 %", extra <= 1.0))
 
-            # 5. Start-up to the first painted window, against a minimal dialog.
-            ours = startup_ms(window_bench, "startup-updater", empty)
-            reference = startup_ms(window_bench, "startup-minimal", empty)
-            rows.append(("start-up to first paint (ms, median of 9)", ours, "minimal Qt dialog", reference,
-                         ours / reference, "<= 1.1", ours / reference <= 1.1))
+        # 5. Start-up to the first painted window, against a minimal dialog (--only startup
+        # runs this row alone).
+        if only in (None, "startup"):
+            add_startup_row(rows, window_bench, dict(env, QUARN_SIM_DIR=os.path.join(work, "no-quarn")))
 
         # 7. --all into 4 simulated Quarns against one, and its memory against the update's size.
         # (--only all-quarns runs this row alone.)
-        add_all_quarns_rows(rows, quarn_update, quarn_sim, work)
+        if only in (None, "all-quarns"):
+            add_all_quarns_rows(rows, quarn_update, quarn_sim, work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
