@@ -259,6 +259,45 @@ class Updater:
     def click(self, control=BUTTON):
         self.probe("click", control)
 
+    def key(self, name):
+        """Presses a key on what has the keyboard focus in the window."""
+        status, _ = self.probe("key", name)
+        if status != 0:
+            raise AssertionError(f"the key {name} could not be pressed ({status})")
+
+    def accessible(self):
+        """What a screen reader is told of each control, by control."""
+        status, output = self.probe("accessible")
+        if status != 0:
+            raise AssertionError(f"the accessible objects could not be read ({status})")
+        return json.loads(output)
+
+    def listen(self, seconds=120):
+        """Starts listening to the window's accessibility events; returns once it listens,
+        with a function that ends the listening and gives the events heard."""
+        log = self.log.with_suffix(f".events-{time.monotonic_ns()}.txt")
+        stop = log.with_suffix(".stop")
+        output = open(log, "w")
+        window = ["--window", str(self.window)] if self.window is not None else []
+        process = self.wine.start([str(PROGRAMS / "window_probe.exe"), *window, "events", str(seconds),
+                                   windows_path(stop)], output)
+        deadline = time.monotonic() + 30
+        while "listening" not in log.read_text(errors="replace"):
+            if process.poll() is not None or time.monotonic() > deadline:
+                output.close()
+                raise AssertionError(f"the event listener did not start: {log.read_text(errors='replace')}")
+            time.sleep(0.1)
+
+        def heard():
+            stop.touch()
+            try:
+                process.wait(timeout=30)
+            finally:
+                output.close()
+            return [json.loads(line) for line in log.read_text(errors="replace").splitlines()
+                    if line.startswith("{")]
+        return heard
+
     def close(self):
         self.probe("close")
 
@@ -882,6 +921,16 @@ MUST_BE_SECONDS = "a whole number of seconds from 1 to %1"
 MUST_BE_KEY = ("an ECDSA P-256 public key: the base64 of its DER SubjectPublicKeyInfo, as openssl pkey -pubout "
                "-outform DER | base64 -w0 prints it")
 IN_PROFILE = r"(in HKEY_CURRENT_USER\Software\Quarn Technology\QuarnUpdater)"
+# What a screen reader says of the controls beside what they show.
+PICTURE_NAME = "Quarn with its switch set to D/L"
+PICTURE_DESCRIPTION = ("The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L "
+                       "position.")
+DOWNLOAD_BAR_NAME = "Download"
+DOWNLOAD_BAR_DESCRIPTION = "How much of the update has been downloaded."
+UPDATE_BAR_NAME = "Writing to the Quarn"
+UPDATE_BAR_DESCRIPTION = "How much of the update has been written into the Quarn."
+STATUS_DESCRIPTION = "What the updater is doing, or what to do next."
+NAME_CHANGED, LIVE_REGION_CHANGED = 0x800C, 0x8019
 
 
 def read_catalogue(language):
@@ -1017,11 +1066,12 @@ class LanguagesAndDensitiesUnderWine(WindowUnderWine):
                 _, _, pixel = read_bmp(window)
                 px, py, pw, ph = layout["controls"][PICTURE]
                 background = pixel(px - 4, py + ph // 2)  # the dialog just left of the picture
-                self.assertNotIn(background, colours(drawing) - {(255, 255, 255)}, "the background tells nothing")
+                self.assertNotEqual(background, (255, 255, 255), "the dialog itself is white: nothing to tell")
                 grab = {(i, j): pixel(px + i, py + j) for j in range(ph) for i in range(pw)}
                 shown = set(grab.values())
-                self.assertEqual(shown - colours(drawing) - {background}, set(),
-                                 "colours that are neither the drawing's nor the background's")
+                foreign = shown - colours(drawing) - {background}
+                self.assertEqual(len(foreign), 0, f"{len(foreign)} colours that are neither the drawing's nor the "
+                                                  f"background's, e.g. {sorted(foreign)[:5]}")
                 self.assertNotEqual(shown - colours(other) - {background}, set(),
                                     "the other density's drawing passes the same check")
                 # Pixel for pixel: the drawing, its white the dialog's background.
@@ -1071,47 +1121,73 @@ class LanguagesAndDensitiesUnderWine(WindowUnderWine):
         self.assert_fits(state, "ready")
         updater.screenshot(f"{name}-device-ready")
 
-        # Each failed write, as the update worker reports it, back at the button.
+        # The keyboard alone: the button has the focus whenever it is there.
+        self.assertEqual(state["focus"], int(BUTTON), "the button does not have the keyboard focus")
+
+        # What a screen reader is told of each control, in the language.
+        described = updater.accessible()
+        self.assertEqual({key: (described[key]["name"], described[key]["description"])
+                          for key in (PICTURE, DOWNLOAD_BAR, UPDATE_BAR, STATUS_LINE)},
+                         {PICTURE: (tr(PICTURE_NAME), tr(PICTURE_DESCRIPTION)),
+                          DOWNLOAD_BAR: (tr(DOWNLOAD_BAR_NAME), tr(DOWNLOAD_BAR_DESCRIPTION)),
+                          UPDATE_BAR: (tr(UPDATE_BAR_NAME), tr(UPDATE_BAR_DESCRIPTION)),
+                          STATUS_LINE: (tr(READY), tr(STATUS_DESCRIPTION))})
+        self.assertEqual(described[BUTTON]["name"], tr(UPDATE_BUTTON))
+
+        # Each failed write, as the update worker reports it, back at the button; each new
+        # status text is announced.
+        heard = updater.listen()
         for result, english in FAILURES.items():
             status, _ = updater.probe("notify", "UWM_UPDATE_COMPLETE", str(result))
             self.assertEqual(status, 0)
             state = updater.wait_for_shown({STATUS_LINE: tr(english), BUTTON: tr(UPDATE_BUTTON)},
                                            f"{name}: failure {result}")
             self.assert_fits(state, f"failure {result}")
-
-        # The download as the download worker reports it: begun, and ended.
-        updater.probe("notify", "UWM_DOWNLOAD_BEGIN", "0")
-        state = updater.wait_for_shown({DOWNLOAD_BAR: None, UPDATE_BAR: None, DOWNLOAD_LINE: tr(DOWNLOADING),
-                                        UPDATE_LINE: tr(UPDATE_NOT_STARTED)}, f"{name}: downloading")
-        self.assert_fits(state, "downloading")
-        updater.probe("notify", "UWM_DOWNLOAD_COMPLETE", "0")
-        updater.wait_for_shown(ready, f"{name}: the button after the download")
+            if result == 1:
+                # The download as the download worker reports it: begun (its line appears,
+                # and is announced), and ended.
+                updater.probe("notify", "UWM_DOWNLOAD_BEGIN", "0")
+                state = updater.wait_for_shown({DOWNLOAD_BAR: None, UPDATE_BAR: None, DOWNLOAD_LINE: tr(DOWNLOADING),
+                                                UPDATE_LINE: tr(UPDATE_NOT_STARTED)}, f"{name}: downloading")
+                self.assert_fits(state, "downloading")
+                updater.probe("notify", "UWM_DOWNLOAD_COMPLETE", "0")
+                updater.wait_for_shown(ready, f"{name}: the button after the download")
+        events = heard()
+        for line, text in ((STATUS_LINE, tr(FAILURES[1])), (DOWNLOAD_LINE, tr(DOWNLOADING)),
+                           (STATUS_LINE, tr(FAILURES[10]))):
+            for event in (NAME_CHANGED, LIVE_REGION_CHANGED):
+                self.assertIn({"event": event, "id": int(line), "object": -4, "child": 0, "text": text}, events,
+                              f"{name}: {text!r} was not announced")
 
         # A server that never answers: the download has not begun, then fails in a box.
         self.server.scenario("stall-head")
-        updater.click()
+        updater.key("Return")
         state = updater.wait_for_shown({DOWNLOAD_BAR: None, UPDATE_BAR: None, DOWNLOAD_LINE: tr(DOWNLOAD_NOT_STARTED),
                                         UPDATE_LINE: tr(UPDATE_NOT_STARTED)}, f"{name}: download not begun")
         self.assert_fits(state, "download not begun")
         self.assertEqual(updater.wait_for_box()["text"], tr(STALLED, "3"))
         updater.answer()
-        updater.wait_for_shown(ready, f"{name}: the button after the failure")
+        state = updater.wait_for_shown(ready, f"{name}: the button after the failure")
+        self.assertEqual(state["focus"], int(BUTTON), "the button does not have the focus again")
 
-        # A whole update: the write, the refused close, the end.
+        # A whole update by the keyboard alone: Space on the button, Escape (the close
+        # command, refused while the Quarn is written) and Enter on "Done!".
         self.server.scenario("ok")
-        updater.click()
+        updater.key("Space")
         state = updater.wait_for_shown({DOWNLOAD_BAR: None, UPDATE_BAR: None, DOWNLOAD_LINE: tr(DOWNLOAD_COMPLETE),
                                         UPDATE_LINE: tr(UPDATING)}, f"{name}: the update being written")
         self.assert_fits(state, "updating")
+        self.assertEqual(state["focus"], 0, "the hidden button keeps the focus while the update runs")
         updater.screenshot(f"{name}-updating")
-        updater.close()
+        updater.key("Escape")
         self.assertEqual(updater.wait_for_box(), {"caption": tr(WINDOW_TITLE), "text": tr(CLOSE_REFUSED)})
         state = updater.wait_for_shown({STATUS_LINE: tr(UPDATED), BUTTON: tr(DONE_BUTTON)}, f"{name}: finished",
                                        timeout=60)
         self.assert_fits(state, "finished")
-        updater.wait_for(lambda s: not s["boxes"], "the notice taken down after the write", timeout=5)
+        state = updater.wait_for(lambda s: not s["boxes"], "the notice taken down after the write", timeout=5)
+        self.assertEqual(state["focus"], int(BUTTON), "\"Done!\" does not have the keyboard focus")
         updater.screenshot(f"{name}-finished")
-        updater.click()
+        updater.key("Return")
         self.assertEqual(updater.wait_for_end(), 0)
 
 

@@ -18,6 +18,7 @@
 #include "download/sha256_win32.h"
 #include "download/sha512_win32.h"
 #include "download/signature_check_win32.h"
+#include "win32/accessibility_win32.h"
 #include "win32/notifier_win32.h"
 #include "win32/registered_messages_win32.h"
 #include "win32/settings_check_win32.h"
@@ -140,6 +141,8 @@ BOOL CQuarnUpdaterApp::InitInstance()
     if (problems.empty() && settings.updateKey)
         workers.setSignatureCheck(std::make_unique<CngSignatureCheck>(*ParseUpdateKey(*settings.updateKey)));
     {
+        // The window's accessible objects are handed to screen readers through COM.
+        const ComApartment com;
         UpdaterDialogWin32 dlg(problems.empty() ? static_cast<UpdaterServices&>(workers) : settingsProblem, notifier,
                                language);
         m_pMainWnd = &dlg;

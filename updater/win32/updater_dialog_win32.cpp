@@ -11,6 +11,7 @@
 #include "framework/application_win32.h"
 #include "picture/scaled_picture_win32.h"
 #include "resources/resource_ids.h"
+#include "win32/accessibility_win32.h"
 #include "win32/notifier_win32.h"
 #include "win32/registered_messages_win32.h"
 
@@ -138,6 +139,7 @@ const DialogMessageMap& UpdaterDialogWin32::GetMessageMap() const
         {WM_DESTROY, nullptr, DialogHandler(&UpdaterDialogWin32::OnDestroy)},
         {WM_QUERYENDSESSION, nullptr, DialogHandler(&UpdaterDialogWin32::OnQueryEndSession)},
         {kDpiChangedMessage, nullptr, DialogHandler(&UpdaterDialogWin32::OnDpiChanged)},
+        {WM_SETFOCUS, nullptr, DialogHandler(&UpdaterDialogWin32::OnSetFocus)},
         {0, &UWM_DOWNLOAD_BEGIN, DialogHandler(&UpdaterDialogWin32::OnDownloadBegin)},
         {0, &UWM_DOWNLOAD_PROGRESS, DialogHandler(&UpdaterDialogWin32::OnDownloadProgress)},
         {0, &UWM_DOWNLOAD_COMPLETE, DialogHandler(&UpdaterDialogWin32::OnDownloadComplete)},
@@ -161,6 +163,16 @@ BOOL UpdaterDialogWin32::OnInitDialog()
         SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | SS_NOPREFIX);
     }
     SetWindowTextW(m_hWnd, shown(texts::kWindowTitle).c_str());
+    // What a screen reader says of the controls beside what they show. The text lines are
+    // named by their texts, and read out as they change.
+    DescribeControl(controlWindow(Control::Picture), shown(texts::kPictureName), shown(texts::kPictureDescription));
+    DescribeControl(controlWindow(Control::DownloadProgress), shown(texts::kDownloadBarName),
+                    shown(texts::kDownloadBarDescription));
+    DescribeControl(controlWindow(Control::UpdateProgress), shown(texts::kUpdateBarName),
+                    shown(texts::kUpdateBarDescription));
+    DescribeControl(controlWindow(Control::StatusText), std::wstring(), shown(texts::kStatusDescription));
+    for (Control line : {Control::StatusText, Control::DownloadText, Control::UpdateText})
+        MarkLiveRegion(controlWindow(line));
     setText(Control::UpdateButton, texts::kUpdateButton);
     const HINSTANCE instance = ProgramInstance();
     m_singleDrawing.reset(static_cast<HBITMAP>(
@@ -219,6 +231,16 @@ INT_PTR UpdaterDialogWin32::OnQueryEndSession(WPARAM, LPARAM)
     // write. Any other moment is safe, and the default answer lets the session end.
     if (m_writing) return Handled(FALSE);
     return FALSE;
+}
+
+INT_PTR UpdaterDialogWin32::OnSetFocus(WPARAM, LPARAM)
+{
+    // The dialog manager would pass the focus on to its first control, shown or not (the
+    // picture): the focus is the button's where it is shown, else the window's own, whose
+    // Enter and Escape are the dialog's commands.
+    const HWND button = controlWindow(Control::UpdateButton);
+    if (button != nullptr && IsWindowVisible(button)) SetFocus(button);
+    return Handled(0);
 }
 
 INT_PTR UpdaterDialogWin32::OnDpiChanged(WPARAM dpi, LPARAM suggested)
@@ -358,15 +380,38 @@ std::wstring UpdaterDialogWin32::shown(const texts::Message& text) const
     return WideFromUtf8(text.in(m_language));
 }
 
+bool UpdaterDialogWin32::isTextLine(Control control)
+{
+    return control == Control::StatusText || control == Control::DownloadText || control == Control::UpdateText;
+}
+
 void UpdaterDialogWin32::show(Control control, bool visible)
 {
-    ShowWindow(controlWindow(control), visible ? SW_SHOW : SW_HIDE);
+    const HWND window = controlWindow(control);
+    const bool appears = visible && !IsWindowVisible(window);
+    // A hidden button would keep the focus and take the keys unseen: the window takes it,
+    // whose Enter is the update command (which does nothing then) and Escape the close.
+    if (!visible && control == Control::UpdateButton && GetFocus() == window) SetFocus(m_hWnd);
+    ShowWindow(window, visible ? SW_SHOW : SW_HIDE);
+    if (!appears) return;
+    if (control == Control::UpdateButton) {
+        // The one control that takes the keyboard has the focus whenever it is there, so
+        // that Enter or Space presses it.
+        SendMessageW(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(window), TRUE);
+    } else if (isTextLine(control)) {
+        // Each state shows its news in a text line, whose text is set before it is shown;
+        // a screen reader passes over changes of what is not on the screen, so the line
+        // is announced again as it appears.
+        AnnounceNewText(window);
+    }
 }
 
 void UpdaterDialogWin32::setText(Control control, const texts::Message& text)
 {
-    SetWindowTextW(controlWindow(control), shown(text).c_str());
+    const HWND window = controlWindow(control);
+    SetWindowTextW(window, shown(text).c_str());
     if (control == Control::StatusText) placeStatusLine();
+    if (isTextLine(control) && IsWindowVisible(window)) AnnounceNewText(window);
 }
 
 void UpdaterDialogWin32::setProgress(Control bar, int position)

@@ -43,6 +43,7 @@ protected:
     INT_PTR OnDestroy(WPARAM, LPARAM);
     INT_PTR OnQueryEndSession(WPARAM, LPARAM);
     INT_PTR OnDpiChanged(WPARAM dpi, LPARAM suggested);
+    INT_PTR OnSetFocus(WPARAM, LPARAM);
     INT_PTR OnDownloadBegin(WPARAM, LPARAM);
     INT_PTR OnDownloadProgress(WPARAM percentage, LPARAM);
     INT_PTR OnDownloadComplete(WPARAM success, LPARAM);
@@ -61,6 +62,7 @@ private:
     void withdrawNotices() override;
 
     HWND controlWindow(Control control) const;
+    static bool isTextLine(Control control);
     std::wstring shown(const texts::Message& text) const;
     // Lays the window and its controls out for a screen of `dpi`, with the dialog's font
     // made for it; at `suggested` (the place Windows proposes) when given.

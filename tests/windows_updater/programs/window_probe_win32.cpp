@@ -23,9 +23,19 @@
 //                         keeps no reasons)
 //   interfaces            lists the present interfaces of the Quarn's class in SetupAPI's
 //                         order, each with whether its path opens (needs no window)
+//   accessible            prints what a screen reader is told of each control, through
+//                         the control's accessible object (AccessibleObjectFromWindow):
+//                         its name, description, role and value, as JSON
+//   events SECONDS [STOP] listens to the window's accessibility events (a changed name, a
+//                         changed live region) for SECONDS, or until the file STOP exists,
+//                         and prints each as a JSON line; prints "listening" first, once
+//                         it listens
+//   key NAME              presses the key NAME (Return, Escape, Space) on whatever has the
+//                         keyboard focus in the window, as the keyboard would
 // Exit status: 0 done, 3 no updater window, 4 no message box, 2 bad use.
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 #include <setupapi.h>
 
 #include <algorithm>
@@ -498,6 +508,113 @@ int Interfaces()
     return 0;
 }
 
+std::string BstrJson(BSTR text)
+{
+    if (text == nullptr) return "null";
+    const std::string json = JsonString(Utf8(std::wstring(text, SysStringLen(text))));
+    SysFreeString(text);
+    return json;
+}
+
+int Accessible(HWND main)
+{
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 2;
+    std::string json = "{";
+    bool first = true;
+    for (const int id : kControlIds) {
+        const HWND control = GetDlgItem(main, id);
+        IAccessible* object = nullptr;
+        if (control == nullptr) continue;
+        // By __uuidof: MinGW's oleacc import library has IID_IAccessible as a function stub.
+        const HRESULT found = AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                                         __uuidof(IAccessible), reinterpret_cast<void**>(&object));
+        if (FAILED(found) || object == nullptr) {
+            json += std::string(first ? "" : ", ") + "\"" + std::to_string(id) +
+                    "\": {\"error\": " + std::to_string(static_cast<unsigned long>(found)) + "}";
+            first = false;
+            continue;
+        }
+        VARIANT self;
+        VariantInit(&self);
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        BSTR description = nullptr;
+        BSTR value = nullptr;
+        VARIANT role;
+        VariantInit(&role);
+        object->get_accName(self, &name);
+        object->get_accDescription(self, &description);
+        object->get_accValue(self, &value);
+        object->get_accRole(self, &role);
+        json += std::string(first ? "" : ", ") + "\"" + std::to_string(id) + "\": {\"name\": " + BstrJson(name) +
+                ", \"description\": " + BstrJson(description) + ", \"value\": " + BstrJson(value) +
+                ", \"role\": " + (role.vt == VT_I4 ? std::to_string(role.lVal) : std::string("null")) + "}";
+        VariantClear(&role);
+        object->Release();
+        first = false;
+    }
+    std::printf("%s}\n", json.c_str());
+    CoUninitialize();
+    return 0;
+}
+
+void CALLBACK OnWinEvent(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child, DWORD, DWORD)
+{
+    if (window == nullptr) return;
+    std::printf("{\"event\": %lu, \"id\": %d, \"object\": %ld, \"child\": %ld, \"text\": %s}\n",
+                static_cast<unsigned long>(event), GetDlgCtrlID(window), static_cast<long>(object),
+                static_cast<long>(child), JsonString(Utf8(TextOf(window))).c_str());
+    std::fflush(stdout);
+}
+
+int Events(HWND main, int seconds, const char* stop)
+{
+    DWORD process = 0;
+    GetWindowThreadProcessId(main, &process);
+    constexpr DWORD kLiveRegionChanged = 0x8019;
+    const HWINEVENTHOOK names = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, &OnWinEvent,
+                                                process, 0, WINEVENT_OUTOFCONTEXT);
+    const HWINEVENTHOOK live = SetWinEventHook(kLiveRegionChanged, kLiveRegionChanged, nullptr, &OnWinEvent, process, 0,
+                                               WINEVENT_OUTOFCONTEXT);
+    if (names == nullptr) return 2;
+    std::printf("listening\n");
+    std::fflush(stdout);
+    const DWORD end = GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+    for (DWORD now = GetTickCount(); static_cast<LONG>(end - now) > 0; now = GetTickCount()) {
+        if (stop != nullptr && GetFileAttributesA(stop) != INVALID_FILE_ATTRIBUTES) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, std::min<DWORD>(end - now, 100), QS_ALLINPUT);
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+    UnhookWinEvent(names);
+    if (live != nullptr) UnhookWinEvent(live);
+    return 0;
+}
+
+int Key(HWND main, const std::string& name)
+{
+    UINT key = 0;
+    if (name == "Return")
+        key = VK_RETURN;
+    else if (name == "Escape")
+        key = VK_ESCAPE;
+    else if (name == "Space")
+        key = VK_SPACE;
+    else
+        return 2;
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    const HWND target = GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info) && info.hwndFocus != nullptr
+                            ? info.hwndFocus
+                            : main;
+    const LPARAM scan = static_cast<LPARAM>(MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    // As the keyboard delivers them: the window's message loop translates and dispatches.
+    PostMessageW(target, WM_KEYDOWN, key, scan | 1);
+    PostMessageW(target, WM_KEYUP, key, scan | 1 | (1LL << 30) | (1LL << 31));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -527,6 +644,10 @@ int main(int argc, char** argv)
     if (chosen != nullptr) main = std::find(windows.begin(), windows.end(), chosen) != windows.end() ? chosen : nullptr;
     if (main == nullptr) return 3;
     if (command == "state") return State(main);
+    if (command == "accessible") return Accessible(main);
+    if (command == "events" && (argc == 3 || argc == 4))
+        return Events(main, std::atoi(argv[2]), argc == 4 ? argv[3] : nullptr);
+    if (command == "key" && argc == 3) return Key(main, argv[2]);
     if (command == "measure" && argc == 4) return Measure(main, std::atoi(argv[2]), argv[3]);
     if (command == "click" && argc == 3) return Click(main, std::atoi(argv[2]));
     if (command == "answer") return Answer(main);
