@@ -55,4 +55,23 @@ TEST(RedirectRule, TextsNameTheRefusedAddressShortened)
     EXPECT_NE(text.find("xxx...), so it was stopped."), std::string::npos) << text;
 }
 
+TEST(RedirectRule, TextsQuoteTheAddressAsEveryHeaderValueIsQuoted)
+{
+    // The address is the server's: no byte of it reaches the text as anything but
+    // printable ASCII, whatever the front end does with the text afterwards.
+    const struct {
+        const char* location;
+        const char* shown;
+    } rows[] = {
+        {"ftp://a.example/\x1b]0;owned\x07", "ftp://a.example/?]0;owned?"},
+        {"ftp://a.example/caf\xc3\xa9", "ftp://a.example/caf??"},
+        {"ftp://a.example/\xe2\x80\xae" "evil", "ftp://a.example/???evil"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(RedirectNotHttpText(row.location).english(),
+                  std::string("The update server redirected the download to an address that is not http or https (") +
+                      row.shown + "), so it was stopped.")
+            << row.location;
+}
+
 }  // namespace

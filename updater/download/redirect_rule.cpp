@@ -5,9 +5,12 @@
 
 #include "core/ascii_text.h"
 #include "core/texts.h"
+#include "download/shown_value.h"
 
 namespace {
 
+// An address is quoted at more length than other header values: its host and the start
+// of its path are what a person needs to see.
 constexpr std::size_t kShownLocation = 200;
 
 // The white space a Location value may carry at either end.
@@ -33,9 +36,7 @@ std::string SchemeOf(std::string_view reference)
 
 std::string Shown(std::string_view location)
 {
-    location = TrimAscii(location, kLocationWhiteSpace);
-    if (location.size() <= kShownLocation) return std::string(location);
-    return std::string(location.substr(0, kShownLocation)) + "...";
+    return ShownHeaderValue(TrimAscii(location, kLocationWhiteSpace), kShownLocation);
 }
 
 }  // namespace
