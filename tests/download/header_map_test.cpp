@@ -85,4 +85,21 @@ TEST(HeaderMap, AbsentNameGivesEmptyTextAndStoringAgainReplaces)
     EXPECT_EQ(map.size(), 1u);
 }
 
+TEST(FirstFieldValue, TheFirstFieldOfTheNameInAnyLetterCaseFoldingIncluded)
+{
+    const struct {
+        const char* what;
+        std::string block;
+        const char* expected;
+    } rows[] = {
+        {"the first of two", "HTTP/1.1 302 Found\0Location: /first\0Location: /second\0\0"s, "/first"},
+        {"any letter case", "HTTP/1.1 302 Found\0lOCATION:\t/mirror \0\0"s, "/mirror"},
+        {"a folded value whole", "HTTP/1.1 302 Found\0Location: /mirror/\0 update\0\0"s, "/mirror/ update"},
+        {"a name that only starts alike", "HTTP/1.1 302 Found\0Location-Hint: /no\0\0"s, ""},
+        {"none", "HTTP/1.1 302 Found\0Server: x\0\0"s, ""},
+        {"a line not yet ended by the block's NUL", "HTTP/1.1 302 Found\0Location: /x\0"s, ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(FirstFieldValue(row.block, "Location"), row.expected) << row.what;
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "core/ascii_text.h"
 #include "core/texts.h"
 #include "download/body_framing.h"
+#include "download/header_map.h"
 #include "download/redirect_rule.h"
 #include "download/server_setting.h"
 #include "download/socket_arrivals_linux.h"
@@ -90,7 +91,8 @@ struct CurlHttpLayer::Transfer {
     bool headComplete = false;
     // The bytes of every head of this request so far, as they arrived.
     std::size_t headBytes = 0;
-    // The first Location of that head, and why a redirect was refused (empty if none was).
+    // The first Location of that head once it is whole, and why a redirect was refused
+    // (empty if none was).
     std::string headLocation;
     texts::Message refusal;
     // Where a followed redirect sends the request next (absolute), and how many were.
@@ -168,10 +170,6 @@ struct CurlHttpLayer::Transfer {
             }
             return transfer.endOfHead() ? length : 0;
         }
-        const auto colon = line.find(':');
-        if (colon != std::string_view::npos && transfer.headLocation.empty() &&
-            EqualIgnoringAsciiCase(TrimAscii(line.substr(0, colon)), "Location"))
-            transfer.headLocation = TrimAscii(line.substr(colon + 1));
         transfer.head.append(line);
         transfer.head.push_back('\0');
         return length;
@@ -192,6 +190,8 @@ struct CurlHttpLayer::Transfer {
     // stops this transfer at once (libcurl then reports a write error).
     bool endOfHead()
     {
+        head.push_back('\0');  // the block's end: the head is whole
+        headLocation = FirstFieldValue(head, "Location");
         switch (ClassifyResponse(headStatus, headLocation, overTls())) {
         case RedirectStep::Follow:
             followTo = ResolveLocation();
@@ -201,7 +201,6 @@ struct CurlHttpLayer::Transfer {
         case RedirectStep::RefuseNotHttp: refusal = RedirectNotHttpText(headLocation); return false;
         case RedirectStep::Final: break;
         }
-        head.push_back('\0');
         headComplete = true;
         announced = AnnouncedContentLength(head);
         bodyEnded = announced == 0u;

@@ -55,6 +55,13 @@ std::vector<HeaderField> HeaderFields(std::string_view block)
     return fields;
 }
 
+std::string FirstFieldValue(std::string_view block, std::string_view name)
+{
+    for (HeaderField& field : HeaderFields(block))
+        if (EqualIgnoringAsciiCase(field.name, name)) return std::move(field.value);
+    return {};
+}
+
 HeaderMap ParseRawHeaders(std::string_view block)
 {
     HeaderMap map;

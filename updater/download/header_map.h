@@ -42,5 +42,9 @@ struct HeaderField {
 // it is joined to the value with one space, so a folded server text keeps its second line.
 std::vector<HeaderField> HeaderFields(std::string_view block);
 
+// The value of the first of a raw header block's fields named `name`, letter case
+// ignored as HTTP compares names; empty when there is none.
+std::string FirstFieldValue(std::string_view block, std::string_view name);
+
 // The header map of a raw header block: its HeaderFields by name.
 HeaderMap ParseRawHeaders(std::string_view block);
