@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <climits>
 #include <cwctype>
-#include <limits>
 
 #include "core/texts.h"
 #include "core/utf8_text.h"
 #include "core/wide_text_win32.h"
+#include "download/body_framing.h"
 #include "download/redirect_rule.h"
 #include "download/server_setting.h"
 
@@ -130,23 +130,6 @@ std::optional<std::string> QueryText(HINTERNET request, DWORD query)
     if (!HttpQueryInfoA(request, query, text.data(), &size, nullptr)) return std::nullopt;
     text.resize(std::min<std::size_t>(size, text.size()));
     return HeadText(text);
-}
-
-std::optional<std::uint64_t> ParseLength(std::wstring_view text)
-{
-    while (!text.empty() && std::iswspace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && std::iswspace(text.back())) text.remove_suffix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t number = 0;
-    for (const wchar_t c : text) {
-        if (c < L'0' || c > L'9') return std::nullopt;
-        const auto digit = static_cast<std::uint64_t>(c - L'0');
-        // A length too large to count is still a length: the worker refuses it as such.
-        if (number > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
-            return std::numeric_limits<std::uint64_t>::max();
-        number = number * 10 + digit;
-    }
-    return number;
 }
 
 }  // namespace
@@ -413,11 +396,9 @@ std::string WinInetHttpLayer::rawHeaders()
 
 std::optional<std::uint64_t> WinInetHttpLayer::contentLength()
 {
-    // Read as text: a number query would cut a length beyond 32 bits down to a wrong one.
-    wchar_t text[64] = {};
-    DWORD size = sizeof text - sizeof(wchar_t);
-    if (!HttpQueryInfoW(current(m_request), HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return std::nullopt;
-    return ParseLength(std::wstring_view(text, size / sizeof(wchar_t)));
+    // Read from the head as every layer reads it (a number query would also cut a length
+    // beyond 32 bits down to a wrong one).
+    return AnnouncedContentLength(rawHeaders());
 }
 
 std::size_t WinInetHttpLayer::read(std::uint8_t* destination, std::size_t length)
