@@ -352,11 +352,12 @@ class SaveTargets(unittest.TestCase):
 
     def saving_into(self, process, folder, named):
         """Waits until `process` is writing the update into `folder`: into a file without a
-        name that it holds open, or with `named` into a temporary file by its name. False
-        when it ended first."""
+        name that it holds open, or with `named` into a temporary file, whatever its name,
+        that the folder did not hold before. False when it ended first."""
+        before = set(os.listdir(folder))
         while process.poll() is None:
             if named:
-                if any(".partial-" in name for name in os.listdir(folder)):
+                if set(os.listdir(folder)) - before:
                     return True
             else:
                 try:
