@@ -137,7 +137,7 @@ class SaveTargets(unittest.TestCase):
             ("dangling link", "dangling link", None, "file made where the link leads"),
             ("0600 file", "file of its own mode", None, "mode kept"),
             # A file this user may not write is replaced all the same: the rename needs
-            # only the folder's leave.
+            # only the write permission of the folder.
             ("read-only file", "file of its own mode", None, "mode kept"),
             # Nor read: root's own access is no part of the file's mode.
             ("file its owner may not read", "file of its own mode", None, "mode kept"),
@@ -219,8 +219,8 @@ class SaveTargets(unittest.TestCase):
                 self.assertEqual(sorted(os.listdir(self.folder)), sorted(set(before) | made))
 
     def test_what_a_user_may_not_write_is_replaced_or_refused_as_it_must_be(self):
-        """The rows a user other than root meets, run as nobody: the folder's leave, not
-        the file's, decides."""
+        """The rows a user other than root meets, run as nobody: the folder's write
+        permission decides, not the file's."""
         if os.geteuid() != 0:
             self.skipTest("needs root: setpriv to another user")
         os.chmod(self.dir.name, 0o711)  # nobody may pass through to the folders below
