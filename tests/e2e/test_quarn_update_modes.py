@@ -154,12 +154,14 @@ class Modes(unittest.TestCase):
             with self.subTest(name):
                 server = self.server(scenario)
                 target = self.path("kept.bin", b"the earlier update")
+                before = set(os.listdir(self.dir.name))
                 result = self.run_cli("--save", target, *extra, server=server)
                 self.assertEqual(result.returncode, 1, result.stderr)
                 self.assertIn(text, result.stderr)
                 with open(target, "rb") as f:
                     self.assertEqual(f.read(), b"the earlier update")
-                self.assertEqual([n for n in os.listdir(self.dir.name) if ".partial" in n], [])
+                # No temporary file, of whatever name, is left beside it.
+                self.assertEqual(set(os.listdir(self.dir.name)) - before, set())
 
     def test_save_into_a_folder_that_cannot_take_it(self):
         server = self.server()

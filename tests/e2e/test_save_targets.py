@@ -4,7 +4,9 @@ socket, a folder, links, a file of its own mode and owner) and one of signals th
 while a large update is being saved."""
 
 import os
+import re
 import resource
+import shutil
 import signal
 import socket
 import stat
@@ -25,6 +27,8 @@ REPLACES_ONLY_A_FILE = "The update was not downloaded: {path} is {kind}, not a f
 LINK_REPLACES_ONLY_A_FILE = ("The update was not downloaded: {path} leads to {target}, which is {kind}, not a file, "
                              "and --save replaces only a file.")
 NOBODY = 65534
+# The rows of the first table whose file keeps a mode of its own.
+MODES = {"0600 file": 0o600, "read-only file": 0o444, "file its owner may not read": 0o040}
 
 
 def snapshot(folder):
@@ -43,6 +47,27 @@ def snapshot(folder):
 def content(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def traced_calls(trace):
+    """The calls in strace's -f output at `trace`, in order, as (name, arguments, result);
+    a call that another thread cut in two is joined again."""
+    calls, pending = [], {}
+    with open(trace, encoding="utf-8", errors="replace") as f:
+        lines = f.readlines()
+    for line in lines:
+        tid, _, rest = line.rstrip("\n").partition(" ")
+        rest = rest.strip()
+        if rest.endswith("<unfinished ...>"):
+            pending[tid] = rest[:-len("<unfinished ...>")].rstrip()
+            continue
+        resumed = re.match(r"<\.\.\. \w+ resumed>(.*)", rest)
+        if resumed:
+            rest = pending.pop(tid, "") + resumed.group(1)
+        call = re.match(r"(\w+)\((.*)\)\s+=\s+(-?\d+)", rest)
+        if call:
+            calls.append((call.group(1), call.group(2), int(call.group(3))))
+    return calls
 
 
 class SaveTargets(unittest.TestCase):
@@ -110,7 +135,12 @@ class SaveTargets(unittest.TestCase):
              None),
             ("chain of links", "chain of links", None, "link kept, file replaced"),
             ("dangling link", "dangling link", None, "file made where the link leads"),
-            ("0600 file", "0600 file", None, "mode kept"),
+            ("0600 file", "file of its own mode", None, "mode kept"),
+            # A file this user may not write is replaced all the same: the rename needs
+            # only the write permission of the folder.
+            ("read-only file", "file of its own mode", None, "mode kept"),
+            # Nor read: root's own access is no part of the file's mode.
+            ("file its owner may not read", "file of its own mode", None, "mode kept"),
             ("file of another owner", "file of another owner", None, "owner and mode kept"),
             ("new file", None, None, "new file"),
         ]
@@ -136,10 +166,10 @@ class SaveTargets(unittest.TestCase):
                     os.symlink(self.in_folder("first-link"), path)
                 elif kind == "dangling link":
                     os.symlink("made-by-save.bin", path)
-                elif kind in ("0600 file", "file of another owner"):
+                elif kind in ("file of its own mode", "file of another owner"):
                     with open(path, "wb") as f:
                         f.write(b"the earlier update")
-                    os.chmod(path, 0o600 if kind == "0600 file" else 0o640)
+                    os.chmod(path, MODES.get(name, 0o640))
                     if kind == "file of another owner":
                         os.chown(path, NOBODY, NOBODY)
                 elif kind is not None:
@@ -173,7 +203,7 @@ class SaveTargets(unittest.TestCase):
                     self.assertEqual(os.readlink(path), "made-by-save.bin")
                     self.assertTrue(stat.S_ISREG(os.lstat(self.in_folder("made-by-save.bin")).st_mode))
                 elif after == "mode kept":
-                    self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o600)
+                    self.assertEqual(oct(stat.S_IMODE(os.stat(path).st_mode)), oct(MODES[name]))
                 elif after == "owner and mode kept":
                     info = os.stat(path)
                     self.assertEqual((info.st_uid, info.st_gid, stat.S_IMODE(info.st_mode)), (NOBODY, NOBODY, 0o640))
@@ -181,8 +211,125 @@ class SaveTargets(unittest.TestCase):
                     mask = os.umask(0)
                     os.umask(mask)
                     self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o666 & ~mask)
-                # Only what PATH names changed: no temporary file is left beside it.
-                self.assertEqual([n for n in os.listdir(self.folder) if ".partial" in n], [])
+                # Only what PATH names changed: no temporary file, of whatever name, is left
+                # beside it.
+                made = {os.path.basename(path)} if after == "new file" else set()
+                if after == "file made where the link leads":
+                    made = {"made-by-save.bin"}
+                self.assertEqual(sorted(os.listdir(self.folder)), sorted(set(before) | made))
+
+    def test_what_a_user_may_not_write_is_replaced_or_refused_as_it_must_be(self):
+        """The rows a user other than root meets, run as nobody: the folder's write
+        permission decides, not the file's."""
+        if os.geteuid() != 0:
+            self.skipTest("needs root: setpriv to another user")
+        os.chmod(self.dir.name, 0o711)  # nobody may pass through to the folders below
+        own = os.path.join(self.dir.name, "nobody's")
+        os.makedirs(own)
+        os.chown(own, NOBODY, NOBODY)
+        server = self.server(SIZE)
+        update = generated_update(SIZE)
+        not_made = "The update could not be saved as {path} (a new file beside it could not be made: Permission denied)."
+        cases = [
+            # name, the folder, the file there before (None: none), the text (None: saved)
+            ("a read-only file of nobody's own", own, 0o444, None),
+            ("nobody's file in root's folder", self.folder, 0o644, not_made),
+            ("a new file in root's folder", self.folder, None, not_made),
+        ]
+        for name, folder, mode, text in cases:
+            with self.subTest(name):
+                path = os.path.join(folder, name.replace(" ", "-").replace("'", ""))
+                if mode is not None:
+                    with open(path, "wb") as f:
+                        f.write(b"the earlier update")
+                    os.chown(path, NOBODY, NOBODY)
+                    os.chmod(path, mode)
+                before = snapshot(folder)
+
+                result = subprocess.run(
+                    ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", QUARN_UPDATE, "--save", path],
+                    env=self.environment(server), capture_output=True, text=True, timeout=60)
+
+                if text is not None:
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertEqual(result.stderr.splitlines(), ["quarn-update: " + text.format(path=path)])
+                    self.assertEqual(snapshot(folder), before)
+                    continue
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(content(path), update)
+                info = os.stat(path)
+                self.assertEqual((info.st_uid, info.st_gid, oct(stat.S_IMODE(info.st_mode))), (NOBODY, NOBODY, oct(mode)))
+                self.assertEqual(sorted(os.listdir(folder)), sorted(before))
+
+    def test_a_file_system_that_cannot_take_the_update_leaves_the_folder_as_it_was(self):
+        """A small tmpfs, full before the update is whole, and one mounted read-only; each in
+        a mount namespace of the program's own, over the target folder."""
+        if os.geteuid() != 0:
+            self.skipTest("needs root: mount")
+        if subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace here")
+        server = self.server(SIZE)
+        path = self.in_folder("update.bin")
+        # In the namespace: the file system, the file there before, the save; then what the
+        # folder holds, for the test to read.
+        script = ('mount -t tmpfs -o "$2" none "$1" || exit 100\n'
+                  'printf "the earlier update" > "$1/update.bin" && chmod 640 "$1/update.bin" || exit 100\n'
+                  'if [ "$3" = read-only ]; then mount -o remount,ro "$1" || exit 100; fi\n'
+                  '"$4" --save "$1/update.bin" > /dev/null\n'
+                  'status=$?\n'
+                  'ls -A "$1"; echo --; stat -c %a "$1/update.bin"; cat "$1/update.bin"\n'
+                  'exit $status\n')
+        cases = [
+            # the file system, its mount options, the text
+            ("full", "size=16k", "The update could not be saved as {path} (writing failed: No space left on device)."),
+            ("read-only", "size=1m",
+             "The update could not be saved as {path} (a new file beside it could not be made: Read-only file "
+             "system)."),
+        ]
+        for kind, options, text in cases:
+            with self.subTest(kind):
+                result = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", script, "sh",
+                                         self.folder, options, kind, QUARN_UPDATE],
+                                        env=self.environment(server), capture_output=True, text=True, timeout=60)
+                self.assertNotEqual(result.returncode, 100, "the file system could not be made: " + result.stderr)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr.splitlines(), ["quarn-update: " + text.format(path=path)])
+                names, _, rest = result.stdout.partition("--\n")
+                self.assertEqual(names.splitlines(), ["update.bin"])
+                self.assertEqual(rest, "640\nthe earlier update")
+
+    def test_the_update_is_on_the_disk_before_its_name_and_its_name_after(self):
+        """What the program asks of the kernel, as strace shows it: the new file synced
+        (fsync: its data, its mode and owner) before it is renamed over PATH, and PATH's
+        folder synced after, so that a power cut leaves the one or the other whole."""
+        if shutil.which("strace") is None:
+            self.skipTest("strace is not installed")
+        server = self.server(SIZE)
+        path = self.in_folder("update.bin")
+        with open(path, "wb") as f:
+            f.write(b"the earlier update")
+        trace = os.path.join(self.dir.name, "trace")
+        result = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e",
+                                 "trace=open,openat,fsync,fdatasync,rename,renameat,renameat2,close",
+                                 QUARN_UPDATE, "--save", path],
+                                env=self.environment(server), capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(content(path), generated_update(SIZE))
+        calls = traced_calls(trace)
+        renamed = [i for i, (name, args, ret) in enumerate(calls)
+                   if name.startswith("rename") and args.endswith(f'"{path}"') and ret == 0]
+        self.assertEqual(len(renamed), 1, calls)
+        # The last file opened in the folder, or beside PATH, before the rename is the new one.
+        folder = f'"{self.folder}"'
+        opened = [(i, ret) for i, (name, args, ret) in enumerate(calls[:renamed[0]]) if name in ("open", "openat") and
+                  ret >= 0 and ((folder in args and "O_TMPFILE" in args) or f'"{path}.' in args)]
+        self.assertTrue(opened, calls)
+        new_file, descriptor = opened[-1]
+        self.assertIn(("fsync", str(descriptor), 0), calls[new_file:renamed[0]])
+        after = calls[renamed[0]:]
+        folders = [(i, ret) for i, (name, args, ret) in enumerate(after)
+                   if name in ("open", "openat") and folder in args and "O_DIRECTORY" in args and ret >= 0]
+        self.assertTrue(any(("fsync", str(fd), 0) in after[i:] for i, fd in folders), after)
 
     def saving(self, server, path, hide_proc=False):
         """quarn-update --save PATH running; with `hide_proc`, in a mount namespace of its
@@ -205,11 +352,12 @@ class SaveTargets(unittest.TestCase):
 
     def saving_into(self, process, folder, named):
         """Waits until `process` is writing the update into `folder`: into a file without a
-        name that it holds open, or with `named` into a temporary file by its name. False
-        when it ended first."""
+        name that it holds open, or with `named` into a temporary file, whatever its name,
+        that the folder did not hold before. False when it ended first."""
+        before = set(os.listdir(folder))
         while process.poll() is None:
             if named:
-                if any(".partial-" in name for name in os.listdir(folder)):
+                if set(os.listdir(folder)) - before:
                     return True
             else:
                 try:

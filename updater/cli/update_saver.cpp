@@ -76,6 +76,15 @@ private:
     bool m_downloaded = false;
 };
 
+// The save below is written by hand, not with Qt's QSaveFile, although quarn-update links
+// Qt Core: as of Qt 6.4, QSaveFile::open() refuses an existing file that this user may not
+// write (a 0444 update, which a rename replaces like any other file); it copies the old
+// mode through QFile::Permissions, which adds the caller's own access to the owner's bits
+// (root turns a 0444 file into 0644); where it cannot name a file made without a name
+// (no O_TMPFILE, no /proc) it writes a named PATH.XXXXXX and never says which, so a signal
+// that ends the program would leave it behind; and it syncs with fdatasync, ignoring a
+// failure, and never the folder. tests/e2e/test_save_targets.py fails on each of these.
+
 // Gives the new file the owner and mode of the file it replaces, or those of a new file.
 texts::Message SetOwnerAndMode(int fd, const SaveTarget& target, const std::string& path)
 {
