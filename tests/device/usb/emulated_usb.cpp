@@ -148,9 +148,9 @@ EmulatedUsbDevice::EmulatedUsbDevice(UsbTestbed& testbed, const Description& des
         g_object_unref(m_handler);
         throw std::runtime_error("umockdev could not serve " + devnode() + ": " + message);
     }
-    AddRecord(m_testbed.get(), Record(syspath().substr(4), m_description.devnum,
-                                      DeviceDescriptors(m_description.vendor, m_description.product,
-                                                        m_description.serialIndex)));
+    AddRecord(m_testbed.get(),
+              Record("/devices/usb1/1-1/" + portPath(), m_description.devnum,
+                     DeviceDescriptors(m_description.vendor, m_description.product, m_description.serialIndex)));
 }
 
 EmulatedUsbDevice::~EmulatedUsbDevice()
