@@ -10,6 +10,7 @@
 #include <thread>
 #include <tuple>
 
+#include "core/shown_text.h"
 #include "core/texts.h"
 
 namespace {
@@ -73,6 +74,82 @@ std::optional<BulkOut> FindBulkOut(libusb_device* device)
     }
     libusb_free_config_descriptor(config);
     return found;
+}
+
+// A string descriptor is asked for with room for 255 bytes, the most its one-byte length
+// can claim: some devices fail a request for more.
+constexpr int kStringRequestLength = 255;
+
+// String descriptor `index` in `language` as UTF-16 code units, or nullopt when the device
+// refused it or what came back is no whole string descriptor: not of the string type, of
+// an odd length, or cut short of the length it claims. A descriptor is never guessed at.
+std::optional<std::u16string> StringDescriptor(libusb_device_handle* handle, std::uint8_t index, std::uint16_t language)
+{
+    unsigned char descriptor[kStringRequestLength] = {};
+    const int got = libusb_get_string_descriptor(handle, index, language, descriptor, sizeof descriptor);
+    if (got < 2 || descriptor[1] != LIBUSB_DT_STRING) return std::nullopt;
+    const int length = descriptor[0];
+    if (length < 2 || length > got || length % 2 != 0) return std::nullopt;
+    std::u16string units;
+    for (int at = 2; at < length; at += 2) units += static_cast<char16_t>(descriptor[at] | descriptor[at + 1] << 8);
+    return units;
+}
+
+// Unicode's white space: a serial with any of it is no single word on a command line,
+// or reads as two where it is shown.
+bool IsWhiteSpace(std::uint32_t code)
+{
+    return code == 0x20 || (code >= 0x09 && code <= 0x0D) || code == 0x85 || code == 0xA0 || code == 0x1680 ||
+           (code >= 0x2000 && code <= 0x200A) || code == 0x2028 || code == 0x2029 || code == 0x202F || code == 0x205F ||
+           code == 0x3000;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | code >> 18);
+        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// The serial as the device spells it, in UTF-8, when it can name the Quarn: one word that
+// is shown as itself (see core/shown_text.h), so that what --list shows is what --device
+// takes. Anything else (no serial, a refused or malformed descriptor, an empty string,
+// white space, a control or bidirectional character, a lone surrogate) is no serial:
+// the Quarn is still listed by its id.
+std::string SerialOf(libusb_device_handle* handle, std::uint8_t index)
+{
+    if (index == 0) return {};
+    // String 0 lists the languages the device has its strings in; the serial is read in the first.
+    const std::optional<std::u16string> languages = StringDescriptor(handle, 0, 0);
+    if (!languages || languages->empty()) return {};
+    const std::optional<std::u16string> units = StringDescriptor(handle, index, (*languages)[0]);
+    if (!units) return {};
+    std::string serial;
+    for (std::size_t i = 0; i < units->size(); ++i) {
+        std::uint32_t code = (*units)[i];
+        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units->size() && (*units)[i + 1] >= 0xDC00 &&
+            (*units)[i + 1] <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + ((*units)[++i] - 0xDC00);
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            return {};
+        }
+        if (IsWhiteSpace(code)) return {};
+        AppendUtf8(serial, code);
+    }
+    if (ShownText(serial) != serial) return {};
+    return serial;
 }
 
 // Errors that mean the device is no longer there: unplugged, or reset away.
@@ -145,20 +222,12 @@ std::string UsbDeviceBus::serialOf(libusb_device* device, libusb_device_handle* 
 {
     const std::pair<std::string, int> key{id, libusb_get_device_address(device)};
     if (const auto known = m_serials.find(key); known != m_serials.end()) return known->second;
+    // Whatever the read gives is kept, a failure too: a device that stalls or does not
+    // answer would otherwise cost every search (the window's, once a second) its transfers.
     libusb_device_descriptor descriptor{};
-    unsigned char text[256] = {};
-    int length = 0;
-    if (libusb_get_device_descriptor(device, &descriptor) == LIBUSB_SUCCESS && descriptor.iSerialNumber != 0)
-        length = libusb_get_string_descriptor_ascii(handle, descriptor.iSerialNumber, text, sizeof text - 1);
-    std::string serial;
-    // Only a serial that is one word can name the Quarn on a command line.
-    for (int i = 0; i < length; ++i) {
-        if (text[i] <= ' ' || text[i] >= 0x7F) {
-            serial.clear();
-            break;
-        }
-        serial += static_cast<char>(text[i]);
-    }
+    const std::string serial = libusb_get_device_descriptor(device, &descriptor) == LIBUSB_SUCCESS
+                                   ? SerialOf(handle, descriptor.iSerialNumber)
+                                   : std::string();
     m_serials[key] = serial;
     return serial;
 }

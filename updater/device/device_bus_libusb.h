@@ -22,10 +22,11 @@ struct libusb_device_handle;
 // Each identified device that opens is a Quarn whose id names where it is plugged in,
 // "usb:<bus>-<port>[.<port>...]" (e.g. "usb:1-1.4"), so the id stays the same while the
 // device stays in its socket (and across replugs into it); where it is, is its device
-// node, and its serial is read from the device once. Opening a Quarn claims its first
-// interface with a bulk OUT endpoint, and writes go to that endpoint, one bulk transfer
-// each. The claim is what keeps a second program from writing the same Quarn: the kernel
-// refuses it while the first holds it.
+// node, and its serial is read from the device once per plugging-in, as the device spells
+// it (in UTF-8) when that is one word shown as itself, else none. Opening a Quarn claims
+// its first interface with a bulk OUT endpoint, and writes go to that endpoint, one bulk
+// transfer each. The claim is what keeps a second program from writing the same Quarn:
+// the kernel refuses it while the first holds it.
 class UsbDeviceBus : public DeviceBus {
 public:
     static constexpr std::chrono::milliseconds kDefaultWriteStall{60000};

@@ -2,6 +2,7 @@
 
 #include <linux/capability.h>
 #include <linux/ioctl.h>
+#include <linux/usb/ch9.h>
 #include <linux/usbdevice_fs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -30,12 +31,14 @@ std::string HubDescriptors(const char* vendorProduct)
 // The Quarn's descriptors as a device of vendor class: interface 0 carries only an
 // interrupt IN endpoint, interface 1 a bulk IN (0x81) and the bulk OUT (0x02) endpoint
 // that takes the update, so a host that picks the first interface or the first
-// endpoint is caught.
-std::string DeviceDescriptors(std::uint16_t vendor, std::uint16_t product)
+// endpoint is caught. Its manufacturer and product are strings 1 and 2.
+std::string DeviceDescriptors(std::uint16_t vendor, std::uint16_t product, std::uint8_t serialIndex)
 {
     char ids[9];
     std::snprintf(ids, sizeof ids, "%02x%02x%02x%02x", vendor & 0xFF, vendor >> 8, product & 0xFF, product >> 8);
-    return std::string("1201000200000040") + ids + "000101020301" +
+    char serial[3];
+    std::snprintf(serial, sizeof serial, "%02x", serialIndex);
+    return std::string("1201000200000040") + ids + "00010102" + serial + "01" +
            "09023000020100803209040000"
            "01ff0000000705830340000a" +
            "0904010002ff000000"
@@ -81,7 +84,31 @@ unsigned PointedUnsigned(UMockdevIoctlClient* client)
     return result;
 }
 
+std::uint16_t Little16(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+constexpr std::uint8_t kStringType = 3;
+constexpr std::uint8_t kGetDescriptor = 6;
+constexpr std::uint8_t kStandardDeviceIn = 0x80;
+
 }  // namespace
+
+Bytes StringDescriptor(std::u16string_view text)
+{
+    Bytes descriptor{static_cast<std::uint8_t>(2 + 2 * text.size()), kStringType};
+    for (const char16_t unit : text) {
+        descriptor.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+        descriptor.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    return descriptor;
+}
+
+Bytes LanguageIds(std::initializer_list<std::uint16_t> languages)
+{
+    return StringDescriptor(std::u16string(languages.begin(), languages.end()));
+}
 
 bool UnderUmockdev()
 {
@@ -121,8 +148,9 @@ EmulatedUsbDevice::EmulatedUsbDevice(UsbTestbed& testbed, const Description& des
         g_object_unref(m_handler);
         throw std::runtime_error("umockdev could not serve " + devnode() + ": " + message);
     }
-    AddRecord(m_testbed.get(), Record("/devices/usb1/1-1/" + portPath(), m_description.devnum,
-                                      DeviceDescriptors(m_description.vendor, m_description.product)));
+    AddRecord(m_testbed.get(),
+              Record("/devices/usb1/1-1/" + portPath(), m_description.devnum,
+                     DeviceDescriptors(m_description.vendor, m_description.product, m_description.serialIndex)));
 }
 
 EmulatedUsbDevice::~EmulatedUsbDevice()
@@ -145,6 +173,11 @@ std::string EmulatedUsbDevice::devnode() const
     return node;
 }
 
+std::string EmulatedUsbDevice::syspath() const
+{
+    return "/sys/devices/usb1/1-1/" + portPath();
+}
+
 std::string EmulatedUsbDevice::portPath() const
 {
     return "1-1." + std::to_string(m_description.port);
@@ -154,6 +187,12 @@ void EmulatedUsbDevice::setScript(Script script)
 {
     const std::lock_guard lock(m_mutex);
     m_script = std::move(script);
+}
+
+void EmulatedUsbDevice::unplug()
+{
+    umockdev_testbed_uevent(m_testbed.get(), syspath().c_str(), "remove");
+    umockdev_testbed_remove_device(m_testbed.get(), syspath().c_str());
 }
 
 std::size_t EmulatedUsbDevice::opens() const
@@ -204,6 +243,12 @@ std::vector<EmulatedUsbDevice::Transfer> EmulatedUsbDevice::transfers() const
 {
     const std::lock_guard lock(m_mutex);
     return m_transfers;
+}
+
+std::vector<EmulatedUsbDevice::ControlRequest> EmulatedUsbDevice::controlRequests() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_controlRequests;
 }
 
 std::vector<Bytes> EmulatedUsbDevice::received() const
@@ -331,9 +376,15 @@ bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
         return false;
     }
 
+    if (urb->type == USBDEVFS_URB_TYPE_CONTROL && length >= sizeof(usb_ctrlrequest)) {
+        control(urbData, buffer);
+        g_object_unref(buffer);
+        umockdev_ioctl_client_complete(client, 0, 0);
+        return true;
+    }
     const bool bulkOut = urb->type == USBDEVFS_URB_TYPE_BULK && (urb->endpoint & 0x80) == 0;
     if (!bulkOut) {
-        // Nothing but bulk OUT transfers is expected from the updater.
+        // Nothing but bulk OUT and control transfers is expected from the updater.
         g_object_unref(buffer);
         g_object_unref(urbData);
         umockdev_ioctl_client_complete(client, -1, EINVAL);
@@ -379,6 +430,55 @@ bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
     return true;
 }
 
+// usbfs hands a control transfer over as one buffer: the 8-byte setup packet, then room
+// for the data. The answer goes into that room; actual_length counts the data alone.
+void EmulatedUsbDevice::control(UMockdevIoctlData* urbData, UMockdevIoctlData* buffer)
+{
+    auto* urb = Resolved<usbdevfs_urb>(urbData);
+    const std::uint8_t* setup = buffer->data;
+    const ControlRequest request{setup[0], setup[1], Little16(setup + 2), Little16(setup + 4), Little16(setup + 6)};
+    if (m_description.controlUnanswered) {
+        const std::lock_guard lock(m_mutex);
+        m_controlRequests.push_back(request);
+        m_held.push_back({urbData, HeldUrb::kControl, 0});
+        return;
+    }
+    const Bytes* answer = nullptr;  // none: the request is stalled
+    if (request.requestType == kStandardDeviceIn && request.request == kGetDescriptor &&
+        request.value >> 8 == kStringType) {
+        const std::uint8_t index = request.value & 0xFF;
+        const auto found = m_description.strings.find(index);
+        if (found != m_description.strings.end() && (index == 0 || hasLanguage(request.index))) answer = &found->second;
+    }
+    const std::size_t room =
+        std::min<std::size_t>(request.length, static_cast<std::size_t>(buffer->data_len) - sizeof(usb_ctrlrequest));
+    if (answer != nullptr) {
+        const std::size_t sent = std::min(room, answer->size());
+        std::memcpy(buffer->data + sizeof(usb_ctrlrequest), answer->data(), sent);
+        urb->actual_length = static_cast<int>(sent);
+        urb->status = 0;
+    } else {
+        urb->actual_length = 0;
+        urb->status = -EPIPE;
+    }
+    const std::lock_guard lock(m_mutex);
+    m_controlRequests.push_back(request);
+    m_completed.push_back(urbData);
+}
+
+// Whether string descriptor 0 lists `language`.
+bool EmulatedUsbDevice::hasLanguage(std::uint16_t language) const
+{
+    const auto languages = m_description.strings.find(0);
+    if (languages == m_description.strings.end()) return false;
+    const Bytes& ids = languages->second;
+    const std::size_t end = std::min<std::size_t>(ids.size(), ids.empty() ? 0 : ids[0]);
+    for (std::size_t at = 2; at + 1 < end; at += 2) {
+        if (Little16(&ids[at]) == language) return true;
+    }
+    return false;
+}
+
 bool EmulatedUsbDevice::reap(UMockdevIoctlClient* client)
 {
     UMockdevIoctlData* urbData = nullptr;
@@ -421,7 +521,7 @@ bool EmulatedUsbDevice::discard(UMockdevIoctlClient* client)
     // device took of it before the cancel.
     Resolved<usbdevfs_urb>(found->urb)->status = -ENOENT;
     Resolved<usbdevfs_urb>(found->urb)->actual_length = static_cast<int>(found->takenBeforeCancel);
-    m_transfers[found->transfer].taken = found->takenBeforeCancel;
+    if (found->transfer != HeldUrb::kControl) m_transfers[found->transfer].taken = found->takenBeforeCancel;
     m_completed.push_back(found->urb);
     m_held.erase(found);
     umockdev_ioctl_client_complete(client, 0, 0);

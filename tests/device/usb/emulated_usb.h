@@ -4,10 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using Bytes = std::vector<std::uint8_t>;
@@ -61,9 +63,15 @@ struct UsbAnswer {
     static UsbAnswer NoAnswer(std::uint32_t takenBeforeCancel = 0) { return {Kind::NoAnswer, takenBeforeCancel, 0}; }
 };
 
+// A string descriptor as a device sends it: its length, its type (3), the text in UTF-16LE.
+Bytes StringDescriptor(std::u16string_view text);
+// String descriptor 0: the language ids the device has its strings in.
+Bytes LanguageIds(std::initializer_list<std::uint16_t> languages);
+
 // A USB device in the testbed whose usbfs node is served by this object: it records
-// every open, claim, release, halt clearing and bulk OUT transfer, and answers each
-// transfer as its script says. The ioctls arrive on umockdev's own thread, from this
+// every open, claim, release, halt clearing, bulk OUT transfer and control transfer, and
+// answers each bulk transfer as its script says and each request for a string descriptor
+// from its strings. The ioctls arrive on umockdev's own thread, from this
 // process or from any child process started under the same testbed. As the kernel does,
 // it lets one open of the node (one program) claim an interface at a time, refuses the
 // claim of any other with EBUSY until that one releases it or closes the node, and
@@ -78,12 +86,30 @@ public:
         // A kernel driver bound to every interface: claims are refused, and asked for
         // the driver the device names this one. Empty: none.
         std::string kernelDriver = {};
+        // iSerialNumber in the device descriptor (the descriptors are otherwise the same
+        // for every Quarn); 0: the device has no serial.
+        std::uint8_t serialIndex = 3;
+        // What the device sends for GET_DESCRIPTOR of each string, by index: index 0 is
+        // its language ids, and any other is sent only when asked for in one of them.
+        // The device sends at most what the host asked for, and stalls a request for a
+        // string it does not have, as devices do (every other control request too).
+        std::map<std::uint8_t, Bytes> strings = {};
+        // Never completes a control transfer, as a device that has hung: only a cancel ends it.
+        bool controlUnanswered = false;
     };
     struct Transfer {
         std::uint8_t endpoint = 0;
         Bytes offered;            // what the host sent
         std::uint32_t taken = 0;  // what the device took of it
         UsbAnswer::Kind answer = UsbAnswer::Kind::Take;
+    };
+    // A control transfer's setup packet, as the device received it.
+    struct ControlRequest {
+        std::uint8_t requestType = 0;
+        std::uint8_t request = 0;
+        std::uint16_t value = 0;
+        std::uint16_t index = 0;
+        std::uint16_t length = 0;
     };
     // Decides the answer to the bulk OUT transfer with this index (0 for the first).
     using Script = std::function<UsbAnswer(std::size_t index, std::uint32_t length)>;
@@ -96,8 +122,12 @@ public:
 
     std::string devnode() const;   // "/dev/bus/usb/001/005"
     std::string portPath() const;  // "1-1.4"
+    std::string syspath() const;   // "/sys/devices/usb1/1-1/1-1.4"
 
     void setScript(Script script);
+    // Takes the device out of the testbed, as pulling its plug does; the object still
+    // answers for what happened before.
+    void unplug();
 
     // What happened so far.
     std::size_t opens() const;
@@ -111,6 +141,7 @@ public:
     std::size_t refusedClaims() const;
     std::vector<unsigned> clearedHalts() const;
     std::vector<Transfer> transfers() const;
+    std::vector<ControlRequest> controlRequests() const;
     // The bytes the device took, transfer by transfer, leaving out transfers that took none.
     std::vector<Bytes> received() const;
 
@@ -120,6 +151,10 @@ private:
     static int OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self);
     bool handle(UMockdevIoctlClient* client);
     bool submit(UMockdevIoctlClient* client);
+    // Fills in the answer to a control transfer (its data after the setup packet) and
+    // queues it to be reaped.
+    void control(UMockdevIoctlData* urbData, UMockdevIoctlData* buffer);
+    bool hasLanguage(std::uint16_t language) const;
     bool reap(UMockdevIoctlClient* client);
     bool discard(UMockdevIoctlClient* client);
     bool claimOrRelease(UMockdevIoctlClient* client);
@@ -127,8 +162,9 @@ private:
 
     // A transfer left unanswered until it is cancelled.
     struct HeldUrb {
+        static constexpr std::size_t kControl = static_cast<std::size_t>(-1);
         UMockdevIoctlData* urb;
-        std::size_t transfer;  // its index in m_transfers
+        std::size_t transfer;  // its index in m_transfers; kControl for a control transfer
         std::uint32_t takenBeforeCancel;
     };
     UsbTestbed& m_testbed;
@@ -143,6 +179,7 @@ private:
     std::size_t m_refusedClaims = 0;
     std::map<unsigned, UMockdevIoctlClient*> m_holders;  // interface -> the open that claimed it
     std::vector<Transfer> m_transfers;
+    std::vector<ControlRequest> m_controlRequests;
     std::vector<UMockdevIoctlData*> m_completed;  // ready to be reaped, in order
     std::vector<HeldUrb> m_held;                  // never answered until cancelled
 };

@@ -16,10 +16,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -29,6 +27,7 @@
 #include "device/locator.h"
 #include "device/update_worker.h"
 #include "emulated_usb.h"
+#include "quarn_update_run.h"
 #include "recording_notifier.h"
 
 extern char** environ;
@@ -119,52 +118,6 @@ private:
     int m_input = -1;
     std::string m_said;
 };
-
-// quarn-update run in the same testbed (it and its writers inherit umockdev's environment),
-// with settings and history of its own: its exit status and what it printed.
-struct CliRun {
-    int status = -1;
-    std::string output;
-};
-
-CliRun RunQuarnUpdate(const std::vector<std::string>& args, const std::string& home)
-{
-    std::vector<std::string> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string_view variable = *entry;
-        // The USB bus and the default UsbIds: no simulator folder, nothing from the caller.
-        if (variable.starts_with("QUARN_") || variable.starts_with("XDG_")) continue;
-        environment.emplace_back(variable);
-    }
-    environment.push_back("XDG_CONFIG_HOME=" + home + "/config");
-    environment.push_back("XDG_STATE_HOME=" + home + "/state");
-    environment.push_back("LANGUAGE=en");
-    std::vector<char*> envp;
-    for (std::string& variable : environment) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> words = {QUARN_UPDATE_PATH};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    CliRun run;
-    int fromChild[2];
-    if (pipe2(fromChild, O_CLOEXEC) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fromChild[1], STDOUT_FILENO);
-    pid_t pid = -1;
-    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fromChild[1]);
-    char chunk[4096];
-    ssize_t got;
-    while (started && (got = read(fromChild[0], chunk, sizeof chunk)) > 0) run.output.append(chunk, got);
-    close(fromChild[0]);
-    if (started) waitpid(pid, &run.status, 0);
-    return run;
-}
 
 template <typename Predicate>
 bool WaitFor(Predicate done, std::chrono::milliseconds patience = 3s)
@@ -557,29 +510,23 @@ TEST_F(UsbBusTest, QuarnUpdateListsAndWritesTwoQuarns)
     at5.port = 5;
     EmulatedUsbDevice second(m_testbed, at5);
 
-    char folder[] = "/tmp/quarn-usb-cli-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    const std::string home = folder;
+    const CliHome cliHome;
+    const std::string& home = cliHome.path();
     const Bytes update = MakeUpdate(1024 + 30 * 2048 + 11);
-    const std::string file = home + "/update.bin";
-    {
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::write(fd, update.data(), update.size()), static_cast<ssize_t>(update.size()));
-        ::close(fd);
-    }
+    const std::string file = cliHome.file("update.bin", update);
+    ASSERT_FALSE(file.empty());
 
     const CliRun listed = RunQuarnUpdate({"--list"}, home);
-    ASSERT_TRUE(WIFEXITED(listed.status) && WEXITSTATUS(listed.status) == 0) << listed.output;
+    ASSERT_TRUE(listed.succeeded()) << listed.output;
     EXPECT_EQ(listed.output, "usb:1-1.4  " + first.devnode() + "\nusb:1-1.5  " + second.devnode() + "\n");
 
     const CliRun one = RunQuarnUpdate({"--device", "usb:1-1.5", "--file", file, "--wait", "5"}, home);
-    ASSERT_TRUE(WIFEXITED(one.status) && WEXITSTATUS(one.status) == 0) << one.output;
+    ASSERT_TRUE(one.succeeded()) << one.output;
     EXPECT_TRUE(first.received().empty()) << "a Quarn that was not named was written";
     EXPECT_EQ(second.received(), ProtocolWrites(update));
 
     const CliRun all = RunQuarnUpdate({"--all", "--file", file, "--wait", "5"}, home);
-    ASSERT_TRUE(WIFEXITED(all.status) && WEXITSTATUS(all.status) == 0) << all.output;
+    ASSERT_TRUE(all.succeeded()) << all.output;
     EXPECT_NE(all.output.find("Quarn usb:1-1.4: Quarn successfully updated!"), std::string::npos) << all.output;
     EXPECT_NE(all.output.find("Quarn usb:1-1.5: Quarn successfully updated!"), std::string::npos) << all.output;
     EXPECT_NE(all.output.find("2 of 2 Quarns updated."), std::string::npos) << all.output;
@@ -590,7 +537,6 @@ TEST_F(UsbBusTest, QuarnUpdateListsAndWritesTwoQuarns)
     EXPECT_EQ(second.received(), twice);
     expectEverythingReleased(first);
     expectEverythingReleased(second);
-    std::filesystem::remove_all(home);
 }
 
 TEST_F(UsbBusTest, HandlesThatAreNotAnOpenPipeTakeNoWrites)
