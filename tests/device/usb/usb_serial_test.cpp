@@ -237,12 +237,12 @@ TEST_F(UsbSerialTest, TheSerialIsReadOncePerPluggingIn)
     EXPECT_EQ(stalls.controlRequests().size(), 2u);
     EXPECT_EQ(hangs.controlRequests().size(), 1u);
 
+    // No search after the first asks a device anything (the counts below), so none waits
+    // on the one that hangs.
     for (int search = 1; search <= 5; ++search) {
         SCOPED_TRACE(search);
-        const auto start = Clock::now();
         EXPECT_TRUE(IsDevicePresent(bus));
         const std::vector<PresentQuarn> again = bus.presentQuarns();
-        EXPECT_LT(Clock::now() - start, 500ms) << "a search waited for a device again";
         ASSERT_EQ(again.size(), 3u);
         EXPECT_EQ(again[0].serial, "QRN-0042");
     }
