@@ -155,7 +155,8 @@ CliParse ParseCliOptions(int argc, const char* const argv[])
         if (!TakesValue(name)) continue;
         if (seen.contains(found)) return fail(texts::Message(texts::kRepeatedOption, {"--" + name}));
         seen << found;
-        if (texts::Message problem = TakeValue(name, Bytes(parser.value(found)), options); !problem.empty())
+        // value() would be the last one given: this occurrence's is the first.
+        if (texts::Message problem = TakeValue(name, Bytes(parser.values(found).first()), options); !problem.empty())
             return fail(std::move(problem));
     }
     options.help = parser.isSet(QStringLiteral("help"));

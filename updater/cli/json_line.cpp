@@ -1,6 +1,7 @@
 #include "json_line.h"
 
 #include <QJsonDocument>
+#include <QStringDecoder>
 
 #include <string>
 
@@ -13,7 +14,10 @@ QString JsonText(std::string_view text)
         for (std::size_t i = 0; i < run.size(); ++i) replaced += "\xEF\xBF\xBD";  // U+FFFD
         return replaced;
     });
-    return QString::fromUtf8(valid.data(), static_cast<qsizetype>(valid.size()));
+    // A byte order mark at the start is part of the text as it came: QString::fromUtf8 would
+    // drop it.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(valid.data(), static_cast<qsizetype>(valid.size())));
 }
 
 void PrintJsonLine(std::FILE* out, const QJsonObject& object)
