@@ -14,7 +14,7 @@ QString JsonText(std::string_view text)
         for (std::size_t i = 0; i < run.size(); ++i) replaced += "\xEF\xBF\xBD";  // U+FFFD
         return replaced;
     });
-    // A byte order mark at the start is part of the text as it came: QString::fromUtf8 would
+    // A byte order mark at the start belongs to the text as it came: QString::fromUtf8 would
     // drop it.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     return decoder.decode(QByteArrayView(valid.data(), static_cast<qsizetype>(valid.size())));
