@@ -3,21 +3,13 @@
 #include <string>
 
 #include "core/texts.h"
+#include "history_json.h"
+#include "json_line.h"
 #include "linux/update_history_linux.h"
 #include "linux/translation_qt.h"
 #include "terminal_text.h"
 
 namespace {
-
-std::string JsonEvent(const HistoryEntry& entry)
-{
-    return "{\"event\":\"history\",\"time\":" + JsonString(entry.time) + ",\"result\":" + JsonString(entry.result) +
-           ",\"text\":" + JsonString(entry.text) + ",\"quarn\":" + JsonString(entry.quarn) +
-           ",\"size\":" + std::to_string(entry.size) + ",\"sha256\":" + JsonString(entry.sha256) +
-           ",\"source\":" + JsonString(entry.source) + ",\"from\":" + JsonString(entry.from) +
-           ",\"front_end\":" + JsonString(entry.frontEndPresent ? "present" : "gone") +
-           ",\"signature\":" + JsonString(entry.signature) + "}";
-}
 
 std::string PersonLine(const HistoryEntry& entry)
 {
@@ -52,7 +44,10 @@ int PrintUpdateHistory(CliReport& report, bool json, std::FILE* out)
             report.message(texts::Message(texts::kHistoryLineUnreadable, {std::to_string(number), path}));
             continue;
         }
-        std::fprintf(out, "%s\n", json ? JsonEvent(*entry).c_str() : PersonLine(*entry).c_str());
+        if (json)
+            PrintJsonLine(out, HistoryJson(*entry));
+        else
+            std::fprintf(out, "%s\n", PersonLine(*entry).c_str());
     }
     std::fflush(out);
     if (lines.empty()) report.message(texts::Message(texts::kHistoryEmpty, {path}));

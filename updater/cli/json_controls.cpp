@@ -1,7 +1,9 @@
 #include "json_controls.h"
 
+#include <QJsonObject>
+
 #include "app/dialog.h"
-#include "core/utf8_text.h"
+#include "json_line.h"
 
 namespace {
 
@@ -11,36 +13,6 @@ const char* StepName(Control control)
 }
 
 }  // namespace
-
-std::string JsonString(std::string_view text)
-{
-    std::string out = "\"";
-    while (!text.empty()) {
-        std::uint32_t code = 0;
-        const std::size_t length = Utf8Sequence(text, code);
-        if (length == 0) {
-            out += "\\ufffd";
-            text.remove_prefix(1);
-            continue;
-        }
-        const char c = text.front();
-        if (length > 1) {
-            out.append(text.substr(0, length));
-        } else if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-            static const char hex[] = "0123456789abcdef";
-            out += "\\u00";
-            out += hex[(c >> 4) & 0xF];
-            out += hex[c & 0xF];
-        } else {
-            out += c;
-        }
-        text.remove_prefix(length);
-    }
-    return out + "\"";
-}
 
 std::string_view StateEventName(int state)
 {
@@ -56,10 +28,9 @@ std::string_view StateEventName(int state)
 
 JsonControls::JsonControls(std::FILE* out, StateName state) : m_out(out), m_state(std::move(state)) {}
 
-void JsonControls::printEvent(const std::string& fields)
+void JsonControls::printEvent(const QJsonObject& event)
 {
-    std::fprintf(m_out, "{%s}\n", fields.c_str());
-    std::fflush(m_out);
+    PrintJsonLine(m_out, event);
 }
 
 void JsonControls::reportState()
@@ -67,7 +38,7 @@ void JsonControls::reportState()
     const std::string_view state = m_state();
     if (state == m_reportedState) return;
     m_reportedState = std::string(state);
-    printEvent("\"event\":\"state\",\"state\":" + JsonString(state));
+    printEvent({{"event", "state"}, {"state", JsonText(state)}});
 }
 
 void JsonControls::reportText(Control control)
@@ -77,10 +48,9 @@ void JsonControls::reportText(Control control)
     if (!m_visible[control] || text.empty() || m_reported[control] == text) return;
     m_reported[control] = text;
     if (control == Control::StatusText)
-        printEvent("\"event\":\"status\",\"text\":" + JsonString(text));
+        printEvent({{"event", "status"}, {"text", JsonText(text)}});
     else
-        printEvent(std::string("\"event\":\"step\",\"step\":\"") + StepName(control) +
-                   "\",\"text\":" + JsonString(text));
+        printEvent({{"event", "step"}, {"step", StepName(control)}, {"text", JsonText(text)}});
 }
 
 void JsonControls::show(Control control, bool visible)
@@ -106,27 +76,25 @@ void JsonControls::setProgress(Control bar, int position)
     auto it = m_percent.find(bar);
     if (it != m_percent.end() && it->second == position) return;
     m_percent[bar] = position;
-    printEvent(std::string("\"event\":\"progress\",\"step\":\"") + StepName(bar) +
-               "\",\"percent\":" + std::to_string(position));
+    printEvent({{"event", "progress"}, {"step", StepName(bar)}, {"percent", position}});
 }
 
 void JsonControls::showNotice(const texts::Message& text)
 {
-    printEvent("\"event\":\"notice\",\"text\":" + JsonString(text.english()));
+    printEvent({{"event", "notice"}, {"text", JsonText(text.english())}});
 }
 
 void JsonControls::message(const texts::Message& text)
 {
-    printEvent("\"event\":\"message\",\"text\":" + JsonString(text.english()));
+    printEvent({{"event", "message"}, {"text", JsonText(text.english())}});
 }
 
 void JsonControls::signature(bool checked)
 {
-    printEvent(std::string("\"event\":\"signature\",\"signature\":\"") + (checked ? "checked" : "none") + "\"");
+    printEvent({{"event", "signature"}, {"signature", checked ? "checked" : "none"}});
 }
 
 void JsonControls::outcome(std::string_view result, const texts::Message& text, int exitStatus)
 {
-    printEvent("\"event\":\"outcome\",\"result\":" + JsonString(result) + ",\"text\":" + JsonString(text.english()) +
-               ",\"exit\":" + std::to_string(exitStatus));
+    printEvent({{"event", "outcome"}, {"result", JsonText(result)}, {"text", JsonText(text.english())}, {"exit", exitStatus}});
 }

@@ -8,12 +8,11 @@
 
 #include "app/dialog_controls.h"
 
-// `text` as a JSON string, quotes included. Bytes that are not UTF-8 (a server's text may
-// hold any) become U+FFFD, so that every line stays valid JSON.
-std::string JsonString(std::string_view text);
+class QJsonObject;
 
 // quarn-update --json: every event of the run as one JSON object on one line, its texts
-// in English whatever the user's language, for the scripts that read them.
+// in English whatever the user's language, for the scripts that read them (the fields of
+// a line come in the order of their names; below they are listed "event" first).
 //   {"event":"state","state":"awaiting_device|device_ready|downloading|updating|finished"}
 //   {"event":"status","text":...}               the status line
 //   {"event":"step","step":"download|update","text":...}
@@ -46,7 +45,7 @@ public:
     void outcome(std::string_view result, const texts::Message& text, int exitStatus);
 
 private:
-    void printEvent(const std::string& fields);
+    void printEvent(const QJsonObject& event);
     void reportState();
     void reportText(Control control);
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/texts.h"
-#include "json_controls.h"
+#include "json_line.h"
 #include "linux/translation_qt.h"
 #include "terminal_text.h"
 
@@ -13,9 +13,10 @@ int ListQuarns(DeviceBus& bus, CliReport& report, bool json, std::FILE* out)
     const std::vector<PresentQuarn> quarns = bus.presentQuarns();
     for (const PresentQuarn& quarn : quarns) {
         if (json) {
-            std::fprintf(out, "{\"event\":\"quarn\",\"device\":%s,\"where\":%s,\"serial\":%s}\n",
-                         JsonString(quarn.id.text()).c_str(), JsonString(quarn.where).c_str(),
-                         JsonString(quarn.serial).c_str());
+            PrintJsonLine(out, {{"event", "quarn"},
+                                {"device", JsonText(quarn.id.text())},
+                                {"where", JsonText(quarn.where)},
+                                {"serial", JsonText(quarn.serial)}});
             continue;
         }
         // The ids, places and serials are the devices' own words: shown safe, never translated.

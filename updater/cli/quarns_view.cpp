@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/texts.h"
-#include "json_controls.h"
+#include "json_line.h"
 #include "linux/translation_qt.h"
 #include "terminal_controls.h"
 #include "terminal_text.h"
@@ -50,9 +50,8 @@ void QuarnsView::begin(std::size_t quarn)
 {
     const std::lock_guard lock(m_mutex);
     if (!m_json) return;  // the line is already there
-    std::fprintf(m_out, "{\"event\":\"step\",\"step\":\"update\",\"text\":%s,\"device\":%s}\n",
-                 JsonString(texts::kUpdating).c_str(), JsonString(m_ids[quarn]).c_str());
-    std::fflush(m_out);
+    PrintJsonLine(m_out, {{"event", "step"}, {"step", "update"}, {"text", JsonText(texts::kUpdating)},
+                          {"device", JsonText(m_ids[quarn])}});
 }
 
 void QuarnsView::draw(std::size_t quarn)
@@ -70,8 +69,8 @@ void QuarnsView::progress(std::size_t quarn, int percent)
     if (m_percent[quarn] == percent) return;
     m_percent[quarn] = percent;
     if (m_json) {
-        std::fprintf(m_out, "{\"event\":\"progress\",\"step\":\"update\",\"percent\":%d,\"device\":%s}\n", percent,
-                     JsonString(m_ids[quarn]).c_str());
+        PrintJsonLine(m_out, {{"event", "progress"}, {"step", "update"}, {"percent", percent},
+                              {"device", JsonText(m_ids[quarn])}});
     } else if (m_interactive) {
         if (m_drawn) draw(quarn);
     } else {
@@ -88,9 +87,7 @@ void QuarnsView::message(std::size_t quarn, const texts::Message& text)
     const std::lock_guard lock(m_mutex);
     std::fprintf(stderr, "quarn-update: %s\n", QuarnLine(m_ids[quarn], text).c_str());
     if (m_json) {
-        std::fprintf(m_out, "{\"event\":\"message\",\"text\":%s,\"device\":%s}\n", JsonString(text.english()).c_str(),
-                     JsonString(m_ids[quarn]).c_str());
-        std::fflush(m_out);
+        PrintJsonLine(m_out, {{"event", "message"}, {"text", JsonText(text.english())}, {"device", JsonText(m_ids[quarn])}});
     }
 }
 
@@ -101,8 +98,8 @@ void QuarnsView::summary(const std::vector<UpdateResult>& results)
         const bool updated = results[quarn] == UpdateResult::Success;
         const texts::Text text = texts::UpdateFailureText(results[quarn]);
         if (m_json) {
-            std::fprintf(m_out, "{\"event\":\"quarn\",\"device\":%s,\"result\":\"%s\",\"text\":%s}\n",
-                         JsonString(m_ids[quarn]).c_str(), updated ? "updated" : "failed", JsonString(text).c_str());
+            PrintJsonLine(m_out, {{"event", "quarn"}, {"device", JsonText(m_ids[quarn])},
+                                  {"result", updated ? "updated" : "failed"}, {"text", JsonText(text)}});
         } else {
             // The id is the device's word; the result is the window's text, translated.
             std::fprintf(m_out, "%s\n", QuarnLine(m_ids[quarn], text).c_str());
