@@ -74,8 +74,9 @@ std::string ListLine(const EmulatedUsbDevice& quarn, const std::string& serial)
 
 std::string JsonLine(const EmulatedUsbDevice& quarn, const std::string& serial)
 {
-    return "{\"event\":\"quarn\",\"device\":\"usb:" + quarn.portPath() + "\",\"where\":\"" + quarn.devnode() +
-           "\",\"serial\":\"" + serial + "\"}\n";
+    // The members in the order of their names, as quarn-update prints them.
+    return "{\"device\":\"usb:" + quarn.portPath() + "\",\"event\":\"quarn\",\"serial\":\"" + serial +
+           "\",\"where\":\"" + quarn.devnode() + "\"}\n";
 }
 
 // The quarn events of quarn-update --list --json, leaving out the outcome.
@@ -84,7 +85,7 @@ std::string QuarnEvents(const std::string& output)
     std::istringstream lines(output);
     std::string events, line;
     while (std::getline(lines, line))
-        if (line.starts_with("{\"event\":\"quarn\"")) events += line + "\n";
+        if (line.find("\"event\":\"quarn\"") != std::string::npos) events += line + "\n";
     return events;
 }
 
