@@ -161,7 +161,7 @@ EmulatedUsbDevice::~EmulatedUsbDevice()
     g_signal_handlers_disconnect_by_data(m_handler, this);
     g_object_unref(m_handler);
     const std::lock_guard lock(m_mutex);
-    for (UMockdevIoctlData* urb : m_completed) g_object_unref(urb);
+    for (const ReadyUrb& ready : m_completed) g_object_unref(ready.urb);
     for (const HeldUrb& held : m_held) g_object_unref(held.urb);
     for (UMockdevIoctlClient* client : m_clients) g_object_unref(client);
 }
@@ -377,7 +377,7 @@ bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
     }
 
     if (urb->type == USBDEVFS_URB_TYPE_CONTROL && length >= sizeof(usb_ctrlrequest)) {
-        control(urbData, buffer);
+        control(client, urbData, buffer);
         g_object_unref(buffer);
         umockdev_ioctl_client_complete(client, 0, 0);
         return true;
@@ -407,7 +407,7 @@ bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
         umockdev_ioctl_client_complete(client, -1, answer.error);
         return true;
     case UsbAnswer::Kind::NoAnswer:
-        m_held.push_back({urbData, m_transfers.size(), std::min(answer.count, length)});
+        m_held.push_back({client, urbData, m_transfers.size(), std::min(answer.count, length)});
         m_transfers.push_back(std::move(transfer));
         break;
     case UsbAnswer::Kind::Take:
@@ -415,14 +415,14 @@ bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
         urb->actual_length = static_cast<int>(transfer.taken);
         urb->status = 0;
         m_transfers.push_back(std::move(transfer));
-        m_completed.push_back(urbData);
+        m_completed.push_back({client, urbData});
         break;
     case UsbAnswer::Kind::Stall:
     case UsbAnswer::Kind::Status:
         urb->actual_length = 0;
         urb->status = answer.kind == UsbAnswer::Kind::Stall ? -EPIPE : -answer.error;
         m_transfers.push_back(std::move(transfer));
-        m_completed.push_back(urbData);
+        m_completed.push_back({client, urbData});
         break;
     }
     lock.unlock();
@@ -432,7 +432,7 @@ bool EmulatedUsbDevice::submit(UMockdevIoctlClient* client)
 
 // usbfs hands a control transfer over as one buffer: the 8-byte setup packet, then room
 // for the data. The answer goes into that room; actual_length counts the data alone.
-void EmulatedUsbDevice::control(UMockdevIoctlData* urbData, UMockdevIoctlData* buffer)
+void EmulatedUsbDevice::control(UMockdevIoctlClient* client, UMockdevIoctlData* urbData, UMockdevIoctlData* buffer)
 {
     auto* urb = Resolved<usbdevfs_urb>(urbData);
     const std::uint8_t* setup = buffer->data;
@@ -440,7 +440,7 @@ void EmulatedUsbDevice::control(UMockdevIoctlData* urbData, UMockdevIoctlData* b
     if (m_description.controlUnanswered) {
         const std::lock_guard lock(m_mutex);
         m_controlRequests.push_back(request);
-        m_held.push_back({urbData, HeldUrb::kControl, 0});
+        m_held.push_back({client, urbData, HeldUrb::kControl, 0});
         return;
     }
     const Bytes* answer = nullptr;  // none: the request is stalled
@@ -463,7 +463,7 @@ void EmulatedUsbDevice::control(UMockdevIoctlData* urbData, UMockdevIoctlData* b
     }
     const std::lock_guard lock(m_mutex);
     m_controlRequests.push_back(request);
-    m_completed.push_back(urbData);
+    m_completed.push_back({client, urbData});
 }
 
 // Whether string descriptor 0 lists `language`.
@@ -484,9 +484,11 @@ bool EmulatedUsbDevice::reap(UMockdevIoctlClient* client)
     UMockdevIoctlData* urbData = nullptr;
     {
         const std::lock_guard lock(m_mutex);
-        if (!m_completed.empty()) {
-            urbData = m_completed.front();
-            m_completed.erase(m_completed.begin());
+        const auto mine = std::find_if(m_completed.begin(), m_completed.end(),
+                                       [client](const ReadyUrb& ready) { return ready.client == client; });
+        if (mine != m_completed.end()) {
+            urbData = mine->urb;
+            m_completed.erase(mine);
         }
     }
     if (urbData == nullptr) {
@@ -512,7 +514,9 @@ bool EmulatedUsbDevice::discard(UMockdevIoctlClient* client)
     const auto address = *Resolved<gulong>(umockdev_ioctl_client_get_arg(client));
     const std::lock_guard lock(m_mutex);
     const auto found = std::find_if(m_held.begin(), m_held.end(),
-                                    [address](const HeldUrb& held) { return held.urb->client_addr == address; });
+                                    [client, address](const HeldUrb& held) {
+                                        return held.client == client && held.urb->client_addr == address;
+                                    });
     if (found == m_held.end()) {
         umockdev_ioctl_client_complete(client, -1, EINVAL);
         return true;
@@ -522,7 +526,7 @@ bool EmulatedUsbDevice::discard(UMockdevIoctlClient* client)
     Resolved<usbdevfs_urb>(found->urb)->status = -ENOENT;
     Resolved<usbdevfs_urb>(found->urb)->actual_length = static_cast<int>(found->takenBeforeCancel);
     if (found->transfer != HeldUrb::kControl) m_transfers[found->transfer].taken = found->takenBeforeCancel;
-    m_completed.push_back(found->urb);
+    m_completed.push_back({found->client, found->urb});
     m_held.erase(found);
     umockdev_ioctl_client_complete(client, 0, 0);
     return true;

@@ -153,16 +153,24 @@ private:
     bool submit(UMockdevIoctlClient* client);
     // Fills in the answer to a control transfer (its data after the setup packet) and
     // queues it to be reaped.
-    void control(UMockdevIoctlData* urbData, UMockdevIoctlData* buffer);
+    void control(UMockdevIoctlClient* client, UMockdevIoctlData* urbData, UMockdevIoctlData* buffer);
     bool hasLanguage(std::uint16_t language) const;
     bool reap(UMockdevIoctlClient* client);
     bool discard(UMockdevIoctlClient* client);
     bool claimOrRelease(UMockdevIoctlClient* client);
     bool driverName(UMockdevIoctlClient* client);
 
+    // A transfer answered, to be reaped by the open (the program) that submitted it: as
+    // in usbfs, one program never reaps another's, although several may use the device
+    // at once (one writing, another reading its serial).
+    struct ReadyUrb {
+        UMockdevIoctlClient* client;
+        UMockdevIoctlData* urb;
+    };
     // A transfer left unanswered until it is cancelled.
     struct HeldUrb {
         static constexpr std::size_t kControl = static_cast<std::size_t>(-1);
+        UMockdevIoctlClient* client;
         UMockdevIoctlData* urb;
         std::size_t transfer;  // its index in m_transfers; kControl for a control transfer
         std::uint32_t takenBeforeCancel;
@@ -180,7 +188,7 @@ private:
     std::map<unsigned, UMockdevIoctlClient*> m_holders;  // interface -> the open that claimed it
     std::vector<Transfer> m_transfers;
     std::vector<ControlRequest> m_controlRequests;
-    std::vector<UMockdevIoctlData*> m_completed;  // ready to be reaped, in order
+    std::vector<ReadyUrb> m_completed;            // ready to be reaped, in order
     std::vector<HeldUrb> m_held;                  // never answered until cancelled
 };
 
