@@ -309,10 +309,13 @@ class SaveTargets(unittest.TestCase):
         with open(path, "wb") as f:
             f.write(b"the earlier update")
         trace = os.path.join(self.dir.name, "trace")
+        # A sanitizer build's leak check cannot run under a tracer: it is left to the other cases.
+        traced = dict(self.environment(server))
+        traced["ASAN_OPTIONS"] = ":".join(filter(None, [traced.get("ASAN_OPTIONS", ""), "detect_leaks=0"]))
         result = subprocess.run(["strace", "-f", "-qq", "-o", trace, "-e",
                                  "trace=open,openat,fsync,fdatasync,rename,renameat,renameat2,close",
                                  QUARN_UPDATE, "--save", path],
-                                env=self.environment(server), capture_output=True, text=True, timeout=120)
+                                env=traced, capture_output=True, text=True, timeout=120)
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(content(path), generated_update(SIZE))
         calls = traced_calls(trace)
