@@ -148,7 +148,7 @@ private:
         return it == m_catalogue.end() ? QStringLiteral("(no translation of \"%1\")").arg(Q(english)) : it->second;
     }
 
-    // Every text line and the button: the translation of what the window logic set, whole.
+    // Every text line and the button: the translation of what the state machine set, whole.
     void verifyShown(QuarnUpdaterWindow& window, const std::map<Control, std::string_view>& english,
                      const QString& moment)
     {
