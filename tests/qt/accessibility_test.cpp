@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../device/sim_process.h"
+#include "sim_process.h"
 #include "accessibility_recorder.h"
 #include "core/texts.h"
 #include "device_writes.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "../device/sim_process.h"
+#include "sim_process.h"
 #include "picture/device_picture_qt.h"
 #include "qt/dialog_qt.h"
 #include "app/dialog.h"

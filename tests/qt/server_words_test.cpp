@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "../device/sim_process.h"
+#include "sim_process.h"
 #include "core/texts.h"
 #include "linux/translation_qt.h"
 #include "update_server_process.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "../device/sim_process.h"
+#include "sim_process.h"
 #include "core/texts.h"
 #include "linux/termination_signals_linux.h"
 #include "qt/dialog_qt.h"

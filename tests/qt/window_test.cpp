@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "../device/sim_process.h"
+#include "sim_process.h"
 #include "core/texts.h"
 #include "device_writes.h"
 #include "qt/dialog_qt.h"
