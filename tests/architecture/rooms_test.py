@@ -2,7 +2,11 @@
 from the rooms below it, the front ends (qt/, cli/, win32/) never from each other, and
 below the front ends a file without a platform suffix names no toolkit and no operating
 system's interface. Every include of the tree is checked; a crossing fails with the file,
-the line and the rule it breaks."""
+the line and the rule it breaks.
+
+The tests keep the same shape: each folder directly under tests/ is named for a room of
+updater/ (or for installer/) and holds that room's tests, or is one of the layers that cross
+the rooms. A stray folder fails with its name."""
 
 import os
 import re
@@ -11,6 +15,7 @@ import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 UPDATER = os.path.join(ROOT, "updater")
+TESTS = os.path.join(ROOT, "tests")
 
 BELOW_THE_FRONT_ENDS = ["core", "device", "download", "picture", "app", "linux"]
 # What each room may include, besides itself.
@@ -30,6 +35,12 @@ PLATFORM_SUFFIXES = ("_qt", "_linux", "_libusb", "_sim", "_win32", "_curl", "_wi
 PLATFORM_HEADER = re.compile(r"^(Q\w+|qt\w*/.*|windows\.h|setupapi\.h|wininet\.h|bcrypt\.h|winusb\.h|libusb\.h|"
                              r"curl/.*|openssl/.*|systemd/.*|sys/.*|unistd\.h|fcntl\.h|poll\.h|dirent\.h|signal\.h|"
                              r"pthread\.h|sched\.h|spawn\.h|dlfcn\.h|termios\.h)$")
+# The folders of tests/ that are no room's: what tests of several rooms share (support), and
+# the tests that cross the rooms (the programs end to end, the download against real
+# proxies, the packages, the installed tree, the fuzz targets, and this check).
+CROSS_ROOM_LAYERS = {"support", "e2e", "network", "package", "install", "fuzz", "architecture"}
+# Outside updater/, the one room whose tests sit under tests/ too.
+OTHER_ROOMS = {"installer"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 
@@ -50,6 +61,14 @@ def crossings(room, name, lines):
         elif quote == "<" and room in BELOW_THE_FRONT_ENDS and not suffixed and PLATFORM_HEADER.match(header):
             found.append((number, f"{name} has no platform suffix but includes <{header}>"))
     return found
+
+
+def stray_test_folders(folders):
+    """The folders of `folders` (names directly under tests/) that are neither a room nor a
+    cross-room layer, with why, sorted."""
+    allowed = set(MAY_INCLUDE) | OTHER_ROOMS | CROSS_ROOM_LAYERS
+    return [f"tests/{name}/ is neither a room of updater/ (or installer/) nor one of the layers "
+            f"{', '.join(sorted(CROSS_ROOM_LAYERS))}" for name in sorted(folders) if name not in allowed]
 
 
 class Rooms(unittest.TestCase):
@@ -98,6 +117,28 @@ class Rooms(unittest.TestCase):
                     broken += [f"{os.path.relpath(path, ROOT)}:{n}: {why}" for n, why in crossings(room, name, lines)]
         self.assertGreater(checked, 100)
         self.assertEqual(broken, [], "\n" + "\n".join(broken))
+
+    def test_the_tests_shape_itself(self):
+        cases = [
+            ("core", True), ("device", True), ("download", True), ("picture", True), ("app", True),
+            ("linux", True), ("qt", True), ("cli", True), ("win32", True), ("installer", True),
+            ("support", True), ("e2e", True), ("network", True), ("package", True), ("install", True),
+            ("fuzz", True), ("architecture", True),
+            # Names the tests had before they were put in their rooms, and near misses.
+            ("window", False), ("window_logic", False), ("windows_updater", False), ("resources", False),
+            ("Qt", False), ("apps", False), ("tools", False), ("windows", False),
+        ]
+        for folder, allowed in cases:
+            with self.subTest(folder=folder):
+                self.assertEqual(stray_test_folders([folder]) == [], allowed)
+
+    def test_the_tests_keep_the_rooms_shape(self):
+        # Python's caches and hidden folders are no one's tests.
+        folders = [name for name in os.listdir(TESTS)
+                   if os.path.isdir(os.path.join(TESTS, name)) and not name.startswith((".", "__"))]
+        self.assertIn("support", folders)
+        stray = stray_test_folders(folders)
+        self.assertEqual(stray, [], "\n" + "\n".join(stray))
 
     def test_every_room_of_the_tree_is_known(self):
         rooms = {name for name in os.listdir(UPDATER) if os.path.isdir(os.path.join(UPDATER, name))}

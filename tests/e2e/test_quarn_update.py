@@ -12,7 +12,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "network"))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from proxy_peer import Proxy  # noqa: E402
-from quarn_test_support import expected_record as protocol, read_record  # noqa: E402
+from quarn_test_support import Peer, expected_record as protocol, read_record  # noqa: E402, F401  (Peer for the other scripts)
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
@@ -22,22 +22,6 @@ SERVER_SCRIPT = os.environ["QUARN_UPDATE_SERVER_SCRIPT"]
 def generated_update(size):
     """The update that the local update server generates with --size."""
     return bytes(((i % 65521) * 31 + 7) & 0xFF for i in range(size))
-
-
-class Peer:
-    """A background process that prints one line once it is ready."""
-
-    def __init__(self, args):
-        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
-        self.ready_line = self.process.stdout.readline().strip()
-        if not self.ready_line:
-            raise RuntimeError(f"{args[0]} did not start")
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-        self.process.wait(timeout=10)
-        self.process.stdout.close()
 
 
 class Run:

@@ -8,56 +8,32 @@ import os
 import stat
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_quarn_update import QUARN_SIM, QUARN_UPDATE, SERVER_SCRIPT, Peer, protocol, read_record  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from quarn_test_support import PeerFolderTestCase, expected_record as protocol, read_record  # noqa: E402
+from test_quarn_update import QUARN_UPDATE  # noqa: E402
 
 UPDATE = bytes((i * 7 + 3) & 0xFF for i in range(1024 + 300 * 2048 + 5))
 NOT_USED = "The update file could not be used; nothing was written to the Quarn."
 DIGEST_MISMATCH = "The update does not have the SHA-256 digest given with --sha256, so it was not used."
 
 
-class Modes(unittest.TestCase):
+class Modes(PeerFolderTestCase):
+    folder_prefix = "qm"
+
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory(prefix="qm")
-        self.sim_dir = os.path.join(self.dir.name, "sim")
-        os.makedirs(self.sim_dir, mode=0o755)  # no one else may write it, whatever the umask
-        self.record = os.path.join(self.dir.name, "record.txt")
-        self.config = os.path.join(self.dir.name, "config")
-        self.peers = []
-
-    def tearDown(self):
-        for peer in reversed(self.peers):
-            peer.stop()
-        self.dir.cleanup()
-
-    def path(self, name, content=None):
-        path = os.path.join(self.dir.name, name)
-        if content is not None:
-            with open(path, "wb") as f:
-                f.write(content)
-        return path
+        super().setUp()
+        self.record = self.dir.record
+        self.path = self.dir.path
 
     def server(self, scenario="ok"):
-        peer = Peer([sys.executable, SERVER_SCRIPT, "--port", "0", "--scenario", scenario,
-                     "--update", self.path("served.bin", UPDATE)])
-        self.peers.append(peer)
-        return "127.0.0.1:" + peer.ready_line.split()[-1]
-
-    def requests(self, server):
-        import http.client
-        host, port = server.split(":")
-        connection = http.client.HTTPConnection(host, int(port), timeout=10)
-        connection.request("GET", "/_request_count")
-        count = int(connection.getresponse().read().decode().strip())
-        connection.close()
-        return count
+        return self.dir.server("--scenario", scenario, "--update", self.path("served.bin", UPDATE)).server_address
 
     def sim(self, *options):
-        self.peers.append(Peer([QUARN_SIM, "--dir", self.sim_dir, "--record", self.record, *options]))
+        self.dir.sim(*options)
 
     def run_cli(self, *args, server="127.0.0.1:9", env=None, timeout=60):
         environment = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, QUARN_UPDATE_SERVER=server,

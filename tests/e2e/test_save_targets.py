@@ -12,12 +12,13 @@ import socket
 import stat
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_quarn_update import QUARN_UPDATE, SERVER_SCRIPT, Peer, generated_update  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from quarn_test_support import PeerFolderTestCase  # noqa: E402
+from test_quarn_update import QUARN_UPDATE, generated_update  # noqa: E402
 
 SIZE = 64 * 1024
 # The figure: large enough that writing it to the disk takes a while, so that a
@@ -70,23 +71,16 @@ def traced_calls(trace):
     return calls
 
 
-class SaveTargets(unittest.TestCase):
+class SaveTargets(PeerFolderTestCase):
+    folder_prefix = "qs"
+
     def setUp(self):
-        self.dir = tempfile.TemporaryDirectory(prefix="qs")
+        super().setUp()
         self.folder = os.path.join(self.dir.name, "target")
         os.makedirs(self.folder)
-        self.config = os.path.join(self.dir.name, "config")
-        self.peers = []
-
-    def tearDown(self):
-        for peer in reversed(self.peers):
-            peer.stop()
-        self.dir.cleanup()
 
     def server(self, size):
-        peer = Peer([sys.executable, SERVER_SCRIPT, "--port", "0", "--size", str(size)])
-        self.peers.append(peer)
-        return "127.0.0.1:" + peer.ready_line.split()[-1]
+        return self.dir.server("--size", str(size)).server_address
 
     def environment(self, server):
         return dict(os.environ, QUARN_UPDATE_SERVER=server, XDG_CONFIG_HOME=self.config, QUARN_STALL_SECONDS="30")

@@ -7,12 +7,13 @@ import json
 import os
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from test_quarn_update import QUARN_SIM, QUARN_UPDATE, SERVER_SCRIPT, Peer, protocol, read_record  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from quarn_test_support import PeerFolderTestCase, expected_record as protocol, read_record, request_count  # noqa: E402
+from test_quarn_update import QUARN_UPDATE  # noqa: E402
 
 UPDATE = bytes((i * 13 + 5) & 0xFF for i in range(1024 + 200 * 2048 + 77))
 UPDATED = "Quarn successfully updated!"
@@ -21,39 +22,27 @@ NOT_OPENED = "Update failed: the Quarn could not be opened."
 HELD = "Another updater is writing this Quarn. Wait until it has finished, then try again."
 
 
-class SeveralQuarns(unittest.TestCase):
-    def setUp(self):
-        self.dir = tempfile.TemporaryDirectory(prefix="qs")
-        self.sim_dir = os.path.join(self.dir.name, "sim")
-        os.makedirs(self.sim_dir, mode=0o755)
-        self.state = os.path.join(self.dir.name, "state")
-        self.peers = []
-        self.update = os.path.join(self.dir.name, "update.bin")
-        with open(self.update, "wb") as f:
-            f.write(UPDATE)
+class SeveralQuarns(PeerFolderTestCase):
+    folder_prefix = "qs"
 
-    def tearDown(self):
-        for peer in reversed(self.peers):
-            peer.stop()
-        self.dir.cleanup()
+    def setUp(self):
+        super().setUp()
+        self.update = self.dir.path("update.bin", UPDATE)
 
     def sim(self, name, *options):
         """A simulated Quarn quarn-NAME with its own record."""
-        self.peers.append(Peer([QUARN_SIM, "--dir", self.sim_dir, "--id", name, "--record", self.record(name),
-                                *options]))
+        self.dir.sim("--id", name, *options, record=self.record(name))
 
     def record(self, name):
         return os.path.join(self.dir.name, f"record-{name}.txt")
 
     def server(self):
-        peer = Peer([sys.executable, SERVER_SCRIPT, "--port", "0", "--scenario", "ok", "--update", self.update])
-        self.peers.append(peer)
-        return "127.0.0.1:" + peer.ready_line.split()[-1]
+        return self.dir.server("--scenario", "ok", "--update", self.update).server_address
 
     def environment(self, server="127.0.0.1:9"):
         return dict(os.environ, QUARN_SIM_DIR=self.sim_dir, QUARN_UPDATE_SERVER=server, QUARN_STALL_SECONDS="5",
                     QUARN_WRITE_STALL_SECONDS="5", XDG_STATE_HOME=self.state,
-                    XDG_CONFIG_HOME=os.path.join(self.dir.name, "config"))
+                    XDG_CONFIG_HOME=self.config)
 
     def run_cli(self, *args, server="127.0.0.1:9", timeout=120):
         return subprocess.run([QUARN_UPDATE, *args], env=self.environment(server), capture_output=True, text=True,
@@ -165,13 +154,7 @@ class SeveralQuarns(unittest.TestCase):
         self.assertEqual({e["sha256"] for e in self.history()}, {hashlib.sha256(UPDATE).hexdigest()})
 
     def server_requests(self, server):
-        import http.client
-        host, port = server.split(":")
-        connection = http.client.HTTPConnection(host, int(port), timeout=10)
-        connection.request("GET", "/_request_count")
-        count = int(connection.getresponse().read().decode().strip())
-        connection.close()
-        return count
+        return request_count(server)
 
     def test_a_quarn_that_vanishes_or_refuses_fails_alone_and_the_others_are_written_whole(self):
         self.sim("a", "--write-delay-us", "300")

@@ -4,20 +4,17 @@ midway, and the local update server. During the write a signal is announced once
 carried out only once every write has reached the Quarn; before it, it ends the program
 at once with nothing written."""
 
-import http.client
 import os
 import signal
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
-from test_quarn_update import Peer, protocol, read_record
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from quarn_test_support import ServedUpdateTestCase, read_record, request_count  # noqa: E402
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
-QUARN_SIM = os.environ["QUARN_SIM"]
-SERVER_SCRIPT = os.environ["QUARN_UPDATE_SERVER_SCRIPT"]
 WINDOW_PROBE = os.environ.get("QUARN_WINDOW_PROBE")
 
 END_DEFERRED = "The Quarn is being written: the program will end as soon as the update is complete."
@@ -32,42 +29,27 @@ def default_signals():
         signal.signal(sig, signal.SIG_DFL)
 
 
-class TerminationSignals(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.TemporaryDirectory(prefix="qs")
-        path = os.path.join(cls.dir.name, "update.bin")
-        cls.update = os.urandom(BIG)
-        with open(path, "wb") as f:
-            f.write(cls.update)
-        cls.expected = protocol(cls.update)
-        cls.server = Peer([sys.executable, SERVER_SCRIPT, "--port", "0", "--update", path])
-        cls.held = Peer([sys.executable, SERVER_SCRIPT, "--port", "0", "--scenario", "hold", "--size", "8192",
-                         "--stall-seconds", "30"])
+class TerminationSignals(ServedUpdateTestCase):
+    folder_prefix, test_folder_prefix = "qs", "qt"
+    update_size, write_delay_us = BIG, WRITE_DELAY_US
 
     @classmethod
-    def tearDownClass(cls):
-        cls.held.stop()
-        cls.server.stop()
-        cls.dir.cleanup()
+    def set_up_peers(cls):
+        # A server that holds the download: a signal that lands before the write.
+        cls.held = cls.dir.server("--scenario", "hold", "--size", "8192", "--stall-seconds", "30")
 
     def setUp(self):
-        self.work = tempfile.TemporaryDirectory(prefix="qt", dir=self.dir.name)
-        self.sim_dir = os.path.join(self.work.name, "sim")
-        self.record = os.path.join(self.work.name, "record.txt")
-        self.sim = Peer([QUARN_SIM, "--dir", self.sim_dir, "--record", self.record,
-                         "--write-delay-us", WRITE_DELAY_US])
+        super().setUp()
         self.process = None
 
     def tearDown(self):
         if self.process is not None and self.process.poll() is None:
             self.process.kill()
             self.process.wait()
-        self.sim.stop()
-        self.work.cleanup()
+        super().tearDown()
 
     def start(self, program, server):
-        env = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, QUARN_UPDATE_SERVER="127.0.0.1:" + server.ready_line.split()[-1],
+        env = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, QUARN_UPDATE_SERVER=server.server_address,
                    QUARN_STALL_SECONDS="20", QT_QPA_PLATFORM="offscreen")
         env.pop("XDG_CONFIG_HOME", None)
         self.stdout = os.path.join(self.work.name, "stdout.txt")
@@ -151,11 +133,7 @@ class TerminationSignals(unittest.TestCase):
                     self.assertEqual(read_record(self.record), [])
 
     def held_requests(self):
-        connection = http.client.HTTPConnection("127.0.0.1", int(self.held.ready_line.split()[-1]), timeout=10)
-        connection.request("GET", "/_request_count")
-        count = int(connection.getresponse().read().decode().split()[-1])
-        connection.close()
-        return count
+        return request_count(self.held.server_address)
 
 
 if __name__ == "__main__":

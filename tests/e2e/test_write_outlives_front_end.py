@@ -16,12 +16,12 @@ import tempfile
 import time
 import unittest
 
-from test_quarn_update import Peer, protocol, read_record
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from quarn_test_support import Peer, PeerFolder, ServedUpdateTestCase, expected_record as protocol, read_record  # noqa: E402
 from test_termination_signals import default_signals
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
-SERVER_SCRIPT = os.environ["QUARN_UPDATE_SERVER_SCRIPT"]
 WINDOW_PROBE = os.environ.get("QUARN_WINDOW_PROBE")
 XVFB = shutil.which("Xvfb")
 WESTON = shutil.which("weston")
@@ -55,28 +55,12 @@ def program_name(pid):
         return ""
 
 
-class WriteOutlivesFrontEnd(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.dir = tempfile.TemporaryDirectory(prefix="qw")
-        path = os.path.join(cls.dir.name, "update.bin")
-        cls.update = os.urandom(SIZE)
-        with open(path, "wb") as f:
-            f.write(cls.update)
-        cls.expected = protocol(cls.update)
-        cls.server = Peer([sys.executable, SERVER_SCRIPT, "--port", "0", "--update", path])
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.stop()
-        cls.dir.cleanup()
+class WriteOutlivesFrontEnd(ServedUpdateTestCase):
+    folder_prefix, test_folder_prefix = "qw", "qf"
+    update_size, write_delay_us = SIZE, WRITE_DELAY_US
 
     def setUp(self):
-        self.work = tempfile.TemporaryDirectory(prefix="qf", dir=self.dir.name)
-        self.sim_dir = os.path.join(self.work.name, "sim")
-        self.record = os.path.join(self.work.name, "record.txt")
-        self.state = os.path.join(self.work.name, "state")
-        self.sim = Peer([QUARN_SIM, "--dir", self.sim_dir, "--record", self.record, "--write-delay-us", WRITE_DELAY_US])
+        super().setUp()
         self.started = []
 
     def tearDown(self):
@@ -84,12 +68,11 @@ class WriteOutlivesFrontEnd(unittest.TestCase):
             if process.poll() is None:
                 process.kill()
             process.wait()
-        self.sim.stop()
-        self.work.cleanup()
+        super().tearDown()
 
     def environment(self, **extra):
         env = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, QUARN_STALL_SECONDS="20", XDG_STATE_HOME=self.state,
-                   QUARN_UPDATE_SERVER="127.0.0.1:" + self.server.ready_line.split()[-1], **extra)
+                   QUARN_UPDATE_SERVER=self.server.server_address, **extra)
         env.pop("XDG_CONFIG_HOME", None)
         return env
 
@@ -245,18 +228,12 @@ class UpdateHistory(unittest.TestCase):
     nothing and is said on standard error."""
 
     def setUp(self):
-        self.work = tempfile.TemporaryDirectory(prefix="qh")
-        self.sim_dir = os.path.join(self.work.name, "sim")
-        self.record = os.path.join(self.work.name, "record.txt")
-        self.sim = Peer([QUARN_SIM, "--dir", self.sim_dir, "--record", self.record])
+        self.work = PeerFolder("qh")
+        self.addCleanup(self.work.stop)
+        self.sim_dir, self.record = self.work.sim_dir, self.work.record
+        self.sim = self.work.sim()
         self.update = os.urandom(1024 + 10 * 2048 + 5)
-        self.file = os.path.join(self.work.name, "update\tnamed.bin")
-        with open(self.file, "wb") as f:
-            f.write(self.update)
-
-    def tearDown(self):
-        self.sim.stop()
-        self.work.cleanup()
+        self.file = self.work.path("update\tnamed.bin", self.update)
 
     def run_updater(self, args, state):
         env = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, XDG_STATE_HOME=state)

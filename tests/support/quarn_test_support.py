@@ -1,16 +1,19 @@
 """What the Python tests share: the writes an update reaches a Quarn through, the record
-a simulated Quarn keeps of them, and a private Wine prefix to run the Windows programs in.
+a simulated Quarn keeps of them, the peers an end-to-end test starts (quarn-sim, the local
+update server) in a private folder, and a private Wine prefix to run the Windows programs in.
 
 A test finds this module with
     sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 """
 
 import hashlib
+import http.client
 import os
 import pathlib
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import unittest
 
@@ -59,6 +62,151 @@ def read_record(path):
         return []
     with open(path) as f:
         return [(int(n), digest) for n, digest in (line.split() for line in f)]
+
+
+class Peer:
+    """A background process that prints one line once it is ready."""
+
+    def __init__(self, args):
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
+        self.ready_line = self.process.stdout.readline().strip()
+        if not self.ready_line:
+            raise RuntimeError(f"{args[0]} did not start")
+
+    @property
+    def server_address(self):
+        """The update server setting that names a local update server: "127.0.0.1:PORT"."""
+        return "127.0.0.1:" + self.ready_line.split()[-1]
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(timeout=10)
+        self.process.stdout.close()
+
+
+def request_count(server_address):
+    """How many requests the local update server at `server_address` ("127.0.0.1:PORT") has
+    had, by its own count (/_request_count, which it does not count)."""
+    host, port = server_address.split(":")
+    connection = http.client.HTTPConnection(host, int(port), timeout=10)
+    try:
+        connection.request("GET", "/_request_count")
+        return int(connection.getresponse().read().decode().split()[-1])
+    finally:
+        connection.close()
+
+
+class PeerFolder:
+    """A private folder for a test (or a class of tests) and the peers started for it. In it:
+    sim/, the folder of simulated Quarns, made so that no one else may write it (as the
+    programs insist); and the places a test names to the programs, state/ (XDG_STATE_HOME),
+    config/ (XDG_CONFIG_HOME) and record.txt (a simulated Quarn's record), made by whoever
+    writes them first. The programs come from the environment ctest gives the end-to-end
+    tests: QUARN_SIM and QUARN_UPDATE_SERVER_SCRIPT. stop() ends the peers, the last started
+    first, and removes the folder."""
+
+    def __init__(self, prefix, parent=None):
+        self._folder = tempfile.TemporaryDirectory(prefix=prefix, dir=parent)
+        self.name = self._folder.name
+        self.sim_dir = os.path.join(self.name, "sim")
+        os.makedirs(self.sim_dir, mode=0o755)  # no one else may write it, whatever the umask
+        self.state = os.path.join(self.name, "state")
+        self.config = os.path.join(self.name, "config")
+        self.record = os.path.join(self.name, "record.txt")
+        self.peers = []
+
+    def path(self, name, content=None):
+        """The path of `name` in the folder; with `content` (bytes), a file holding it."""
+        path = os.path.join(self.name, name)
+        if content is not None:
+            with open(path, "wb") as f:
+                f.write(content)
+        return path
+
+    def start(self, args):
+        peer = Peer(args)
+        self.peers.append(peer)
+        return peer
+
+    def sim(self, *options, record=None):
+        """A simulated Quarn in sim/, recording what it takes in `record` (record.txt unless
+        named)."""
+        return self.start([os.environ["QUARN_SIM"], "--dir", self.sim_dir, "--record", record or self.record,
+                           *options])
+
+    def server(self, *options):
+        """The local update server on a port of its own; its address is server_address."""
+        return self.start([sys.executable, os.environ["QUARN_UPDATE_SERVER_SCRIPT"], "--port", "0", *options])
+
+    def stop(self):
+        try:
+            for peer in reversed(self.peers):
+                peer.stop()
+        finally:
+            self.peers.clear()
+            self._folder.cleanup()
+
+
+class PeerFolderTestCase(unittest.TestCase):
+    """Tests that each run in a PeerFolder of their own (self.dir, named folder_prefix...),
+    with its folders as self.sim_dir, self.state, self.config and its peers as self.peers;
+    the peers are stopped and the folder removed after each test, after its tearDown."""
+
+    folder_prefix = "q"
+
+    def setUp(self):
+        self.dir = PeerFolder(self.folder_prefix)
+        self.addCleanup(self.dir.stop)
+        self.sim_dir, self.state, self.config = self.dir.sim_dir, self.dir.state, self.dir.config
+        self.peers = self.dir.peers
+
+
+class ServedUpdateTestCase(unittest.TestCase):
+    """A class of tests against one local update server that serves a random update of
+    update_size bytes (cls.update; cls.expected, the record it leaves in a simulated Quarn),
+    started once in a PeerFolder of the class's (cls.dir, cls.server). Each test runs in a
+    PeerFolder of its own inside that one (self.work, with self.sim_dir, self.record and
+    self.state) with a simulated Quarn that waits write_delay_us after each write (self.sim),
+    stopped and removed by tearDown (which a test may call, with setUp, to start afresh).
+    A class starts what else it shares in set_up_peers."""
+
+    folder_prefix = "q"
+    test_folder_prefix = "qt"
+    update_size = 0
+    write_delay_us = "0"
+
+    @classmethod
+    def set_up_peers(cls):
+        pass
+
+    @classmethod
+    def setUpClass(cls):
+        cls.dir = PeerFolder(cls.folder_prefix)
+        try:
+            cls.update = os.urandom(cls.update_size)
+            cls.expected = expected_record(cls.update)
+            cls.server = cls.dir.server("--update", cls.dir.path("update.bin", cls.update))
+            cls.set_up_peers()
+        except BaseException:
+            cls.dir.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.dir.stop()
+
+    def setUp(self):
+        self.work = PeerFolder(self.test_folder_prefix, parent=self.dir.name)
+        self.sim_dir, self.record, self.state = self.work.sim_dir, self.work.record, self.work.state
+        try:
+            self.sim = self.work.sim("--write-delay-us", self.write_delay_us)
+        except BaseException:
+            self.work.stop()
+            raise
+
+    def tearDown(self):
+        self.work.stop()
 
 
 class Wine:

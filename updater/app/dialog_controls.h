@@ -24,7 +24,7 @@ inline constexpr Control kAllControls[] = {
 inline constexpr int kPollTimerId = 1;
 inline constexpr unsigned kPollIntervalMs = 1000;
 
-// What the window logic needs of the toolkit.
+// What the state machine needs of the toolkit.
 class DialogControls {
 public:
     virtual ~DialogControls() = default;
@@ -42,7 +42,7 @@ public:
     virtual void withdrawNotices() {}
 };
 
-// What the window logic needs of the rest of the updater.
+// What the state machine needs of the rest of the updater.
 class UpdaterServices {
 public:
     virtual ~UpdaterServices() = default;

@@ -15,7 +15,7 @@ public:
     CliReport(bool json, std::FILE* out, bool interactive);
 
     DialogControls& controls();
-    // The window state that --json reports; set once the window logic exists.
+    // The window state that --json reports; set once the state machine exists.
     void setStateName(JsonControls::StateName state);
 
     // A failure's reason, as the window would show it in a message box.

@@ -56,7 +56,7 @@ void JsonControls::reportText(Control control)
 void JsonControls::show(Control control, bool visible)
 {
     m_visible[control] = visible;
-    // The window logic hides every control before it changes state, and shows the new
+    // The state machine hides every control before it changes state, and shows the new
     // state's controls after: the state is read once something is shown.
     if (!visible) return;
     reportState();

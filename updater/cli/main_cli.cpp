@@ -114,7 +114,7 @@ int main(int argc, char* argv[])
     UpdateFileControls fileControls(report.controls());
     DialogControls& controls = cli.file ? static_cast<DialogControls&>(fileControls) : report.controls();
 
-    // The channel's wake-up belongs to the session, which the window logic needs first.
+    // The channel's wake-up belongs to the session, which the state machine needs first.
     std::unique_ptr<UpdateSession> session;
     const LinuxUpdaterWiring wiring = WireLinuxUpdater(
         settings, [&session] { session->wake()(); }, &termination);

@@ -15,7 +15,7 @@
 // loop on the calling thread that plays the user-interface thread. It presses the
 // button once a Quarn is there, and ends at success, at a failure, or when no Quarn
 // appears in time.
-// The last line of a failed run, from the status line the window logic left. After a
+// The last line of a failed run, from the status line the state machine left. After a
 // failed write that line says why; after a failed download it is back at "Quarn
 // connected!", and after a Quarn that went away at the instruction to connect one, which
 // as the last word of a failure would mislead: those become what happened to the Quarn.

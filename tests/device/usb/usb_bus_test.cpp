@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "../held_update.h"
+#include "held_update.h"
 #include "core/update_buffer.h"
 #include "device/device_bus_libusb.h"
 #include "device/locator.h"

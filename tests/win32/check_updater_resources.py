@@ -12,9 +12,8 @@ import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
 
-# The PE resource reader of the installer's own resource check.
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "installer"))
-from check_setup_resources import dialog_template, resources  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from pe_reader import dialog_template, resources  # noqa: E402  (the PE reader the setup checks use too)
 
 RT_BITMAP, RT_ICON, RT_DIALOG, RT_GROUP_ICON, RT_MANIFEST = 2, 3, 5, 14, 24
 BUTTON_CLASS, STATIC_CLASS = 0x0080, 0x0082

@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "../device/sim_process.h"
+#include "app/dialog.h"
+#include "app/settings.h"
 #include "core/texts.h"
 #include "linux/termination_signals_linux.h"
 #include "qt/dialog_qt.h"
 #include "qt/updater_app_qt.h"
-#include "app/dialog.h"
-#include "app/settings.h"
+#include "sim_process.h"
 
 // The program's start-up with a wrong setting: the window opens, names the setting in its
 // status line, and looks for no Quarn, even with one attached.

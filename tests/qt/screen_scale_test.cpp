@@ -6,10 +6,11 @@
 #include <functional>
 #include <memory>
 
-#include "../device/sim_process.h"
+#include "app/dialog.h"
+#include "front_end_peers.h"
 #include "picture/device_picture_qt.h"
 #include "qt/dialog_qt.h"
-#include "app/dialog.h"
+#include "sim_process.h"
 #include "window_driver.h"
 
 namespace {
@@ -113,10 +114,8 @@ private:
 
     void openWindow()
     {
-        UpdaterSettings settings;
-        settings.updateServer = "127.0.0.1:9";  // nothing listens there
-        settings.simulatorDir = m_simDir.path();
-        m_driver = std::make_unique<WindowDriver>(settings);
+        m_driver =
+            std::make_unique<WindowDriver>(PeerSettings("127.0.0.1:9", m_simDir.path()));  // nothing listens there
         QVERIFY(m_driver->open());
     }
 

@@ -4,49 +4,27 @@
 // catalogue's translation, drawable with the installed fonts, and not clipped.
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTextLayout>
-#include <QXmlStreamReader>
 
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "core/texts.h"
-#include "qt/dialog_qt.h"
-#include "linux/translation_qt.h"
 #include "app/dialog.h"
+#include "catalogue_source.h"
+#include "core/texts.h"
+#include "linux/translation_qt.h"
+#include "qt/dialog_qt.h"
+#include "window_driver.h"
 
 Q_DECLARE_METATYPE(texts::Message)
 
 namespace {
-
-QString Q(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// A catalogue's translations, read from its Linguist source: what a translator wrote,
-// independent of the compiled catalogue the program loads.
-std::map<QString, QString> ReadCatalogue(const QString& language)
-{
-    std::map<QString, QString> translations;
-    QFile file(QStringLiteral(QUARN_TRANSLATIONS_DIR "/quarn_%1.ts").arg(language));
-    if (!file.open(QIODevice::ReadOnly)) return translations;
-    QXmlStreamReader xml(&file);
-    QString source;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == QLatin1String("source")) source = xml.readElementText();
-        if (xml.name() == QLatin1String("translation")) translations[source] = xml.readElementText();
-    }
-    return translations;
-}
 
 // The window's services, scripted: where the Quarn is and whether the workers start is
 // the test's choice, so that every state is reached in a known order.
@@ -148,7 +126,7 @@ private:
         return it == m_catalogue.end() ? QStringLiteral("(no translation of \"%1\")").arg(Q(english)) : it->second;
     }
 
-    // Every text line and the button: the translation of what the window logic set, whole.
+    // Every text line and the button: the translation of what the state machine set, whole.
     void verifyShown(QuarnUpdaterWindow& window, const std::map<Control, std::string_view>& english,
                      const QString& moment)
     {
@@ -183,7 +161,7 @@ private slots:
         m_language = quarn::translation::Install();
         QCOMPARE(m_language, qEnvironmentVariable("QUARN_EXPECTED_LANGUAGE"));
         if (!m_language.isEmpty()) {
-            m_catalogue = ReadCatalogue(m_language);
+            m_catalogue = CatalogueTranslations(m_language);
             QVERIFY(!m_catalogue.empty());
         }
     }

@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "../device/sim_process.h"
+#include "app/dialog.h"
 #include "core/texts.h"
 #include "device_writes.h"
+#include "front_end_peers.h"
 #include "qt/dialog_qt.h"
+#include "sim_process.h"
 #include "update_server_process.h"
-#include "app/dialog.h"
 #include "window_driver.h"
 
 namespace {
@@ -70,19 +71,13 @@ private:
     QString text(Control c) { return m_driver->text(c); }
     std::vector<Control> visibleControls() { return m_driver->visibleControls(); }
 
-    void startServer(const std::vector<std::string>& arguments)
-    {
-        m_server = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT, arguments);
-    }
+    void startServer(const std::vector<std::string>& arguments) { m_server = StartUpdateServer(arguments); }
 
     void openWindow(std::optional<std::string> server = std::nullopt, unsigned stallSeconds = 2)
     {
-        UpdaterSettings settings;
-        settings.updateServer = server.value_or("127.0.0.1:9");  // nothing listens there
-        settings.simulatorDir = m_simDir.path();
-        settings.stallSeconds = stallSeconds;
-        settings.writeStallSeconds = 2;
-        m_driver = std::make_unique<WindowDriver>(settings);
+        // Without a server: an address where nothing listens.
+        m_driver = std::make_unique<WindowDriver>(
+            PeerSettings(server.value_or("127.0.0.1:9"), m_simDir.path(), stallSeconds, 2));
         QVERIFY(m_driver->open());
     }
 

@@ -2,42 +2,21 @@
 // the program's own texts are German, the server's words and the network library's reasons
 // stay exactly as they came, also where they read like a text the program has.
 #include <QApplication>
-#include <QFile>
 #include <QTest>
-#include <QXmlStreamReader>
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "../device/sim_process.h"
-#include "core/texts.h"
-#include "linux/translation_qt.h"
-#include "update_server_process.h"
 #include "app/dialog.h"
+#include "catalogue_source.h"
+#include "core/texts.h"
+#include "front_end_peers.h"
+#include "linux/translation_qt.h"
+#include "sim_process.h"
+#include "update_server_process.h"
 #include "window_driver.h"
-
-namespace {
-
-// The German catalogue as its translator wrote it, independent of the compiled one the
-// program loads.
-std::map<QString, QString> GermanCatalogue()
-{
-    std::map<QString, QString> translations;
-    QFile file(QStringLiteral(QUARN_TRANSLATIONS_DIR "/quarn_de.ts"));
-    if (!file.open(QIODevice::ReadOnly)) return translations;
-    QXmlStreamReader xml(&file);
-    QString source;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-        if (xml.name() == QLatin1String("source")) source = xml.readElementText();
-        if (xml.name() == QLatin1String("translation")) translations[source] = xml.readElementText();
-    }
-    return translations;
-}
-
-}  // namespace
 
 class ServerWordsTest : public QObject {
     Q_OBJECT
@@ -47,7 +26,7 @@ private:
     std::unique_ptr<UpdateServerProcess> m_server;
     std::unique_ptr<SimProcess> m_sim;
     std::unique_ptr<WindowDriver> m_driver;
-    std::map<QString, QString> m_german;
+    std::map<QString, QString> m_german;  // the German catalogue as its translator wrote it
 
     QString german(texts::Text english) const
     {
@@ -59,18 +38,12 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(quarn::translation::Install(), QStringLiteral("de"));
-        m_german = GermanCatalogue();
+        m_german = CatalogueTranslations(QStringLiteral("de"));
         QVERIFY(!m_german.empty());
-        m_server =
-            std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT, std::vector<std::string>{});
+        m_server = StartUpdateServer();
         m_sim = std::make_unique<SimProcess>(m_dir.path(), std::vector<std::string>{});
         QVERIFY(m_sim->ready());
-        UpdaterSettings settings;
-        settings.updateServer = m_server->server();
-        settings.simulatorDir = m_dir.path();
-        settings.stallSeconds = 2;
-        settings.writeStallSeconds = 2;
-        m_driver = std::make_unique<WindowDriver>(settings);
+        m_driver = std::make_unique<WindowDriver>(PeerSettings(m_server->server(), m_dir.path(), 2, 2));
         QVERIFY(m_driver->open());
     }
 

@@ -19,12 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "../device/sim_process.h"
+#include "app/dialog.h"
 #include "core/texts.h"
 #include "device_writes.h"
+#include "front_end_peers.h"
 #include "qt/dialog_qt.h"
+#include "sim_process.h"
 #include "update_server_process.h"
-#include "app/dialog.h"
 #include "window_driver.h"
 
 namespace {
@@ -74,11 +75,6 @@ private:
     int m_sims = 0;
     std::unique_ptr<WindowDriver> m_driver;
 
-    static std::unique_ptr<UpdateServerProcess> StartServer(const std::vector<std::string>& arguments)
-    {
-        return std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT, arguments);
-    }
-
     // The shared server, answering as `scenario` says with an update of `size` bytes.
     void serve(const std::string& scenario, std::uint32_t size = kUpdateSize, const std::string& text = {})
     {
@@ -99,12 +95,7 @@ private:
 
     bool openWindow(const std::string& server, unsigned stallSeconds = 1, unsigned writeStallSeconds = 1)
     {
-        UpdaterSettings settings;
-        settings.updateServer = server;
-        settings.simulatorDir = m_dir.path();
-        settings.stallSeconds = stallSeconds;
-        settings.writeStallSeconds = writeStallSeconds;
-        m_driver = std::make_unique<WindowDriver>(settings);
+        m_driver = std::make_unique<WindowDriver>(PeerSettings(server, m_dir.path(), stallSeconds, writeStallSeconds));
         return m_driver->open();
     }
 
@@ -140,7 +131,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { m_sharedServer = StartServer({"--stall-seconds", "20"}); }
+    void initTestCase() { m_sharedServer = StartUpdateServer({"--stall-seconds", "20"}); }
 
     void cleanup()
     {
@@ -226,7 +217,7 @@ private slots:
         std::string address = m_server->server();
         std::uint16_t port = 0;
         if (fault == ServerFault::RefusedPort) {
-            port = StartServer({})->port();  // the server is gone again at once: the port refuses
+            port = StartUpdateServer({})->port();  // the server is gone again at once: the port refuses
             address = "127.0.0.1:" + Number(port);
         }
         if (fault == ServerFault::UnknownHost) address = "quarn-updates.invalid:" + Number(m_server->port());
@@ -261,7 +252,7 @@ private slots:
         if (fault == ServerFault::UnknownHost) return;
 
         if (fault == ServerFault::RefusedPort) {
-            m_ownServer = StartServer({"--port", Number(port), "--size", Number(kUpdateSize)});
+            m_ownServer = StartUpdateServer({"--port", Number(port), "--size", Number(kUpdateSize)});
         } else {
             m_server->setScenario("ok");
         }

@@ -16,8 +16,8 @@ import pathlib
 import sys
 import unittest
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "installer"))
-from check_setup_resources import imports  # noqa: E402  (the PE reader the setup checks use)
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
+from pe_reader import imports  # noqa: E402  (the PE reader the setup checks use too)
 
 PROGRAMS = []
 EXPORTS = None

@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "../device/sim_process.h"
 #include "accessibility_recorder.h"
+#include "app/dialog.h"
 #include "core/texts.h"
 #include "device_writes.h"
+#include "front_end_peers.h"
 #include "qt/dialog_qt.h"
+#include "sim_process.h"
 #include "update_server_process.h"
-#include "app/dialog.h"
 #include "window_driver.h"
 
 Q_DECLARE_METATYPE(Control)
@@ -73,12 +74,7 @@ private:
 
     void openWindow(const std::string& server = "127.0.0.1:9")
     {
-        UpdaterSettings settings;
-        settings.updateServer = server;
-        settings.simulatorDir = m_simDir.path();
-        settings.stallSeconds = 5;
-        settings.writeStallSeconds = 2;
-        m_driver = std::make_unique<WindowDriver>(settings);
+        m_driver = std::make_unique<WindowDriver>(PeerSettings(server, m_simDir.path(), 5, 2));
         QVERIFY(m_driver->open());
         QVERIFY(QTest::qWaitForWindowActive(&window()));
     }
@@ -158,8 +154,7 @@ private slots:
     {
         QFETCH(QStringList, simOptions);
         QFETCH(QStringList, ending);
-        m_server = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT,
-                                                         std::vector<std::string>{"--size", "40000"});
+        m_server = StartUpdateServer({"--size", "40000"});
         openWindow(m_server->server());
         QCOMPARE(state(), AwaitingDevice);
 
@@ -188,8 +183,7 @@ private slots:
     void updatesWithTheKeyboardAlone()
     {
         const std::uint32_t size = 1024 + 150 * 2048 + 11;
-        m_server = std::make_unique<UpdateServerProcess>(QUARN_PYTHON, QUARN_UPDATE_SERVER_SCRIPT,
-                                                         std::vector<std::string>{"--size", std::to_string(size)});
+        m_server = StartUpdateServer({"--size", std::to_string(size)});
         const std::string record = m_simDir.path() + "/keyboard.txt";
         // Slow enough writes to act while the Quarn is written.
         SimProcess sim(m_simDir.path(), {"--record", record, "--write-delay-us", "20000"});
