@@ -68,7 +68,7 @@ inline constexpr Text kNoAccessToDevice =
     QUARN_TEXT("The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules "
                "(cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).");
 
-// quarn-update's summary of a failed attempt, by where the window logic ended.
+// quarn-update's summary of a failed attempt, by the state the updater's state machine ended in.
 inline constexpr Text kNothingDownloaded =
     QUARN_TEXT("The update could not be downloaded; nothing was written to the Quarn.");
 inline constexpr Text kDisconnectedBeforeWrite =
