@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,27 @@ TEST(ReadAsUtf8, HandsOnlyTheRunsThatAreNotUtf8ToTheOtherReading)
         EXPECT_EQ(text, c.text) << c.what;
         EXPECT_EQ(runs, c.runs) << c.what;
     }
+}
+
+// A device's string as UTF-16 units: every plane's characters come out as UTF-8, and a
+// surrogate without its other half makes no text at all.
+TEST(Utf8FromUtf16, JoinsSurrogatePairsAndRefusesALoneHalf)
+{
+    const struct {
+        const char* what;
+        std::u16string units;
+        std::optional<std::string> text;
+    } cases[] = {
+        {"ASCII", u"QRN-0042", "QRN-0042"},
+        {"two and three bytes", u"\u00c4\u00df-\u6771\u4eac", "\u00c4\u00df-\u6771\u4eac"},
+        {"a surrogate pair", u"a\U0001f600b", "a\U0001f600b"},
+        {"the empty string", u"", ""},
+        {"a high half alone", std::u16string{u'a', char16_t(0xd83d), u'b'}, std::nullopt},
+        {"a high half at the end", std::u16string{u'a', char16_t(0xd83d)}, std::nullopt},
+        {"a low half alone", std::u16string{char16_t(0xde00), u'b'}, std::nullopt},
+        {"two high halves", std::u16string{char16_t(0xd83d), char16_t(0xd83d), char16_t(0xde00)}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Utf8FromUtf16(c.units), c.text) << c.what;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,3 +18,7 @@ std::size_t Utf8Sequence(std::string_view text, std::uint32_t& code);
 // takes its place. A legacy code page's reading of such a run is what a server that sends
 // no UTF-8 meant, while UTF-8 beside it stays as it was.
 std::string ReadAsUtf8(std::string_view bytes, const std::function<std::string(std::string_view)>& otherwise);
+
+// UTF-16 code units (a USB string descriptor's) as UTF-8, surrogate pairs joined; nullopt
+// when a surrogate stands without its other half, which no text can hold.
+std::optional<std::string> Utf8FromUtf16(std::u16string_view units);

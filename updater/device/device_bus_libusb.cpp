@@ -12,6 +12,7 @@
 
 #include "core/shown_text.h"
 #include "core/texts.h"
+#include "core/utf8_text.h"
 
 namespace {
 
@@ -104,25 +105,6 @@ bool IsWhiteSpace(std::uint32_t code)
            code == 0x3000;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 // The serial as the device spells it, in UTF-8, when it can name the Quarn: one word that
 // is shown as itself (see core/shown_text.h), so that what --list shows is what --device
 // takes. Anything else (no serial, a refused or malformed descriptor, an empty string,
@@ -136,20 +118,11 @@ std::string SerialOf(libusb_device_handle* handle, std::uint8_t index)
     if (!languages || languages->empty()) return {};
     const std::optional<std::u16string> units = StringDescriptor(handle, index, (*languages)[0]);
     if (!units) return {};
-    std::string serial;
-    for (std::size_t i = 0; i < units->size(); ++i) {
-        std::uint32_t code = (*units)[i];
-        if (code >= 0xD800 && code <= 0xDBFF && i + 1 < units->size() && (*units)[i + 1] >= 0xDC00 &&
-            (*units)[i + 1] <= 0xDFFF) {
-            code = 0x10000 + ((code - 0xD800) << 10) + ((*units)[++i] - 0xDC00);
-        } else if (code >= 0xD800 && code <= 0xDFFF) {
-            return {};
-        }
-        if (IsWhiteSpace(code)) return {};
-        AppendUtf8(serial, code);
-    }
-    if (ShownText(serial) != serial) return {};
-    return serial;
+    // Every white space character is one code unit (none lies beyond the first plane).
+    if (std::any_of(units->begin(), units->end(), IsWhiteSpace)) return {};
+    const std::optional<std::string> serial = Utf8FromUtf16(*units);
+    if (!serial || ShownText(*serial) != *serial) return {};
+    return *serial;
 }
 
 // Errors that mean the device is no longer there: unplugged, or reset away.
