@@ -3,8 +3,9 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "core/texts.h"
@@ -17,16 +18,12 @@ constexpr std::string_view kFlagOptions[] = {"help", "json", "history", "list", 
 
 bool TakesValue(std::string_view name)
 {
-    for (std::string_view option : kValueOptions)
-        if (option == name) return true;
-    return false;
+    return std::find(std::begin(kValueOptions), std::end(kValueOptions), name) != std::end(kValueOptions);
 }
 
 bool IsFlag(std::string_view name)
 {
-    for (std::string_view option : kFlagOptions)
-        if (option == name) return true;
-    return false;
+    return std::find(std::begin(kFlagOptions), std::end(kFlagOptions), name) != std::end(kFlagOptions);
 }
 
 // An argument reaches the parser as one character per byte (Latin-1), and comes back as the
