@@ -127,6 +127,12 @@ TEST_F(SimTransferTest, EachDeviceFaultEndsInItsResult)
     const Bytes update = MakeUpdate(1024 + 6 * 2048 + 100);
     const Lines all = ProtocolLines(update);
     const auto firstLines = [&](std::size_t count) { return Lines(all.begin(), all.begin() + count); };
+    // The record of writes that took these parts of the update: {offset, length taken}.
+    const auto pieces = [&](std::vector<std::pair<std::size_t, std::size_t>> taken) {
+        Lines lines;
+        for (const auto& [offset, length] : taken) lines.push_back(RecordLine(update.data() + offset, length));
+        return lines;
+    };
 
     struct Case {
         const char* name;
@@ -150,11 +156,31 @@ TEST_F(SimTransferTest, EachDeviceFaultEndsInItsResult)
          true,
          2000ms},
         {"every write refused", {"--fail-always"}, UpdateResult::WriteFailed, {}, 3000, 3000, false, 2000ms},
-        {"five bytes short",
+        // The rest of a write taken in part follows at once; a Quarn that then takes
+        // nothing of the rest holds part of the update.
+        {"five bytes short of each write",
          {"--short-count", "5"},
          UpdateResult::ShortWrite,
-         {RecordLine(update.data(), 15)},
-         1,
+         pieces({{0, 15}}),
+         2,
+         0,
+         true,
+         2000ms},
+        {"every third write taken 1000 bytes short",
+         {"--short-count", "1000", "--short-every", "3"},
+         UpdateResult::Success,
+         pieces({{0, 20},
+                 {1024, 2048},
+                 {3072, 1048},
+                 {4120, 1000},
+                 {5120, 2048},
+                 {7168, 1048},
+                 {8216, 1000},
+                 {9216, 2048},
+                 {11264, 1048},
+                 {12312, 1000},
+                 {13312, 100}}),
+         11,
          0,
          true,
          2000ms},

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -244,24 +245,6 @@ TEST_F(UpdateWorkerTest, FailureEndsTheTransferAndIsReported)
         {"Quarn gone before the pipe opens", nullptr, false, "", UpdateResult::DeviceGone, {}, false},
         {"first write never taken", failAt(0, {}), true, "", UpdateResult::WriteFailed, header3000},
         {"a body block never taken", failAt(2, {}), true, "", UpdateResult::WriteFailed, third3000},
-        {"short count on the first write",
-         failAt(0, {WriteStatus::Written, 19}),
-         true,
-         "",
-         UpdateResult::ShortWrite,
-         {20}},
-        {"short count on a body block",
-         failAt(1, {WriteStatus::Written, 2047}),
-         true,
-         "",
-         UpdateResult::ShortWrite,
-         {20, 2048}},
-        {"nothing taken of a body block",
-         failAt(1, {WriteStatus::Written, 0}),
-         true,
-         "",
-         UpdateResult::WriteFailed,
-         {20, 2048}},
         {"device gone during a body block",
          failAt(2, {WriteStatus::Gone, 0}),
          true,
@@ -288,6 +271,98 @@ TEST_F(UpdateWorkerTest, FailureEndsTheTransferAndIsReported)
 
         run(c.result);
         EXPECT_EQ(attemptLengths(), c.attempts);
+    }
+}
+
+// A block the Quarn takes in part (a busy spell or a halt that fell inside the transfer) is
+// finished with its rest, at once, never sent again from its start: the Quarn receives the
+// byte stream it would have received had nothing been in the way. Only what ends a whole
+// block ends a partial one, and then the result says the Quarn holds part of a block.
+TEST_F(UpdateWorkerTest, ABlockTakenInPartIsFinishedWithItsRest)
+{
+    using Respond = std::function<WriteOutcome(const FakeDeviceBus::WriteContext&)>;
+    // The writes taken before, counted from 0, decide: a taken write answered `count`.
+    const auto answers = [](std::map<std::size_t, WriteOutcome> outcomes) -> Respond {
+        return [=](const FakeDeviceBus::WriteContext& w) {
+            const auto found = outcomes.find(w.block);
+            return found == outcomes.end() ? WriteOutcome{WriteStatus::Written, w.length} : found->second;
+        };
+    };
+    const auto taken = [](std::uint32_t count) { return WriteOutcome{WriteStatus::Written, count}; };
+    // Writes of an update of 1024 + 3 * 2048 bytes, when nothing is in the way.
+    const Lengths whole = {20, 2048, 2048, 2048};
+    Lengths restRefused = {20, 2048};
+    restRefused.insert(restRefused.end(), kWriteAttempts, 1536);
+    struct Case {
+        const char* name;
+        Respond respond;
+        UpdateResult result;
+        Lengths attempts;         // lengths of all write attempts, in order
+        std::size_t streamTaken;  // bytes of the stream the device holds at the end
+        std::size_t pauses = 0;
+    };
+    const Case cases[] = {
+        {"nothing in the way", nullptr, UpdateResult::Success, whole, 20 + 3 * 2048},
+        {"the first write taken in part",
+         answers({{0, taken(19)}}),
+         UpdateResult::Success,
+         {20, 1, 2048, 2048, 2048},
+         20 + 3 * 2048},
+        // Four packets of 512 per block; a time-out after the first moved it alone.
+        {"a body block taken one packet in",
+         answers({{2, taken(512)}}),
+         UpdateResult::Success,
+         {20, 2048, 2048, 1536, 2048},
+         20 + 3 * 2048},
+        {"the rest taken in part again",
+         answers({{1, taken(512)}, {2, taken(1024)}}),
+         UpdateResult::Success,
+         {20, 2048, 1536, 512, 2048, 2048},
+         20 + 3 * 2048},
+        {"the last block taken in part",
+         answers({{3, taken(2047)}}),
+         UpdateResult::Success,
+         {20, 2048, 2048, 2048, 1},
+         20 + 3 * 2048},
+        // A count beyond what was asked cannot have reached the device: nothing is sent twice.
+        {"a count beyond the block", answers({{1, taken(4096)}}), UpdateResult::Success, whole, 20 + 3 * 2048},
+        {"the rest refused on every attempt", answers({{1, taken(512)}, {2, {}}}), UpdateResult::ShortWrite,
+         restRefused, 20 + 512, kWriteAttempts},
+        {"the rest taken nothing of",
+         answers({{1, taken(512)}, {2, taken(0)}}),
+         UpdateResult::ShortWrite,
+         {20, 2048, 1536},
+         20 + 512},
+        {"gone during the rest",
+         answers({{1, taken(512)}, {2, {WriteStatus::Gone, 0}}}),
+         UpdateResult::DeviceGone,
+         {20, 2048, 1536},
+         20 + 512},
+        {"the rest not taken for the stall time",
+         answers({{1, taken(512)}, {2, {WriteStatus::Stalled, 0}}}),
+         UpdateResult::StoppedAnswering,
+         {20, 2048, 1536},
+         20 + 512},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bus = FakeDeviceBus{};
+        bus.quarns = {{kDevice}};
+        bus.respond = c.respond;
+        notifier.sent.clear();
+        const Bytes update = MakeUpdate(1024 + 3 * 2048);
+        hold(update);
+
+        run(c.result);
+        EXPECT_EQ(attemptLengths(), c.attempts);
+        // Whatever the end, the device holds a prefix of the stream, never other bytes.
+        Bytes stream = ExpectedStream(update);
+        stream.resize(c.streamTaken);
+        EXPECT_TRUE(bus.received == stream) << "the device holds other bytes than the stream's first " << c.streamTaken;
+        EXPECT_EQ(bus.sleeps.size(), c.pauses);
+        // Progress counts whole blocks only.
+        const Values progress = notifier.values(Notification::UpdateProgress);
+        EXPECT_EQ(progress, c.result == UpdateResult::Success ? (Values{28, 57, 85}) : Values{});
     }
 }
 

@@ -1,5 +1,7 @@
 #include "fake_device_bus.h"
 
+#include <algorithm>
+
 std::vector<PresentQuarn> FakeDeviceBus::presentQuarns(std::size_t most)
 {
     ++listings;
@@ -39,6 +41,7 @@ WriteOutcome FakeDeviceBus::write(DeviceHandle handle, const std::uint8_t* data,
         ++m_takenWrites;
         m_attemptsAtBlock = 0;
         m_takenLengths.push_back(outcome.count);
+        received.insert(received.end(), data, data + std::min(outcome.count, length));
     } else {
         ++m_attemptsAtBlock;
     }

@@ -40,9 +40,10 @@ public:
     std::function<void()> onOpen;  // called as each open begins
 
     // What happened.
-    std::vector<std::string> opened;   // every id given to open, in order
-    std::size_t listings = 0;          // calls of presentQuarns
-    std::vector<WriteAttempt> writes;  // every write attempt, in order
+    std::vector<std::string> opened;     // every id given to open, in order
+    std::size_t listings = 0;            // calls of presentQuarns
+    std::vector<WriteAttempt> writes;    // every write attempt, in order
+    std::vector<std::uint8_t> received;  // the bytes the device took, in the order it took them
     std::vector<unsigned> sleeps;
     std::set<DeviceHandle> openHandles;  // handles returned and not yet closed
     std::vector<std::string> misuse;     // calls that a real platform would reject

@@ -28,11 +28,14 @@ std::string SimUsage()
            ")\n"
            "  --id ID              the interface is DIR/quarn-ID (default: the process id)\n"
            "  --record FILE        append a line per write taken: its length, a space and\n"
-           "                       the lowercase hex SHA-256 of the bytes taken\n"
+           "                       the lowercase hex SHA-256 of the bytes taken (a write\n"
+           "                       that takes nothing adds none)\n"
            "  --fail-first N       refuse the first N attempts of each write\n"
            "  --fail-always        refuse every write\n"
            "  --short-count N      take each write but its last N bytes, and answer that\n"
            "                       count (0 when the write is N bytes or shorter)\n"
+           "  --short-every K      with --short-count: only every K-th write received\n"
+           "                       (writes K, 2K, ...) is taken short (K >= 1)\n"
            "  --refuse-interface   the interface does not open\n"
            "  --refuse-pipe        the pipe PIPE00 does not open\n"
            "  --vanish-after N     disappear, closing everything, once N writes are taken\n"
@@ -91,6 +94,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
             if (!count(options.failFirst, 0)) return std::nullopt;
         } else if (option == "--short-count") {
             if (!count(options.shortCount, 1)) return std::nullopt;
+        } else if (option == "--short-every") {
+            if (!count(options.shortEvery, 1)) return std::nullopt;
         } else if (option == "--vanish-after") {
             if (!count(options.vanishAfter, 1)) return std::nullopt;
         } else if (option == "--busy-ms") {
@@ -115,6 +120,10 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
 
     if (options.busyEvery != 0 && options.busyMs == 0) {
         error = "--busy-every needs --busy-ms";
+        return std::nullopt;
+    }
+    if (options.shortEvery != 0 && options.shortCount == 0) {
+        error = "--short-every needs --short-count";
         return std::nullopt;
     }
 

@@ -13,6 +13,7 @@ struct SimOptions {
     std::uint32_t failFirst = 0;     // attempts of each write refused before one is taken
     bool failAlways = false;         // every write refused
     std::uint32_t shortCount = 0;    // each taken write is answered this many bytes short
+    std::uint32_t shortEvery = 0;    // 0: every write is short; else only every shortEvery-th
     bool refuseInterface = false;    // the interface does not open
     bool refusePipe = false;         // the pipe does not open
     std::uint32_t vanishAfter = 0;   // 0: never; else disappear after taking this many writes

@@ -187,6 +187,12 @@ bool SimulatedQuarn::busyAt(std::uint32_t writeNumber) const
     return m_options.busyEvery == 0 ? writeNumber == 1 : writeNumber % m_options.busyEvery == 0;
 }
 
+bool SimulatedQuarn::shortAt(std::uint32_t writeNumber) const
+{
+    if (m_options.shortCount == 0) return false;
+    return m_options.shortEvery == 0 || writeNumber % m_options.shortEvery == 0;
+}
+
 bool SimulatedQuarn::pipeHeldBesides(const Connection& asking) const
 {
     for (const Connection& connection : m_connections) {
@@ -271,8 +277,12 @@ bool SimulatedQuarn::handleWrite(Connection& connection, const std::uint8_t* dat
     }
     connection.refusedAttempts = 0;
 
-    const std::size_t taken = length > m_options.shortCount ? length - m_options.shortCount : 0;
-    if (m_record != nullptr) m_record->note(data, taken);
+    // One pipe is open at a time and each write waits for its answer, so the write being
+    // answered is the last one received.
+    const std::size_t shortBy = shortAt(m_receivedWrites) ? m_options.shortCount : 0;
+    const std::size_t taken = length > shortBy ? length - shortBy : 0;
+    // A write answered with nothing taken brought the Quarn nothing to record.
+    if (m_record != nullptr && taken > 0) m_record->note(data, taken);
     if (m_options.writeDelayUs != 0) std::this_thread::sleep_for(std::chrono::microseconds(m_options.writeDelayUs));
     const bool answered = Answer(connection.fd, true, static_cast<std::uint32_t>(taken));
 

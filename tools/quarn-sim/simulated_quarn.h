@@ -53,6 +53,7 @@ private:
     bool handleWrite(Connection& connection, const std::uint8_t* data, std::size_t length, bool truncated);
     // True when the write with this number (1 for the first) is to be held off.
     bool busyAt(std::uint32_t writeNumber) const;
+    bool shortAt(std::uint32_t writeNumber) const;
     // How long poll may wait before a held write is due; -1 for no bound.
     int pollTimeoutMs() const;
     // True when another connection than `asking` has the pipe open.

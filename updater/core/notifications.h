@@ -34,7 +34,7 @@ enum class UpdateResult : std::uint32_t {
     Success = 0,
     PipeNotOpened = 1,     // the device's data pipe did not open
     WriteFailed = 2,       // a block was refused on every attempt
-    ShortWrite = 3,        // the device took only part of a block
+    ShortWrite = 3,        // the device took part of a block, then nothing of its rest on any attempt
     UpdateTooShort = 4,    // no update held, or one shorter than its 1024-byte header block
     DeviceGone = 5,        // the device went away during the transfer
     AccessDenied = 6,      // the device is there but this user may not open it

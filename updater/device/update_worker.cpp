@@ -11,12 +11,26 @@ namespace {
 
 using namespace device_write_layout;
 
-UpdateResult BlockResult(std::uint32_t written, std::uint32_t length, WriteStatus ending)
+// Writes one block of the layout until the Quarn has taken all of it. A Quarn cannot see
+// where the host's transfers begin and end, only its packets, so a busy spell or a halt
+// often falls inside a transfer: the transfer then ends having moved part of the block,
+// and the Quarn holds exactly those bytes. The rest follows at once, as a transfer of its
+// own, under the same rule as a whole block (retried, and waited for while the Quarn is
+// busy), so that the Quarn receives the same byte stream as when nothing was in the way.
+// Sending the whole block again would put the part it took in twice.
+UpdateResult WriteWholeBlock(DeviceBus& bus, DeviceHandle pipe, const std::uint8_t* block, std::uint32_t length)
 {
-    if (ending == WriteStatus::Gone) return UpdateResult::DeviceGone;
-    if (ending == WriteStatus::Stalled) return UpdateResult::StoppedAnswering;
-    if (written == 0) return UpdateResult::WriteFailed;
-    if (written < length) return UpdateResult::ShortWrite;
+    std::uint32_t taken = 0;
+    while (taken < length) {
+        WriteStatus ending = WriteStatus::Written;
+        const std::uint32_t written = WriteWithRetry(bus, pipe, block + taken, length - taken, &ending);
+        if (ending == WriteStatus::Gone) return UpdateResult::DeviceGone;
+        if (ending == WriteStatus::Stalled) return UpdateResult::StoppedAnswering;
+        // Nothing of what was left went through on any attempt.
+        if (written == 0) return taken == 0 ? UpdateResult::WriteFailed : UpdateResult::ShortWrite;
+        // A count beyond what was asked cannot have reached the device: it took the rest.
+        taken += std::min(written, length - taken);
+    }
     return UpdateResult::Success;
 }
 
@@ -36,9 +50,7 @@ UpdateResult PipeOpenFailure(DeviceBus& bus, const DevicePath& quarn)
 UpdateResult WriteUpdate(DeviceBus& bus, Notifier& notifier, DeviceHandle pipe, const std::uint8_t* update,
                          std::uint32_t size)
 {
-    WriteStatus ending = WriteStatus::Written;
-    std::uint32_t written = WriteWithRetry(bus, pipe, update, kFirstWriteLength, &ending);
-    UpdateResult result = BlockResult(written, kFirstWriteLength, ending);
+    UpdateResult result = WriteWholeBlock(bus, pipe, update, kFirstWriteLength);
     if (result != UpdateResult::Success) return result;
 
     ProgressTracker progress;
@@ -50,8 +62,7 @@ UpdateResult WriteUpdate(DeviceBus& bus, Notifier& notifier, DeviceHandle pipe, 
     std::uint32_t sent = 0;
     while (remaining > 0) {
         const std::uint32_t length = std::min(remaining, kBodyBlockSize);
-        written = WriteWithRetry(bus, pipe, update + position, length, &ending);
-        result = BlockResult(written, length, ending);
+        result = WriteWholeBlock(bus, pipe, update + position, length);
         if (result != UpdateResult::Success) return result;
 
         sent += length;

@@ -19,9 +19,9 @@ std::uint32_t WriteWithRetry(DeviceBus& bus, DeviceHandle handle, const std::uin
 
 // Writes `update` into the Quarn `quarn`: opens it, writes the update's blocks with
 // UpdateProgress percentages to `notifier` (a notifier that says the window is gone does
-// not stop the write), then calls `release` (when given) and closes the Quarn. The first
-// block that fails ends the transfer. An update shorter than its header block leaves the
-// device untouched.
+// not stop the write), then calls `release` (when given) and closes the Quarn. A block
+// the Quarn takes in part is finished with its rest; the first block that fails ends the
+// transfer. An update shorter than its header block leaves the device untouched.
 UpdateResult TransferUpdate(DeviceBus& bus, Notifier& notifier, const DevicePath& quarn, const std::uint8_t* update,
                             std::uint32_t size, const std::function<void()>& release = {});
 

@@ -21,12 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "held_update.h"
 #include "core/update_buffer.h"
 #include "device/device_bus_libusb.h"
 #include "device/locator.h"
 #include "device/update_worker.h"
 #include "emulated_usb.h"
+#include "held_update.h"
 #include "quarn_update_run.h"
 #include "recording_notifier.h"
 
@@ -323,10 +323,9 @@ struct FaultCase {
     const char* name;
     EmulatedUsbDevice::Script script;
     UpdateResult result;
-    std::size_t attempts;           // bulk transfers that reached the device (at least, when timed)
-    std::size_t writesTaken;        // writes of the protocol taken whole before the end
-    std::uint32_t lastTakenLength;  // a short last write: what it took; 0 when none
-    std::size_t pauses;             // 5 ms pauses between attempts
+    std::size_t attempts;     // bulk transfers that reached the device (at least, when timed)
+    std::size_t streamTaken;  // bytes of the protocol's byte stream the device holds at the end
+    std::size_t pauses;       // 5 ms pauses between attempts
     std::size_t clearedHalts;
     std::chrono::milliseconds least = 0ms;  // time-outs that must have run their course
     bool timed = false;                     // the attempts depend on how the time-outs fell
@@ -345,6 +344,8 @@ EmulatedUsbDevice::Script From(std::size_t before, UsbAnswer answer, std::size_t
 // Each transfer is given 200 ms; a device that takes nothing for 1 s has stopped.
 constexpr auto kTransferTimeout = 200ms;
 constexpr auto kWriteStall = 1000ms;
+// The byte stream of the fault cases' update (writes of 20 and five of 2048), whole.
+constexpr std::size_t kStream = 20 + 5 * 2048;
 
 class UsbFaultTest : public UsbBusTest, public testing::WithParamInterface<FaultCase> {};
 
@@ -366,14 +367,15 @@ TEST_P(UsbFaultTest, EndsTheTransferAsTheDeviceAnswered)
     } else {
         EXPECT_EQ(quarn.transfers().size(), c.attempts);
     }
-    std::vector<Bytes> expected = ProtocolWrites(update);
-    expected.resize(c.writesTaken);
-    if (c.lastTakenLength > 0) {
-        Bytes partial = ProtocolWrites(update)[c.writesTaken];
-        partial.resize(c.lastTakenLength);
-        expected.push_back(partial);
-    }
-    EXPECT_EQ(quarn.received(), expected);
+    // Whatever the end, the device holds a prefix of the stream, never other bytes: a
+    // transfer taken in part is followed by its rest, not by the block again.
+    Bytes expected;
+    for (const Bytes& write : ProtocolWrites(update)) expected.insert(expected.end(), write.begin(), write.end());
+    expected.resize(c.streamTaken);
+    Bytes held;
+    for (const Bytes& part : quarn.received()) held.insert(held.end(), part.begin(), part.end());
+    EXPECT_TRUE(held == expected) << "the device holds " << held.size() << " bytes, not the stream's first "
+                                  << c.streamTaken;
     EXPECT_EQ(bus.pauses, std::vector<unsigned>(c.pauses, kRetryPauseMs));
     EXPECT_EQ(quarn.clearedHalts(), std::vector<unsigned>(c.clearedHalts, kQuarnBulkOut));
     EXPECT_GE(took, c.least);
@@ -391,25 +393,35 @@ TEST_P(UsbFaultTest, EndsTheTransferAsTheDeviceAnswered)
 INSTANTIATE_TEST_SUITE_P(
     Answers, UsbFaultTest,
     testing::Values(
-        FaultCase{"StallTwiceThenTake", From(2, UsbAnswer::Stall(), 2), UpdateResult::Success, 8, 6, 0, 2, 2},
-        FaultCase{"StallForEver", From(1, UsbAnswer::Stall()), UpdateResult::WriteFailed, 1 + kWriteAttempts, 1, 0,
+        FaultCase{"StallTwiceThenTake", From(2, UsbAnswer::Stall(), 2), UpdateResult::Success, 8, kStream, 2, 2},
+        FaultCase{"StallForEver", From(1, UsbAnswer::Stall()), UpdateResult::WriteFailed, 1 + kWriteAttempts, 20,
                   kWriteAttempts, kWriteAttempts},
-        FaultCase{"ShortWrite", From(3, UsbAnswer::Take(1000), 1), UpdateResult::ShortWrite, 4, 3, 1000, 0, 0},
-        FaultCase{"UnpluggedBeforeSubmit", From(3, UsbAnswer::SubmitFails(ENODEV)), UpdateResult::DeviceGone, 4, 3, 0,
-                  0, 0},
-        FaultCase{"UnpluggedDuringTransfer", From(3, UsbAnswer::Status(ESHUTDOWN)), UpdateResult::DeviceGone, 4, 3, 0,
-                  0, 0},
+        // A transfer that ends in success having moved part of the block: the rest follows.
+        FaultCase{"ShortCountThenTheRest", From(3, UsbAnswer::Take(1000), 1), UpdateResult::Success, 7, kStream, 0, 0},
+        FaultCase{"UnpluggedBeforeSubmit", From(3, UsbAnswer::SubmitFails(ENODEV)), UpdateResult::DeviceGone, 4,
+                  20 + 2 * 2048, 0, 0},
+        FaultCase{"UnpluggedDuringTransfer", From(3, UsbAnswer::Status(ESHUTDOWN)), UpdateResult::DeviceGone, 4,
+                  20 + 2 * 2048, 0, 0},
         FaultCase{"UnpluggedAtTheFirstWrite", From(0, UsbAnswer::SubmitFails(ENODEV)), UpdateResult::DeviceGone, 1, 0,
-                  0, 0, 0},
+                  0, 0},
+        // Unplugged while the rest of a block taken in part is on its way.
+        FaultCase{"UnpluggedDuringTheRest",
+                  [](std::size_t index, std::uint32_t) {
+                      if (index == 2) return UsbAnswer::Take(512);
+                      return index == 3 ? UsbAnswer::Status(ESHUTDOWN) : UsbAnswer::Take();
+                  },
+                  UpdateResult::DeviceGone, 4, 20 + 2048 + 512, 0, 0},
         // Busy: two transfers time out having moved nothing; the same block goes again,
         // with no pause, and the third is taken.
-        FaultCase{"BusyForTwoTimeoutsThenTakes", From(2, UsbAnswer::NoAnswer(), 2), UpdateResult::Success, 8, 6, 0, 0,
-                  0, 2 * kTransferTimeout},
-        FaultCase{"TimeoutAfterPartOfTheWrite", From(2, UsbAnswer::NoAnswer(1000), 1), UpdateResult::ShortWrite, 3, 2,
-                  1000, 0, 0, kTransferTimeout},
+        FaultCase{"BusyForTwoTimeoutsThenTakes", From(2, UsbAnswer::NoAnswer(), 2), UpdateResult::Success, 8, kStream,
+                  0, 0, 2 * kTransferTimeout},
+        // Busy from inside a block: the time-out ends the transfer with part of it moved,
+        // and the rest follows at once.
+        FaultCase{"TimeoutAfterPartOfTheWrite", From(2, UsbAnswer::NoAnswer(1000), 1), UpdateResult::Success, 7,
+                  kStream, 0, 0, kTransferTimeout},
         FaultCase{"TakesNothingForTheWriteStallTime", From(2, UsbAnswer::NoAnswer()), UpdateResult::StoppedAnswering,
-                  2 + kWriteStall / kTransferTimeout, 2, 0, 0, 0, kWriteStall, true},
-        FaultCase{"TransientErrorThenTake", From(1, UsbAnswer::Status(EPROTO), 1), UpdateResult::Success, 7, 6, 0, 1,
+                  2 + kWriteStall / kTransferTimeout, 20 + 2048, 0, 0, kWriteStall, true},
+        FaultCase{"TransientErrorThenTake", From(1, UsbAnswer::Status(EPROTO), 1), UpdateResult::Success, 7, kStream, 1,
                   0}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
