@@ -34,6 +34,12 @@ TEST(UpdateHistory, EveryEntryIsOneLineAndReadsBackAsWritten)
              entry.signature = kHistorySignatureChecked;
              return entry;
          }()},
+        {"a serial",
+         [] {
+             HistoryEntry entry = Entry("usb:1-1.4", "f", "t");
+             entry.serial = "QX-0042";
+             return entry;
+         }()},
         {"tabs and line ends in a path", Entry("/tmp/q\tq", "/home/me/a\nb\r\n.bin", "text")},
         {"backslashes, also before t and n", Entry("\\\\?\\usb#vid", "C:\\new\\table.bin\\", "\\t is not a tab")},
         {"empty fields", Entry("", "", "")},
@@ -57,25 +63,38 @@ TEST(UpdateHistory, EveryEntryIsOneLineAndReadsBackAsWritten)
         EXPECT_EQ(read->from, c.entry.from);
         EXPECT_EQ(read->frontEndPresent, c.entry.frontEndPresent);
         EXPECT_EQ(read->signature, c.entry.signature);
+        EXPECT_EQ(read->serial, c.entry.serial);
     }
 }
 
-TEST(UpdateHistory, TheSignatureIsTheLastFieldAndOlderLinesReadAsNone)
+TEST(UpdateHistory, TheSerialIsTheLastFieldAndOlderLinesReadWithoutOneOrASignature)
 {
     for (const char* signature : {kHistorySignatureChecked, kHistorySignatureNone}) {
-        HistoryEntry entry = Entry("q", "f", "t");
+        HistoryEntry entry = Entry("usb:1-1", "f", "t");
         entry.signature = signature;
+        entry.serial = "QX-0042";
         const std::string line = FormatHistoryLine(entry);
-        EXPECT_EQ(line.substr(line.rfind('\t') + 1), std::string(signature) + "\n");
+        EXPECT_EQ(line.substr(line.rfind('\t') + 1), "QX-0042\n");
         const std::optional<HistoryEntry> read = ParseHistoryLine(std::string_view(line).substr(0, line.size() - 1));
         ASSERT_TRUE(read.has_value());
         EXPECT_EQ(read->signature, signature);
+        EXPECT_EQ(read->serial, "QX-0042");
     }
-    // A line as written before the field existed: nine fields.
+    // A line as written before the serial field existed: ten fields, the Quarn named by
+    // the path it was reached through.
+    const std::optional<HistoryEntry> withoutSerial = ParseHistoryLine(
+        "2026-12-16T17:03:12Z\tupdated\tQuarn successfully updated!\t/dev/bus/usb/001/007\t1\th\tserver\tf\tgone\t"
+        "checked");
+    ASSERT_TRUE(withoutSerial.has_value());
+    EXPECT_EQ(withoutSerial->quarn, "/dev/bus/usb/001/007");
+    EXPECT_EQ(withoutSerial->signature, kHistorySignatureChecked);
+    EXPECT_EQ(withoutSerial->serial, "");
+    // One written before the signature field existed: nine fields.
     const std::optional<HistoryEntry> older =
         ParseHistoryLine("2026-12-16T17:03:12Z\tupdated\tQuarn successfully updated!\tq\t1\th\tserver\tf\tgone");
     ASSERT_TRUE(older.has_value());
     EXPECT_EQ(older->signature, kHistorySignatureNone);
+    EXPECT_EQ(older->serial, "");
     EXPECT_FALSE(older->frontEndPresent);
 }
 
@@ -89,8 +108,7 @@ TEST(UpdateHistory, ALineThatIsNoEntryIsRefused)
         std::string line;
     } cases[] = {
         {"empty", ""},
-        {"one field fewer than a line from before the signature field",
-         good.substr(0, good.substr(0, good.rfind('\t')).rfind('\t'))},
+        {"one field fewer than a line from before the signature field", "t\tupdated\tx\tq\t1\th\tserver\tf"},
         {"one field too many", good + "\textra"},
         {"a size that is no number", "t\tupdated\tx\tq\t12a\th\tserver\tf\tpresent"},
         {"a negative size", "t\tupdated\tx\tq\t-1\th\tserver\tf\tpresent"},

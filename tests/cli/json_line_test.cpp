@@ -85,7 +85,11 @@ TEST(JsonLine, ReadsBackAsTheTextWithEveryByteThatIsNotUtf8AsOneReplacement)
         {"plain", "Quarn successfully updated!", "Quarn successfully updated!"},
         {"quotes and a backslash", R"(say "no" \ C:\path\)", R"(say "no" \ C:\path\)"},
         {"line ends and tabs", "one\ntwo\r\n\tthree", "one\ntwo\r\n\tthree"},
-        {"controls and NUL", "a\x01\x08\x0c\x1f" "b\0c"s, "a\x01\x08\x0c\x1f" "b\0c"s},
+        {"controls and NUL",
+         "a\x01\x08\x0c\x1f"
+         "b\0c"s,
+         "a\x01\x08\x0c\x1f"
+         "b\0c"s},
         {"DEL", "x\x7fy", "x\x7fy"},
         {"escape sequence of a terminal", "\x1b[31mred\x1b[0m", "\x1b[31mred\x1b[0m"},
         {"bidi controls", "\u202egnp.exe\u202c \u2066x\u2069 \u200f", "\u202egnp.exe\u202c \u2066x\u2069 \u200f"},
@@ -93,9 +97,15 @@ TEST(JsonLine, ReadsBackAsTheTextWithEveryByteThatIsNotUtf8AsOneReplacement)
         {"other scripts", "l\u00e4uft \u65e5\u672c \u0627\u0644", "l\u00e4uft \u65e5\u672c \u0627\u0644"},
         {"astral plane", "\U0001F600 \U00010348 \U0010FFFF", "\U0001F600 \U00010348 \U0010FFFF"},
         {"Latin-1 bytes", "l\xe4uft \xff\xfe", "l" + r + "uft " + r + r},
-        {"a sequence cut short", "\xe2\x82" "A", r + r + "A"},
+        {"a sequence cut short",
+         "\xe2\x82"
+         "A",
+         r + r + "A"},
         {"cut short at the end", "ab\xf0\x9f\x98", "ab" + r + r + r},
-        {"a stray continuation byte", "\x80" "x\xbf", r + "x" + r},
+        {"a stray continuation byte",
+         "\x80"
+         "x\xbf",
+         r + "x" + r},
         {"an overlong form", "\xc0\xaf", r + r},
         {"a surrogate", "\xed\xa0\x80", r + r + r},
         {"beyond U+10FFFF", "\xf4\x90\x80\x80", r + r + r + r},
@@ -122,8 +132,10 @@ TEST(JsonLine, ReadsBackAsTheTextWithEveryByteThatIsNotUtf8AsOneReplacement)
 TEST(JsonLine, KeepsAByteOrderMarkAtTheStart)
 {
     PrintedLines printed;
-    PrintJsonLine(printed.stream(), {{"text", JsonText("\xef\xbb\xbf" "BOM")}});
-    EXPECT_EQ(printed.text(), "{\"text\":\"\xef\xbb\xbf" "BOM\"}\n");
+    PrintJsonLine(printed.stream(), {{"text", JsonText("\xef\xbb\xbf"
+                                                       "BOM")}});
+    EXPECT_EQ(printed.text(), "{\"text\":\"\xef\xbb\xbf"
+                              "BOM\"}\n");
 }
 
 // The history's lines as scripts read them: the same field names, every one a string but
@@ -134,7 +146,8 @@ TEST(JsonLine, HistoryEntryKeepsItsFieldsAndTheirTypes)
     entry.time = "2026-12-16T17:03:12Z";
     entry.result = "failed";
     entry.text = "The Quarn was disconnected\t\"early\"";
-    entry.quarn = "/dev/bus/usb/001/\xff";
+    entry.quarn = "usb:1-1.\xff";
+    entry.serial = "QRN-\xfe";
     entry.size = (std::uint64_t{1} << 53) + 1;
     entry.sha256 = std::string(64, 'a');
     entry.source = "file";
@@ -148,16 +161,10 @@ TEST(JsonLine, HistoryEntryKeepsItsFieldsAndTheirTypes)
     EXPECT_NE(line.find("\"size\":9007199254740993"), std::string::npos) << line;
     const QJsonObject object = Parsed(line);
     const std::vector<std::pair<const char*, std::string>> strings = {
-        {"event", "history"},
-        {"time", entry.time},
-        {"result", "failed"},
-        {"text", entry.text},
-        {"quarn", "/dev/bus/usb/001/\uFFFD"},
-        {"sha256", entry.sha256},
-        {"source", "file"},
-        {"from", "/tmp/upd\uFFFDte.bin"},
-        {"front_end", "gone"},
-        {"signature", "checked"},
+        {"event", "history"},     {"time", entry.time},        {"result", "failed"},
+        {"text", entry.text},     {"quarn", "usb:1-1.\uFFFD"}, {"serial", "QRN-\uFFFD"},
+        {"sha256", entry.sha256}, {"source", "file"},          {"from", "/tmp/upd\uFFFDte.bin"},
+        {"front_end", "gone"},    {"signature", "checked"},
     };
     EXPECT_EQ(object.size(), static_cast<qsizetype>(strings.size() + 1)) << line;
     for (const auto& [name, value] : strings) {
@@ -194,7 +201,9 @@ TEST(JsonLine, ControlsPrintOneEventALineWithWholeNumbers)
         {{"event", "state"}, {"state", "downloading"}},
         {{"event", "progress"}, {"step", "download"}, {"percent", 100}},
         {{"event", "signature"}, {"signature", "checked"}},
-        {{"event", "outcome"}, {"result", "usage"}, {"text", QString::fromUtf8("unexpected argument '--\uFFFD'")},
+        {{"event", "outcome"},
+         {"result", "usage"},
+         {"text", QString::fromUtf8("unexpected argument '--\uFFFD'")},
          {"exit", 64}},
     };
     for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(Parsed(lines[i]), expected[i]) << lines[i];

@@ -101,7 +101,8 @@ class SeveralQuarns(PeerFolderTestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(read_record(self.record("b")), protocol(UPDATE))
         self.assertEqual(read_record(self.record("a")), [], "a Quarn that was not named was written")
-        self.assertEqual([e["quarn"] for e in self.history()], [os.path.join(self.sim_dir, "quarn-b")])
+        # Named by its id, as --list and --device name it.
+        self.assertEqual([(e["quarn"], e["serial"]) for e in self.history()], [("quarn-b", "")])
 
     def test_an_unknown_device_names_the_ids_attached(self):
         self.sim("a")
@@ -149,8 +150,7 @@ class SeveralQuarns(PeerFolderTestCase):
                          [(q, "updated", UPDATED) for q in sorted(ids)])
         self.assertEqual(events[-1], {"event": "outcome", "result": "updated", "text": "4 of 4 Quarns updated.",
                                       "exit": 0})
-        self.assertEqual(sorted(e["quarn"] for e in self.history()),
-                         [os.path.join(self.sim_dir, f"quarn-{n}") for n in names])
+        self.assertEqual(sorted(e["quarn"] for e in self.history()), [f"quarn-{n}" for n in names])
         self.assertEqual({e["sha256"] for e in self.history()}, {hashlib.sha256(UPDATE).hexdigest()})
 
     def server_requests(self, server):
@@ -177,10 +177,8 @@ class SeveralQuarns(PeerFolderTestCase):
         for name in "abd":
             self.assertRegex(result.stdout, rf"quarn-{name}  Update +\[#+\.*\] \d+%")
         results = {e["quarn"]: e["result"] for e in self.history()}
-        self.assertEqual(results, {os.path.join(self.sim_dir, "quarn-a"): "updated",
-                                   os.path.join(self.sim_dir, "quarn-b"): "failed",
-                                   os.path.join(self.sim_dir, "quarn-c"): "failed",
-                                   os.path.join(self.sim_dir, "quarn-d"): "updated"})
+        self.assertEqual(results, {"quarn-a": "updated", "quarn-b": "failed", "quarn-c": "failed",
+                                   "quarn-d": "updated"})
 
     def test_a_quarn_another_updater_holds_is_left_to_it(self):
         self.sim("a", "--write-delay-us", "20000")  # about 4 s for the whole update

@@ -257,7 +257,8 @@ class UpdateHistory(unittest.TestCase):
                  entry["front_end"]),
                 ("updated", "Quarn successfully updated!", len(self.update), hashlib.sha256(self.update).hexdigest(),
                  "file", self.file, "present"))
-            self.assertTrue(entry["quarn"].startswith(self.sim_dir + "/quarn-"), entry["quarn"])
+            self.assertRegex(entry["quarn"], r"^quarn-\w+$")
+            self.assertEqual(entry["serial"], "")
         self.assertEqual(events[2], {"event": "outcome", "result": "history", "text": "", "exit": 0})
 
         lines = self.run_updater(["--history"], state).stdout.splitlines()

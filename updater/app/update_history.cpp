@@ -7,7 +7,8 @@ namespace {
 
 constexpr char kPresent[] = "present";
 constexpr char kGone[] = "gone";
-constexpr std::size_t kFieldCount = 10;
+constexpr std::size_t kFieldCount = 11;
+constexpr std::size_t kFieldCountWithoutSerial = 10;
 constexpr std::size_t kFieldCountWithoutSignature = 9;
 
 void AppendEscaped(std::string& line, std::string_view field)
@@ -53,7 +54,7 @@ std::string FormatHistoryLine(const HistoryEntry& entry)
         entry.time,      entry.result, entry.text,
         entry.quarn,     size,         entry.sha256,
         entry.source,    entry.from,   entry.frontEndPresent ? kPresent : kGone,
-        entry.signature,
+        entry.signature, entry.serial,
     };
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         if (i > 0) line += '\t';
@@ -74,7 +75,9 @@ std::optional<HistoryEntry> ParseHistoryLine(std::string_view line)
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
-    if (fields.size() != kFieldCount && fields.size() != kFieldCountWithoutSignature) return std::nullopt;
+    if (fields.size() != kFieldCount && fields.size() != kFieldCountWithoutSerial &&
+        fields.size() != kFieldCountWithoutSignature)
+        return std::nullopt;
     HistoryEntry entry;
     entry.time = fields[0];
     entry.result = fields[1];
@@ -88,9 +91,10 @@ std::optional<HistoryEntry> ParseHistoryLine(std::string_view line)
     entry.from = fields[7];
     if (fields[8] != kPresent && fields[8] != kGone) return std::nullopt;
     entry.frontEndPresent = fields[8] == kPresent;
-    if (fields.size() == kFieldCount) {
+    if (fields.size() >= kFieldCountWithoutSerial) {
         if (fields[9] != kHistorySignatureChecked && fields[9] != kHistorySignatureNone) return std::nullopt;
         entry.signature = fields[9];
     }
+    if (fields.size() == kFieldCount) entry.serial = fields[10];
     return entry;
 }

@@ -8,18 +8,21 @@
 // One write into a Quarn, as the update history keeps it: one line each, newest last, in
 // the order the writes ended.
 struct HistoryEntry {
-    std::string time;          // when the write ended, UTC: 2026-12-16T17:03:12Z
-    std::string result;        // "updated", or "failed"
-    std::string text;          // what the window said of it (English)
-    std::string quarn;         // which Quarn: the path it was reached through
-    std::uint64_t size = 0;    // of the update, in bytes
-    std::string sha256;        // of the update, 64 lowercase hexadecimal digits
-    std::string source;        // "server" or "file"
-    std::string from;          // the update server setting, or the update file's path
+    std::string time;             // when the write ended, UTC: 2026-12-16T17:03:12Z
+    std::string result;           // "updated", or "failed"
+    std::string text;             // what the window said of it (English)
+    std::string quarn;            // which Quarn: its id, which stays the same across replugs
+                                  // (lines written before ids were kept hold the path it was
+                                  // reached through)
+    std::uint64_t size = 0;       // of the update, in bytes
+    std::string sha256;           // of the update, 64 lowercase hexadecimal digits
+    std::string source;           // "server" or "file"
+    std::string from;             // the update server setting, or the update file's path
     bool frontEndPresent = true;  // false: the window or terminal had gone before the write ended
     // "checked": its signature verified with the maker's key (UpdateKey); "none": no key
     // was set, as in the lines written before this field existed.
     std::string signature = "none";
+    std::string serial;  // the Quarn's serial; empty when it has none, as in older lines
 };
 
 inline constexpr char kHistorySignatureChecked[] = "checked";
@@ -31,5 +34,6 @@ inline constexpr char kHistorySignatureNone[] = "none";
 std::string FormatHistoryLine(const HistoryEntry& entry);
 
 // The entry a line holds (without its line end); nullopt for a line that is not one. A
-// line written before the signature field existed reads as one with "none".
+// line written before the signature field existed reads as one with "none", and one
+// written before the serial field as one without a serial.
 std::optional<HistoryEntry> ParseHistoryLine(std::string_view line);

@@ -5,8 +5,8 @@
 #include "core/texts.h"
 #include "history_json.h"
 #include "json_line.h"
-#include "linux/update_history_linux.h"
 #include "linux/translation_qt.h"
+#include "linux/update_history_linux.h"
 #include "terminal_text.h"
 
 namespace {
@@ -14,12 +14,16 @@ namespace {
 std::string PersonLine(const HistoryEntry& entry)
 {
     const texts::Text from = entry.source == "file" ? texts::kHistoryFromFile : texts::kHistoryFromServer;
+    // The Quarn as --list names it: its id, and its serial where it has one.
+    std::string quarnNamed = entry.quarn;
+    if (!entry.serial.empty())
+        quarnNamed += ", " + quarn::translation::InLanguageUtf8(texts::Message(texts::kListedSerial, {entry.serial}));
     // The paths and the server setting are the user's own words, never translated; the
     // catalogue texts around them are, and so is the window's text for the write, which
     // the history keeps in English.
     std::string line = quarn::translation::InLanguageUtf8(texts::Message(
-        texts::kHistoryEntry, {entry.time, texts::UpdateOutcomeText(entry.text), entry.quarn,
-                               std::to_string(entry.size), entry.sha256, texts::Message(from, {entry.from})}));
+        texts::kHistoryEntry, {entry.time, texts::UpdateOutcomeText(entry.text), quarnNamed, std::to_string(entry.size),
+                               entry.sha256, texts::Message(from, {entry.from})}));
     if (!entry.frontEndPresent) line += "  " + quarn::translation::InLanguageUtf8(texts::kHistoryFinishedAlone);
     if (entry.signature == kHistorySignatureChecked)
         line += "  " + quarn::translation::InLanguageUtf8(texts::kHistorySignatureChecked);

@@ -10,6 +10,7 @@ QJsonObject HistoryJson(const HistoryEntry& entry)
         {"result", JsonText(entry.result)},
         {"text", JsonText(entry.text)},
         {"quarn", JsonText(entry.quarn)},
+        {"serial", JsonText(entry.serial)},
         // A whole number, exact at any size an update can have.
         {"size", static_cast<qint64>(entry.size)},
         {"sha256", JsonText(entry.sha256)},

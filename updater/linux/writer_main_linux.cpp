@@ -320,7 +320,8 @@ int main(int argc, char** argv)
     });
 
     UpdateResult result;
-    std::string quarnName = options.device;  // as the history names it
+    // As the history names the Quarn: by its id, the same across replugs, and its serial.
+    PresentQuarn written{DevicePath(options.device), {}, {}};
     {
         const std::unique_ptr<DeviceBus> bus = MakeDeviceBus(options.settings);
         // The Quarn named, or else the first found: written to the end, whatever else is
@@ -330,7 +331,7 @@ int main(int argc, char** argv)
             quarn.empty() ? FindQuarn(*bus) : QuarnNamed(bus->presentQuarns(), options.device);
         if (found) {
             quarn = found->id;
-            quarnName = found->where;
+            written = *found;
         }
         result = TransferUpdate(*bus, report, quarn, update, size);
     }
@@ -340,7 +341,8 @@ int main(int argc, char** argv)
     entry.time = UtcNow();
     entry.result = result == UpdateResult::Success ? "updated" : "failed";
     entry.text = std::string(texts::UpdateFailureText(result));
-    entry.quarn = quarnName;
+    entry.quarn = written.id.text();
+    entry.serial = written.serial;
     entry.size = options.size;
     entry.sha256 = Hex(digest);
     entry.source = options.source;

@@ -118,6 +118,19 @@ TEST_F(UsbSerialTest, QuarnUpdateListsTheSerialAndWritesTheQuarnItNames)
     ASSERT_TRUE(one.succeeded()) << one.output;
     EXPECT_EQ(with.received(), WritesOf(update));
     EXPECT_TRUE(without.received().empty()) << "a Quarn that was not named was written";
+
+    // The history names the Quarn by its id and serial, not by its device node, which
+    // changes at every replug.
+    const CliRun history = RunQuarnUpdate({"--history"}, m_home.path());
+    ASSERT_TRUE(history.succeeded()) << history.output;
+    const std::string named = "(Quarn usb:" + with.portPath() + ", serial QRN-0042; ";
+    EXPECT_NE(history.output.find(named), std::string::npos) << history.output;
+    EXPECT_EQ(history.output.find(with.devnode()), std::string::npos) << history.output;
+    const CliRun historyJson = RunQuarnUpdate({"--history", "--json"}, m_home.path());
+    ASSERT_TRUE(historyJson.succeeded()) << historyJson.output;
+    EXPECT_NE(historyJson.output.find("\"quarn\":\"usb:" + with.portPath() + "\""), std::string::npos)
+        << historyJson.output;
+    EXPECT_NE(historyJson.output.find("\"serial\":\"QRN-0042\""), std::string::npos) << historyJson.output;
 }
 
 // What a device's serial string may hold, and what the user is shown of it. A serial is
