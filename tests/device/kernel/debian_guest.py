@@ -21,6 +21,10 @@ WANTED_MODULES = ["configfs", "usbcore", "usbmon", "dummy_hcd", "libcomposite", 
 class GuestPackagesMissing(Exception):
     """The packages cannot be fetched: the test cannot run, and says why."""
 
+    def __init__(self, why):
+        super().__init__("The guest's Debian packages cannot be had, so the kernel USB test cannot run "
+                         "(it needs an apt source with Debian 12's packages, after apt-get update): " + why)
+
 
 # modinfo lives in /sbin, which a user's PATH may leave out.
 MODINFO = shutil.which("modinfo") or "/usr/sbin/modinfo"

@@ -109,3 +109,7 @@ class Initramfs:
             subprocess.run(["cpio", "--null", "-o", "-H", "newc", "-R", "0:0", "--quiet"], cwd=self.folder,
                            input=names, stdout=archive, check=True)
         return output
+
+    def remove(self):
+        """The folder, once packed."""
+        shutil.rmtree(self.folder)

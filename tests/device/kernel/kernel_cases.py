@@ -293,10 +293,11 @@ CASES = [
       for where, offset, inside in [("at a block boundary", BLOCK_BOUNDARY, False),
                                     ("inside a block", INSIDE_A_BLOCK, True)]],
 
-    Case("unplugged half way",
-         _lines(f"quarn_plug 0 q --unplug-at {BLOCK_BOUNDARY + 512}", WRITE),
-         {"w": Run(1, says=(DISCONNECTED,), never_says=(FINISHED,))},
-         {"q": Record("prefix", BLOCK_BOUNDARY + 512)}, check=_check_ended_at_unplug("q", "w")),
+    *[Case(f"unplugged half way, {where}",
+           _lines(f"quarn_plug 0 q --unplug-at {offset}", WRITE),
+           {"w": Run(1, says=(DISCONNECTED,), never_says=(FINISHED,))},
+           {"q": Record("prefix", offset)}, check=_check_ended_at_unplug("q", "w"))
+      for where, offset in [("inside a block", BLOCK_BOUNDARY + 512), ("at a block boundary", BLOCK_BOUNDARY)]],
 
     Case("two Quarns: --device by serial writes that one alone",
          _lines("quarn_plug 0 a --serial A1042", "quarn_plug 1 b --serial Квант7",

@@ -165,6 +165,7 @@ class KernelUsbTest(unittest.TestCase):
             image.add_bytes(f"updates/{size}.bin", update_of(size))
         image.add_text("etc/quarn-lab/cases.sh", cases_script(kernel_cases.CASES))
         initrd = image.pack(work / "initrd")
+        image.remove()
         made = time.monotonic()
         cls.guest = guest_run.boot(guest.vmlinuz, initrd, work, BOOT_TIMEOUT_SECONDS)
         (work / "console.txt").write_text(cls.guest.console)

@@ -49,7 +49,7 @@ case_begin() {
 case_end() {
     for slot in 0 1; do quarn_unplug $slot; done
     # usbmon's reader has the last completions in hand shortly after they happen.
-    sleep 0.3
+    sleep 0.2
     kill $USBMON_PID
     wait $USBMON_PID 2>/dev/null
     echo "end $(uptime_now)" >>$CASE_DIR/time
@@ -158,7 +158,7 @@ wait_update() {
     echo $? >$CASE_DIR/$1.exit
     eval kill \$WATCHDOG_$1 2>/dev/null
     echo "exit $1 $(uptime_now)" >>$CASE_DIR/time
-    sleep 0.2
+    sleep 0.1
     eval kill \$USBMON_$1
 }
 
