@@ -51,8 +51,8 @@ bool StartBesideThisProgram(const char* relative)
     std::wstring program = folder;
     for (const char* c = relative; *c != '\0'; ++c) program += static_cast<wchar_t>(static_cast<unsigned char>(*c));
     // ShellExecuteW's result is greater than 32 when the program was started.
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", program.c_str(), nullptr, folder.c_str(), SW_HIDE));
+    const auto result =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", program.c_str(), nullptr, folder.c_str(), SW_HIDE));
     return result > 32;
 }
 

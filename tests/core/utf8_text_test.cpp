@@ -65,8 +65,7 @@ TEST(ReadAsUtf8, GivesTheOtherReadingWholeCharactersOfADoubleByteCodePage)
         {"two characters, the second ending in '{'", "\x93\xfa\x96\x7b!"s, {"\x93\xfa\x96\x7b"}},
         {"a first byte at the very end", "ab\x83"s, {"\x83"}},
         {"UTF-8 after the run and an ASCII character stays UTF-8", "\x96\x7b \u00e9t\u00e9"s, {"\x96\x7b"}},
-        {"a legacy pair that is valid UTF-8 by chance stays in the run", "\xb7\xfe\xd6\xd0."s,
-         {"\xb7\xfe\xd6\xd0"}},
+        {"a legacy pair that is valid UTF-8 by chance stays in the run", "\xb7\xfe\xd6\xd0."s, {"\xb7\xfe\xd6\xd0"}},
         {"a byte below 0x81 that is not UTF-8 goes alone", "\x80x"s, {"\x80"}},
     };
     for (const auto& c : cases) {
