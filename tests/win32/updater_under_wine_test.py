@@ -176,8 +176,9 @@ WINDOW_NOT_MADE = "QuarnUpdater: the window could not be created"
 class Updater:
     """One run of QuarnUpdater.exe, watched through window_probe.exe."""
 
-    def __init__(self, wine, log, server=None, environment=None):
+    def __init__(self, wine, log, server=None, environment=None, program=None):
         self.wine = wine
+        self.program = str(program or UPDATER)
         self.window = None  # the window's handle, once there are several updaters
         env = dict(wine.env)
         if server is not None:
@@ -189,7 +190,7 @@ class Updater:
         self.log = log
         self.output = open(log, "w")
         self.restarted = False
-        self.process = wine.start([str(UPDATER)], self.output, env=env)
+        self.process = wine.start([self.program], self.output, env=env)
 
     def restart_if_wine_made_no_window(self):
         """The one cause for which a run is started again, once: the program ended at once
@@ -202,7 +203,7 @@ class Updater:
         self.restarted = True
         self.output.write("\n--- started once more: Wine could not make the window ---\n")
         self.output.flush()
-        self.process = self.wine.start([str(UPDATER)], self.output, env=self.env)
+        self.process = self.wine.start([self.program], self.output, env=self.env)
         return True
 
     def probe(self, *args):
@@ -730,6 +731,46 @@ class UpdaterUnderWine(WindowUnderWine):
         self.assertEqual(quarn.writes(len(expected))[0], expected, "the update went to the second interface")
         updater.click()
         self.assertEqual(updater.wait_for_end(), 0)
+
+    def test_dlls_planted_beside_the_program_are_not_loaded(self):
+        """A wininet.dll and an oleacc.dll beside QuarnUpdater.exe (in a downloads folder,
+        say) never run inside it. Wine is told to take a DLL found beside a program before
+        its own, as Windows does for every DLL that is not a KnownDLL; the window still
+        downloads and describes its controls, with the system's DLLs."""
+        planted = ("wininet.dll", "oleacc.dll")
+        override = {"WINEDLLOVERRIDES": "wininet,oleacc=n,b"}
+
+        def downloads_folder(name, program):
+            folder = self.root / name
+            folder.mkdir()
+            for dll in planted:
+                shutil.copy(PROGRAMS / "planted.dll", folder / dll)
+            return folder, shutil.copy(program, folder / program.name)
+
+        # The planted DLL does run in a program that imports it at start (the probe imports
+        # oleacc.dll): the check below can fail.
+        folder, probe = downloads_folder("downloads-probe", PROGRAMS / "window_probe.exe")
+        def marks(folder):
+            # Named as the loader named the module (the import's letter case: OLEACC.dll).
+            return sorted(path.name.lower() for path in folder.glob("*.loaded"))
+
+        self.wine.run([str(probe), "interfaces"], env={**self.wine.env, **override})
+        self.assertEqual(marks(folder), ["oleacc.dll.loaded"], "a DLL imported at start was not taken from beside "
+                                                               "the program: this test could not fail")
+
+        folder, program = downloads_folder("downloads", UPDATER)
+        self.server.scenario("status-418")
+        updater = Updater(self.wine, self.root / "planted.log", self.server.address, override, program=program)
+        self.addCleanup(updater.kill)
+        self.attach_quarn("quarn-planted")
+        updater.wait_for_shown({STATUS_LINE: READY, BUTTON: "Update Quarn Now!"}, "the button")
+        self.assertEqual(updater.accessible()[BUTTON]["name"], "Update Quarn Now!")
+        updater.click()
+        self.assertEqual(updater.wait_for_box()["text"], "HTTP Status Code 418")
+        updater.answer()
+        updater.close()
+        self.assertEqual(updater.wait_for_end(), 0)
+        self.assertEqual(marks(folder), [], "DLLs planted beside QuarnUpdater.exe ran inside it")
 
     def test_a_quarn_that_cannot_be_opened_is_not_offered(self):
         updater = self.start_updater()
