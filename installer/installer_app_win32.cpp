@@ -26,6 +26,7 @@ BOOL CInstallerApp::InitInstance()
     m_pMainWnd = &dlg;
     dlg.DoModal();
     m_pMainWnd = nullptr;
+    setExitStatus(static_cast<int>(dlg.outcome()));
     // The dialog has done all there is to do; no message loop of the application's own.
     return FALSE;
 }

@@ -43,14 +43,17 @@ std::wstring ProgramFolder()
 // Starts the driver setup program at `relative` (ASCII) in the folder beside this program,
 // by its full path, with that folder as its working directory, whatever folder this
 // program was started in: a program of the same name in the current folder (a downloads
-// folder, say) is never started. Not waited for.
-void StartBesideThisProgram(const char* relative)
+// folder, say) is never started. Not waited for. False when it could not be started.
+bool StartBesideThisProgram(const char* relative)
 {
     const std::wstring folder = ProgramFolder();
-    if (folder.empty()) return;
+    if (folder.empty()) return false;
     std::wstring program = folder;
     for (const char* c = relative; *c != '\0'; ++c) program += static_cast<wchar_t>(static_cast<unsigned char>(*c));
-    ShellExecuteW(nullptr, L"open", program.c_str(), nullptr, folder.c_str(), SW_HIDE);
+    // ShellExecuteW's result is greater than 32 when the program was started.
+    const auto result =
+        reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, L"open", program.c_str(), nullptr, folder.c_str(), SW_HIDE));
+    return result > 32;
 }
 
 }  // namespace
@@ -108,7 +111,11 @@ INT_PTR CInstallerDlg::OnTimer(WPARAM, LPARAM)
     // Killed first so that a tick queued meanwhile cannot start a second program.
     KillTimer(m_hWnd, kDecisionTimer);
 
-    if (const char* program = DriverSetupProgram(GetWindowsRelease(m_versions))) StartBesideThisProgram(program);
+    const char* program = DriverSetupProgram(GetWindowsRelease(m_versions));
+    if (program == nullptr)
+        m_outcome = SetupExitStatus::NoDriverForThisWindows;
+    else
+        m_outcome = StartBesideThisProgram(program) ? SetupExitStatus::Started : SetupExitStatus::CouldNotStart;
     OnOK();
     return FALSE;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/modal_dialog_win32.h"
+#include "setup_exit_status.h"
 #include "version_query.h"
 
 // The installer's only window: shrunk to nothing as it opens, it makes the decision on
@@ -11,6 +12,8 @@ public:
     ~CInstallerDlg() override;
 
     const DialogMessageMap& GetMessageMap() const override;
+    // What the dialog did, once it has closed.
+    SetupExitStatus outcome() const { return m_outcome; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -23,4 +26,6 @@ protected:
 private:
     HICON m_hIcon;  // shared icon from the resources: never destroyed
     VersionQuery& m_versions;
+    // Until the decision is made: nothing was started.
+    SetupExitStatus m_outcome = SetupExitStatus::CouldNotStart;
 };

@@ -47,6 +47,44 @@ TEST(ReadAsUtf8, HandsOnlyTheRunsThatAreNotUtf8ToTheOtherReading)
     }
 }
 
+// In a double-byte code page a character's second byte may be an ASCII letter or sign
+// (Shift-JIS "\x83\x41", "\x96\x7b"): the run that is not UTF-8 takes it with its first
+// byte, so that the other reading gets whole characters.
+TEST(ReadAsUtf8, GivesTheOtherReadingWholeCharactersOfADoubleByteCodePage)
+{
+    // A stand-in for such a code page: every byte from 0x81 up starts a two-byte character.
+    const auto twoBytesFrom81 = [](std::string_view rest) {
+        return static_cast<unsigned char>(rest.front()) >= 0x81 ? std::size_t{2} : std::size_t{1};
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> runs;
+    } cases[] = {
+        {"a second byte that is an ASCII letter", "\x83\x41 ok"s, {"\x83\x41"}},
+        {"two characters, the second ending in '{'", "\x93\xfa\x96\x7b!"s, {"\x93\xfa\x96\x7b"}},
+        {"a first byte at the very end", "ab\x83"s, {"\x83"}},
+        {"UTF-8 after the run and an ASCII character stays UTF-8", "\x96\x7b \u00e9t\u00e9"s, {"\x96\x7b"}},
+        {"a legacy pair that is valid UTF-8 by chance stays in the run", "\xb7\xfe\xd6\xd0."s, {"\xb7\xfe\xd6\xd0"}},
+        {"a byte below 0x81 that is not UTF-8 goes alone", "\x80x"s, {"\x80"}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> runs;
+        const std::string text = ReadAsUtf8(
+            c.bytes,
+            [&runs](std::string_view run) {
+                runs.emplace_back(run);
+                return std::string("?");
+            },
+            twoBytesFrom81);
+        EXPECT_EQ(runs, c.runs) << c.what;
+        // What is left of the bytes once each run is taken out is read as it was.
+        std::string rest = c.bytes;
+        for (const std::string& run : runs) rest.replace(rest.find(run), run.size(), "?");
+        EXPECT_EQ(text, rest) << c.what;
+    }
+}
+
 // A device's string as UTF-16 units: every plane's characters come out as UTF-8, and a
 // surrogate without its other half makes no text at all.
 TEST(Utf8FromUtf16, JoinsSurrogatePairsAndRefusesALoneHalf)

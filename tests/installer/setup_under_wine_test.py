@@ -18,6 +18,9 @@ import quarn_test_support  # noqa: E402
 
 DRIVER_FOLDERS = ("win98_me", "win2k_xp", "vista_x86", "vista_x64", "win7_x86", "win7_x64")
 SW_HIDE = 0
+# setup.exe's exit status: the driver program started, it could not be started, this
+# Windows gets none.
+STARTED, COULD_NOT_START, NO_DRIVER_FOR_THIS_WINDOWS = 0, 1, 2
 
 # Set from the command line by main().
 SETUP = STAND_IN = WINE64 = WINESERVER = None
@@ -75,13 +78,13 @@ class SetupUnderWine(quarn_test_support.WinePrefixTestCase):
     def make_wine(cls, root):
         return Wine(root)
 
-    def run_setup(self, setup, cwd):
+    def run_setup(self, setup, cwd, expected_status):
         """Runs setup.exe and waits until whatever it started has ended; returns how long
         setup.exe itself took."""
         started = time.monotonic()
         status, output = self.wine.run([str(setup)], cwd=cwd)
         elapsed = time.monotonic() - started
-        self.assertEqual(status, 0, f"setup.exe did not end normally:\n{output}")
+        self.assertEqual(status, expected_status, f"setup.exe's exit status; its output:\n{output}")
         self.wine.wait_until_idle()
         return elapsed
 
@@ -100,7 +103,8 @@ class SetupUnderWine(quarn_test_support.WinePrefixTestCase):
                 setup = shutil.copy(SETUP, beside / "setup.exe")
                 elsewhere = make_driver_folders(self.root / f"elsewhere-{version}")
 
-                self.run_setup(setup, cwd=elsewhere)
+                self.run_setup(setup, cwd=elsewhere,
+                               expected_status=STARTED if folder else NO_DRIVER_FOR_THIS_WINDOWS)
 
                 # Its working directory is setup.exe's folder, where the stand-in records.
                 expected = {program_name(folder): f"show={SW_HIDE}\n"} if folder else {}
@@ -114,11 +118,29 @@ class SetupUnderWine(quarn_test_support.WinePrefixTestCase):
         setup = shutil.copy(SETUP, alone / "setup.exe")
         elsewhere = make_driver_folders(self.root / "elsewhere-alone")
 
-        elapsed = self.run_setup(setup, cwd=elsewhere)
+        elapsed = self.run_setup(setup, cwd=elsewhere, expected_status=COULD_NOT_START)
 
         self.assertLess(elapsed, 10.0, "setup.exe took too long to give up")
         self.assertEqual(records(alone), {})
         self.assertEqual(records(elsewhere), {}, "a program of the current folder was started")
+
+    def test_a_driver_program_that_cannot_be_started_is_told_apart(self):
+        """Every driver folder beside it but the one this Windows needs holds its program,
+        or that one holds a file that is no program: nothing starts, and the status says
+        the program could not be started, not that this Windows needs none."""
+        self.wine.report_windows("win7")
+        for broken in ("missing", "not-a-program"):
+            with self.subTest(program=broken):
+                beside = make_driver_folders(self.root / f"broken-{broken}")
+                needed = beside / "win7_x64" / program_name("win7_x64")
+                needed.unlink()
+                if broken == "not-a-program":
+                    needed.write_text("MZ, but no program follows\r\n")
+                setup = shutil.copy(SETUP, beside / "setup.exe")
+
+                self.run_setup(setup, cwd=beside, expected_status=COULD_NOT_START)
+
+                self.assertEqual(records(beside), {})
 
 
 def main():

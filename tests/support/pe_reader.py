@@ -45,12 +45,16 @@ class PortableExecutable:
         pe = struct.unpack_from("<I", image, 0x3C)[0]
         if image[pe:pe + 4] != b"PE\0\0":
             raise ValueError("not a PE file")
-        sections, optional_size = struct.unpack_from("<2xH12xH", image, pe + 4)
+        sections, optional_size, self.characteristics = struct.unpack_from("<2xH12xHH", image, pe + 4)
         optional = pe + 24
         self.pe32_plus = struct.unpack_from("<H", image, optional)[0] != 0x10B
         self.directories = optional + (112 if self.pe32_plus else 96)
         self.sections = [struct.unpack_from("<8xIIII", image, optional + optional_size + 40 * i)
                          for i in range(sections)]
+
+    # IMAGE_FILE_LARGE_ADDRESS_AWARE in the file header's characteristics: the program may
+    # be given addresses above 2 GB.
+    LARGE_ADDRESS_AWARE = 0x0020
 
     def directory(self, index):
         return struct.unpack_from("<I", self.image, self.directories + 8 * index)[0]

@@ -176,8 +176,9 @@ WINDOW_NOT_MADE = "QuarnUpdater: the window could not be created"
 class Updater:
     """One run of QuarnUpdater.exe, watched through window_probe.exe."""
 
-    def __init__(self, wine, log, server=None, environment=None):
+    def __init__(self, wine, log, server=None, environment=None, program=None):
         self.wine = wine
+        self.program = str(program or UPDATER)
         self.window = None  # the window's handle, once there are several updaters
         env = dict(wine.env)
         if server is not None:
@@ -189,7 +190,7 @@ class Updater:
         self.log = log
         self.output = open(log, "w")
         self.restarted = False
-        self.process = wine.start([str(UPDATER)], self.output, env=env)
+        self.process = wine.start([self.program], self.output, env=env)
 
     def restart_if_wine_made_no_window(self):
         """The one cause for which a run is started again, once: the program ended at once
@@ -202,7 +203,7 @@ class Updater:
         self.restarted = True
         self.output.write("\n--- started once more: Wine could not make the window ---\n")
         self.output.flush()
-        self.process = self.wine.start([str(UPDATER)], self.output, env=self.env)
+        self.process = self.wine.start([self.program], self.output, env=self.env)
         return True
 
     def probe(self, *args):
@@ -508,6 +509,8 @@ class UpdaterUnderWine(WindowUnderWine):
                 self.assertTrue(work_left <= left < right <= work_right and work_top <= top < bottom <= work_bottom,
                                 place)
                 if text is long_text:
+                    # Shown from its first line as it opens, not scrolled to its end.
+                    self.assertEqual(place["first_line"], 0, place)
                     updater.screenshot("long-message")
                 # The box is modal over the window: the window waits in Downloading. Read as
                 # every state here is read, until the probe has an answer.
@@ -545,19 +548,30 @@ class UpdaterUnderWine(WindowUnderWine):
 
     def test_the_server_setting_is_read_from_the_registry(self):
         key = r"HKCU\Software\Quarn Technology\QuarnUpdater"
-        status, output = self.wine.run(["reg", "add", key, "/v", "UpdateServer", "/d", self.server.address, "/f"])
-        self.assertEqual(status, 0, output)
         self.addCleanup(self.wine.run, ["reg", "delete", key, "/f"])
         self.server.scenario("status-418")
-        updater = Updater(self.wine, self.root / "registry.log")  # no QUARN_UPDATE_SERVER
-        self.addCleanup(updater.kill)
         self.attach_quarn("quarn-registry")
-        updater.wait_for_shown({STATUS_LINE: "Quarn connected!", BUTTON: "Update Quarn Now!"}, "the button")
-        updater.click()
-        self.assertEqual(updater.wait_for_box()["text"], "HTTP Status Code 418")
-        updater.answer()
-        updater.close()
-        self.assertEqual(updater.wait_for_end(), 0)
+        host, port = self.server.address.split(":")
+        cases = [
+            # the value's type, its text, the environment
+            ("REG_SZ", self.server.address, {}),
+            # Expanded as the system expands it: the server is the text it expands to.
+            ("REG_EXPAND_SZ", f"%QUARN_TEST_HOST%:{port}", {"QUARN_TEST_HOST": host}),
+        ]
+        for kind, value, environment in cases:
+            with self.subTest(kind=kind):
+                status, output = self.wine.run(["reg", "add", key, "/v", "UpdateServer", "/t", kind, "/d", value,
+                                                "/f"])
+                self.assertEqual(status, 0, output)
+                # No QUARN_UPDATE_SERVER: the stored value is the one read.
+                updater = Updater(self.wine, self.root / f"registry-{kind}.log", environment=environment)
+                self.addCleanup(updater.kill)
+                updater.wait_for_shown({STATUS_LINE: "Quarn connected!", BUTTON: "Update Quarn Now!"}, "the button")
+                updater.click()
+                self.assertEqual(updater.wait_for_box()["text"], "HTTP Status Code 418")
+                updater.answer()
+                updater.close()
+                self.assertEqual(updater.wait_for_end(), 0)
 
     def test_settings_that_cannot_be_used_are_named_at_start(self):
         key = r"HKCU\Software\Quarn Technology\QuarnUpdater"
@@ -567,7 +581,11 @@ class UpdaterUnderWine(WindowUnderWine):
 
         def wrong_type(name, kind, must):
             return (f"The setting {name} {where} is a registry value of type {kind}, but it must be a text value "
-                    f"(REG_SZ) holding {must}.")
+                    f"(REG_SZ or REG_EXPAND_SZ) holding {must}.")
+
+        def wrong_number_type(name, kind, must):
+            return (f"The setting {name} {where} is a registry value of type {kind}, but it must be a number "
+                    f"(REG_DWORD or REG_QWORD) or a text value (REG_SZ or REG_EXPAND_SZ) holding {must}.")
 
         self.addCleanup(self.wine.run, ["reg", "delete", key, "/f"])
         cases = [
@@ -584,6 +602,19 @@ class UpdaterUnderWine(WindowUnderWine):
              f'The setting StallSeconds {where} is "1e9", but it must be {seconds_must}.'),
             (["WriteStallSeconds", "/t", "REG_DWORD", "/d", "0"], {},
              f'The setting WriteStallSeconds {where} is "0", but it must be {seconds_must}.'),
+            # A number setting names the number types beside the text types; a REG_QWORD is
+            # a number, read and checked as a REG_DWORD is.
+            (["StallSeconds", "/t", "REG_BINARY", "/d", "0300"], {},
+             wrong_number_type("StallSeconds", "REG_BINARY", seconds_must)),
+            (["WriteStallSeconds", "/t", "REG_MULTI_SZ", "/d", "3\\05"], {},
+             wrong_number_type("WriteStallSeconds", "REG_MULTI_SZ", seconds_must)),
+            (["StallSeconds", "/t", "REG_QWORD", "/d", "5000"], {},
+             f'The setting StallSeconds {where} is "5000", but it must be {seconds_must}.'),
+            (["UpdateServer", "/t", "REG_QWORD", "/d", "8080"], {},
+             wrong_type("UpdateServer", "REG_QWORD", server_must)),
+            # A REG_EXPAND_SZ is checked as the text it expands to.
+            (["UpdateServer", "/t", "REG_EXPAND_SZ", "/d", "%QUARN_TEST_HOST%:http"], {"QUARN_TEST_HOST": "example"},
+             f'The setting UpdateServer {where} is "example:http", but it must be {server_must}.'),
             (None, {"QUARN_STALL_SECONDS": "garbage"},
              f'The setting QUARN_STALL_SECONDS is "garbage", but it must be {seconds_must}.'),
         ]
@@ -610,6 +641,7 @@ class UpdaterUnderWine(WindowUnderWine):
             # the scenario, the stored value, the environment, the seconds the text names
             ("stall-head", None, {"QUARN_STALL_SECONDS": "2"}, 2),
             ("stall", ["/t", "REG_DWORD", "/d", "3"], {}, 3),
+            ("stall", ["/t", "REG_QWORD", "/d", "2"], {}, 2),
             ("stall", ["/t", "REG_DWORD", "/d", "600"], {"QUARN_STALL_SECONDS": "2"}, 2),
         ]
         for number, (scenario, value, environment, seconds) in enumerate(cases):
@@ -699,6 +731,46 @@ class UpdaterUnderWine(WindowUnderWine):
         self.assertEqual(quarn.writes(len(expected))[0], expected, "the update went to the second interface")
         updater.click()
         self.assertEqual(updater.wait_for_end(), 0)
+
+    def test_dlls_planted_beside_the_program_are_not_loaded(self):
+        """A wininet.dll and an oleacc.dll beside QuarnUpdater.exe (in a downloads folder,
+        say) never run inside it. Wine is told to take a DLL found beside a program before
+        its own, as Windows does for every DLL that is not a KnownDLL; the window still
+        downloads and describes its controls, with the system's DLLs."""
+        planted = ("wininet.dll", "oleacc.dll")
+        override = {"WINEDLLOVERRIDES": "wininet,oleacc=n,b"}
+
+        def downloads_folder(name, program):
+            folder = self.root / name
+            folder.mkdir()
+            for dll in planted:
+                shutil.copy(PROGRAMS / "planted.dll", folder / dll)
+            return folder, shutil.copy(program, folder / program.name)
+
+        # The planted DLL does run in a program that imports it at start (the probe imports
+        # oleacc.dll): the check below can fail.
+        folder, probe = downloads_folder("downloads-probe", PROGRAMS / "window_probe.exe")
+        def marks(folder):
+            # Named as the loader named the module (the import's letter case: OLEACC.dll).
+            return sorted(path.name.lower() for path in folder.glob("*.loaded"))
+
+        self.wine.run([str(probe), "interfaces"], env={**self.wine.env, **override})
+        self.assertEqual(marks(folder), ["oleacc.dll.loaded"], "a DLL imported at start was not taken from beside "
+                                                               "the program: this test could not fail")
+
+        folder, program = downloads_folder("downloads", UPDATER)
+        self.server.scenario("status-418")
+        updater = Updater(self.wine, self.root / "planted.log", self.server.address, override, program=program)
+        self.addCleanup(updater.kill)
+        self.attach_quarn("quarn-planted")
+        updater.wait_for_shown({STATUS_LINE: READY, BUTTON: "Update Quarn Now!"}, "the button")
+        self.assertEqual(updater.accessible()[BUTTON]["name"], "Update Quarn Now!")
+        updater.click()
+        self.assertEqual(updater.wait_for_box()["text"], "HTTP Status Code 418")
+        updater.answer()
+        updater.close()
+        self.assertEqual(updater.wait_for_end(), 0)
+        self.assertEqual(marks(folder), [], "DLLs planted beside QuarnUpdater.exe ran inside it")
 
     def test_a_quarn_that_cannot_be_opened_is_not_offered(self):
         updater = self.start_updater()
@@ -915,7 +987,10 @@ FAILURES = {
 MORE_STATUS_TEXTS = ["The download could not be started. Try again.", "The update could not be started. Try again.",
                      "The Quarn is being written: the program will end as soon as the update is complete."]
 SETTING_WRONG = 'The setting %1 is "%2", but it must be %3.'
-SETTING_WRONG_TYPE = "The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3."
+SETTING_WRONG_TYPE = ("The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ or "
+                      "REG_EXPAND_SZ) holding %3.")
+SETTING_WRONG_NUMBER_TYPE = ("The setting %1 is a registry value of type %2, but it must be a number (REG_DWORD or "
+                             "REG_QWORD) or a text value (REG_SZ or REG_EXPAND_SZ) holding %3.")
 MUST_BE_SERVER = "a host name with an optional port (host[:port]), which may start with http:// or https://"
 MUST_BE_SECONDS = "a whole number of seconds from 1 to %1"
 MUST_BE_KEY = ("an ECDSA P-256 public key: the base64 of its DER SubjectPublicKeyInfo, as openssl pkey -pubout "
@@ -1084,6 +1159,79 @@ class LanguagesAndDensitiesUnderWine(WindowUnderWine):
         self.assertGreaterEqual(clients[192][0], 1.8 * clients[96][0])
         self.assertGreaterEqual(clients[192][1], 1.8 * clients[96][1])
 
+    def test_the_long_failure_box_is_laid_out_for_the_density(self):
+        """A failure text too large for a message box opens at its first line in its own box,
+        whose OK button and margins grow with the screen's density, as its font does."""
+        long_text = " ".join(f"word{n:04d}" for n in range(400))[:4000]
+        self.addCleanup(self.server.scenario, "ok")
+        self.addCleanup(self.set_density, 96)
+        places = {}
+        for dpi in (96, 192):
+            with self.subTest(dpi=dpi):
+                self.set_density(dpi)
+                updater = self.start_updater(name=f"long-box-{dpi}")
+                self.attach_quarn(f"quarn-long-box-{dpi}")
+                button_up = lambda s: s["controls"][BUTTON]["visible"] and not s["boxes"]  # noqa: E731
+                updater.wait_for(button_up, "the button")
+                self.server.scenario("error", long_text.encode())
+                updater.click()
+                self.assertEqual(updater.wait_for_box()["text"], long_text)
+                status, output = updater.probe("boxplace")
+                self.assertEqual(status, 0, output)
+                places[dpi] = json.loads(output)
+                self.assertEqual(places[dpi]["first_line"], 0, places[dpi])
+                updater.screenshot(f"long-message-{dpi}dpi")
+                updater.answer()
+                updater.wait_for(button_up, "the button after the failure")
+                updater.close()
+                self.assertEqual(updater.wait_for_end(), 0)
+        for what, at_96, at_192 in (("the OK button's width", places[96]["ok"][2], places[192]["ok"][2]),
+                                    ("the OK button's height", places[96]["ok"][3], places[192]["ok"][3]),
+                                    ("the margin left of the text", places[96]["text"][0], places[192]["text"][0]),
+                                    ("the margin above the text", places[96]["text"][1], places[192]["text"][1])):
+            with self.subTest(what=what):
+                self.assertGreater(at_96, 0, places[96])
+                self.assertGreaterEqual(at_192, 1.8 * at_96, f"{what}: {at_96} px at 96 dpi, {at_192} at 192")
+
+    def test_the_servers_words_on_japanese_and_chinese_windows(self):
+        """X-Quarn-Error as the server sent it, where the system's ANSI code page has
+        characters of two bytes (932 on Japanese Windows, 936 on Chinese): UTF-8 as UTF-8,
+        a text in that code page (whose second bytes may be ASCII ones, and whose pairs may
+        look like UTF-8) in that code page, and the two side by side each as it is."""
+        cases = {
+            "ja_JP.UTF-8": [
+                ("\u30a2\u30c3\u30d7\u30c7\u30fc\u30c8\u306f\u5f8c\u3067".encode(),
+                 "\u30a2\u30c3\u30d7\u30c7\u30fc\u30c8\u306f\u5f8c\u3067"),
+                ("\u30bd\u30d5\u30c8\u306e\u66f4\u65b0\u306f\u5f8c\u3067".encode("cp932"),
+                 "\u30bd\u30d5\u30c8\u306e\u66f4\u65b0\u306f\u5f8c\u3067"),
+                ("\u66f4\u65b0: ".encode() + "\u30bd\u30d5\u30c8".encode("cp932") + " caf\u00e9".encode(),
+                 "\u66f4\u65b0: \u30bd\u30d5\u30c8 caf\u00e9"),
+            ],
+            "zh_CN.UTF-8": [
+                ("\u670d\u52a1\u5668\u7ef4\u62a4\u4e2d".encode(), "\u670d\u52a1\u5668\u7ef4\u62a4\u4e2d"),
+                ("\u670d\u52a1\u5668\u7ef4\u62a4\u4e2d\uff0c\u8bf7\u7a0d\u540e\u518d\u8bd5".encode("gbk"),
+                 "\u670d\u52a1\u5668\u7ef4\u62a4\u4e2d\uff0c\u8bf7\u7a0d\u540e\u518d\u8bd5"),
+            ],
+        }
+        self.addCleanup(self.server.scenario, "ok")
+        for locale, texts in cases.items():
+            with self.subTest(locale=locale):
+                self.in_locale(locale)
+                self.wine.stop()  # the prefix's server and desktop in this locale
+                updater = self.start_updater(name=f"servers-words-{locale.split('.')[0]}")
+                self.attach_quarn(f"quarn-words-{locale.split('.')[0]}")
+                button_up = lambda s: s["controls"][BUTTON]["visible"] and not s["boxes"]  # noqa: E731
+                updater.wait_for(button_up, "the button")
+                for sent, shown in texts:
+                    with self.subTest(sent=sent):
+                        self.server.scenario("error", sent)
+                        updater.click()
+                        self.assertEqual(updater.wait_for_box()["text"], shown)
+                        updater.answer()
+                        updater.wait_for(button_up, "the button after the failure")
+                updater.close()
+                self.assertEqual(updater.wait_for_end(), 0)
+
     def test_every_state_in_every_language_is_the_catalogues_and_whole(self):
         for language, locale in LANGUAGE_RUNS:
             with self.subTest(language=language or "en"):
@@ -1111,6 +1259,8 @@ class LanguagesAndDensitiesUnderWine(WindowUnderWine):
         settings = [filled(tr(SETTING_WRONG), f"UpdateServer {IN_PROFILE}", "", tr(MUST_BE_SERVER)),
                     filled(tr(SETTING_WRONG_TYPE), f"UpdateServer {IN_PROFILE}", "REG_MULTI_SZ", tr(MUST_BE_SERVER)),
                     filled(tr(SETTING_WRONG), f"StallSeconds {IN_PROFILE}", "1e9", tr(MUST_BE_SECONDS, "3599")),
+                    filled(tr(SETTING_WRONG_NUMBER_TYPE), f"WriteStallSeconds {IN_PROFILE}", "REG_MULTI_SZ",
+                           tr(MUST_BE_SECONDS, "3599")),
                     filled(tr(SETTING_WRONG), "QUARN_UPDATE_KEY", "my-maker-key", tr(MUST_BE_KEY))]
         self.assert_status_texts_fit(updater, state, [tr(AWAITING), tr(READY), tr(UPDATED)] +
                                      [tr(text) for text in MORE_STATUS_TEXTS + list(FAILURES.values())] + settings)

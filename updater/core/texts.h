@@ -186,9 +186,13 @@ inline constexpr Text kSettingWrong = QUARN_TEXT("The setting %1 is \"%2\", but 
 inline constexpr Text kSettingIsList =
     QUARN_TEXT("The setting %1 is \"%2\", a list (a value with a comma must be in double quotes), "
                "but it must be %3.");
-// Windows: a value in the registry of a type that holds no text (%2: REG_DWORD, REG_BINARY...).
-inline constexpr Text kSettingWrongType =
-    QUARN_TEXT("The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3.");
+// Windows: a value in the registry of a type that holds no text (%2: REG_DWORD, REG_BINARY...);
+// for a number setting, a type that holds neither text nor a number (REG_BINARY...).
+inline constexpr Text kSettingWrongType = QUARN_TEXT(
+    "The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ or REG_EXPAND_SZ) holding %3.");
+inline constexpr Text kSettingWrongTypeNumber =
+    QUARN_TEXT("The setting %1 is a registry value of type %2, but it must be a number (REG_DWORD or REG_QWORD) or a "
+               "text value (REG_SZ or REG_EXPAND_SZ) holding %3.");
 inline constexpr Text kSettingFolderMissing =
     QUARN_TEXT("The setting %1 is \"%2\", which does not exist, but it must be %3.");
 inline constexpr Text kSettingNotFolder =

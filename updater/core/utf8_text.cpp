@@ -1,5 +1,7 @@
 #include "core/utf8_text.h"
 
+#include <algorithm>
+
 std::size_t Utf8Sequence(std::string_view text, std::uint32_t& code)
 {
     const auto lead = static_cast<unsigned char>(text[0]);
@@ -46,6 +48,30 @@ std::string ReadAsUtf8(std::string_view bytes, const std::function<std::string(s
         }
         std::size_t end = position + 1;
         while (end < bytes.size() && Utf8Sequence(bytes.substr(end), code) == 0) ++end;
+        text += otherwise(bytes.substr(position, end - position));
+        position = end;
+    }
+    return text;
+}
+
+std::string ReadAsUtf8(std::string_view bytes, const std::function<std::string(std::string_view)>& otherwise,
+                       const std::function<std::size_t(std::string_view)>& characterLength)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    std::size_t position = 0;
+    while (position < bytes.size()) {
+        std::uint32_t code = 0;
+        const std::size_t length = Utf8Sequence(bytes.substr(position), code);
+        if (length > 0) {
+            text.append(bytes.substr(position, length));
+            position += length;
+            continue;
+        }
+        std::size_t end = position;
+        do {
+            end += std::clamp<std::size_t>(characterLength(bytes.substr(end)), 1, bytes.size() - end);
+        } while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80);
         text += otherwise(bytes.substr(position, end - position));
         position = end;
     }

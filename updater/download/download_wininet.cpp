@@ -102,23 +102,48 @@ DWORD StallOr(DWORD error, bool waitedStallTime)
     return waitedStallTime && timeout ? ERROR_INTERNET_TIMEOUT : error;
 }
 
-// The head's bytes as the logic reads them: UTF-8 where they are UTF-8, and a run that is
-// not, in the ANSI code page, the one WinINet reads the head with.
-std::string HeadText(std::string_view bytes)
+// The system's ANSI code page, the one a Windows server's words in a legacy code page were
+// written in. Not GetACP(): the program's own code page is set by its manifest (below).
+UINT SystemAnsiCodePage()
 {
-    return ReadAsUtf8(bytes, [](std::string_view run) {
-        if (run.size() > INT_MAX) return std::string();
-        const int length = static_cast<int>(run.size());
-        const int needed = MultiByteToWideChar(CP_ACP, 0, run.data(), length, nullptr, 0);
-        if (needed <= 0) return std::string();
-        std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-        MultiByteToWideChar(CP_ACP, 0, run.data(), length, wide.data(), needed);
-        return Utf8FromWide(wide);
-    });
+    DWORD codePage = 0;
+    if (GetLocaleInfoW(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE | LOCALE_RETURN_NUMBER,
+                       reinterpret_cast<LPWSTR>(&codePage), sizeof codePage / sizeof(wchar_t)) == 0 ||
+        codePage == 0)
+        return CP_ACP;
+    return codePage;
 }
 
-// A query of the request's head in the head's own bytes (the ANSI function hands them
-// over as WinINet read them), as the logic reads text; nullopt when absent.
+// The head's bytes as the logic reads them: UTF-8 where they are UTF-8, and a run that is
+// not, in the system's ANSI code page, each of its characters whole (a double-byte code
+// page's second byte may be an ASCII one).
+std::string HeadText(std::string_view bytes)
+{
+    static const UINT codePage = SystemAnsiCodePage();
+    return ReadAsUtf8(
+        bytes,
+        [](std::string_view run) {
+            if (run.size() > INT_MAX) return std::string();
+            const int length = static_cast<int>(run.size());
+            const int needed = MultiByteToWideChar(codePage, 0, run.data(), length, nullptr, 0);
+            if (needed <= 0) return std::string();
+            std::wstring wide(static_cast<std::size_t>(needed), L'\0');
+            MultiByteToWideChar(codePage, 0, run.data(), length, wide.data(), needed);
+            return Utf8FromWide(wide);
+        },
+        [](std::string_view rest) {
+            const bool lead = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(rest.front()));
+            return lead && rest.size() > 1 ? std::size_t{2} : std::size_t{1};
+        });
+}
+
+// A query of the request's head in the head's own bytes, as the logic reads text; nullopt
+// when absent. WinINet hands the head to the ANSI function in the program's ANSI code
+// page. Where WinINet keeps the head as text of that code page (Wine does), a double-byte
+// code page loses every pair that is not one of its characters (most of a UTF-8 text in
+// Japanese, read in code page 932). So the program's manifest sets a code page in which
+// each byte is a character of its own (1252, that of "en-US"): the head comes back byte
+// for byte, and is read here as UTF-8 or in the system's code page.
 std::optional<std::string> QueryText(HINTERNET request, DWORD query)
 {
     DWORD bytes = 0;

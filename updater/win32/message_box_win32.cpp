@@ -1,5 +1,9 @@
 #include "win32/message_box_win32.h"
 
+#include "win32/dialog_layout.h"
+#include "win32/window_dpi_win32.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,8 +14,9 @@ namespace {
 constexpr WORD kTextId = 0xFFFF;  // the text's id in the system's message box too
 constexpr WORD kEditClass = 0x0081;
 constexpr WORD kButtonClass = 0x0080;
-constexpr int kMargin = 10;       // pixels around the text and the button
-constexpr int kButtonWidth = 88;  // pixels
+// Pixels on a 96 dpi screen, scaled for the box's screen.
+constexpr int kMargin = 10;  // around the text and the button
+constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 26;
 
 RECT WorkArea(HWND owner)
@@ -24,13 +29,17 @@ RECT WorkArea(HWND owner)
     return area;
 }
 
-// Whether the system's message box shows `text` within the screen: wrapped at its words
-// to two thirds of the work area's width (as the box wraps it), it takes at most half of
-// its height, and no word is wider than that.
+// Whether the system's message box shows `text` within the screen: wrapped at its words as
+// narrowly as a system's box may wrap it, it takes at most half of the work area's height,
+// and no word is wider than that. Windows' box widens for a long text, up to two thirds of
+// the work area; Wine's keeps the width of its template's text, 300 pixels at 96 dpi, and
+// grows only in height, past the screen's edges.
 bool FitsMessageBox(HWND owner, const std::wstring& text)
 {
+    constexpr int kNarrowestWrap = 300;  // pixels at 96 dpi
     const RECT area = WorkArea(owner);
-    const int width = (area.right - area.left) * 2 / 3;
+    const int width =
+        std::min<int>((area.right - area.left) * 2 / 3, MulDiv(kNarrowestWrap, WindowDpi(owner), kDefaultDpi));
     const int height = (area.bottom - area.top) / 2;
     // The structure as it was before Vista added a member: every release takes that size.
     NONCLIENTMETRICSW metrics = {};
@@ -114,7 +123,6 @@ INT_PTR CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
     case WM_INITDIALOG: {
         const auto& content = *reinterpret_cast<const TextBoxContent*>(lParam);
         SetWindowTextW(box, content.caption.c_str());
-        SetDlgItemTextW(box, kTextId, content.text.c_str());
         SetDlgItemTextW(box, IDOK, content.ok.c_str());
         // Two thirds of the work area, in its middle.
         const RECT area = WorkArea(content.owner);
@@ -122,13 +130,25 @@ INT_PTR CALLBACK TextBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
         const int height = (area.bottom - area.top) * 2 / 3;
         SetWindowPos(box, nullptr, area.left + (area.right - area.left - width) / 2,
                      area.top + (area.bottom - area.top - height) / 2, width, height, SWP_NOZORDER);
+        // The margins and the button for the density of the screen the box is on, as its
+        // font is (the dialog manager makes the template's font for it).
+        const int dpi = WindowDpi(box);
+        const int margin = MulDiv(kMargin, dpi, kDefaultDpi);
+        const int buttonWidth = MulDiv(kButtonWidth, dpi, kDefaultDpi);
+        const int buttonHeight = MulDiv(kButtonHeight, dpi, kDefaultDpi);
         RECT client;
         GetClientRect(box, &client);
-        const int textHeight = client.bottom - kButtonHeight - 3 * kMargin;
-        SetWindowPos(GetDlgItem(box, kTextId), nullptr, kMargin, kMargin, client.right - 2 * kMargin, textHeight,
-                     SWP_NOZORDER);
-        SetWindowPos(GetDlgItem(box, IDOK), nullptr, client.right - kMargin - kButtonWidth,
-                     client.bottom - kMargin - kButtonHeight, kButtonWidth, kButtonHeight, SWP_NOZORDER);
+        const HWND text = GetDlgItem(box, kTextId);
+        SetWindowPos(text, nullptr, margin, margin, client.right - 2 * margin,
+                     client.bottom - buttonHeight - 3 * margin, SWP_NOZORDER);
+        SetWindowPos(GetDlgItem(box, IDOK), nullptr, client.right - margin - buttonWidth,
+                     client.bottom - margin - buttonHeight, buttonWidth, buttonHeight, SWP_NOZORDER);
+        // The text is set once the control has its size, and shown from its first line: set
+        // into the template's small control, or selected as the focus passes it, it would be
+        // scrolled to its end.
+        SetWindowTextW(text, content.text.c_str());
+        SendMessageW(text, EM_SETSEL, 0, 0);
+        SendMessageW(text, EM_SCROLLCARET, 0, 0);
         SetFocus(GetDlgItem(box, IDOK));
         return FALSE;  // the focus is set
     }

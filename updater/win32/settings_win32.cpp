@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
@@ -41,7 +42,7 @@ struct SettingPlace {
     SettingKind kind;
     const wchar_t* environment;
     const wchar_t* entry;
-    bool numberAllowed;  // a DWORD value holds it as well as text
+    bool numberAllowed;  // a number value (REG_DWORD, REG_QWORD) holds it as well as text
 };
 
 // Every setting, where the program reads it; the environment wins over the stored value.
@@ -79,6 +80,35 @@ std::string RegistryTypeName(DWORD type)
     }
 }
 
+// A REG_EXPAND_SZ value's text with its %NAME% references to environment variables
+// replaced by their values, as the system expands them; as stored where it cannot.
+std::wstring Expanded(const std::wstring& text)
+{
+    const DWORD size = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    if (size == 0) return text;
+    std::wstring expanded(size, L'\0');
+    const DWORD length = ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
+    if (length == 0 || length > size) return text;
+    expanded.resize(length - 1);  // the count includes the terminating NUL
+    return expanded;
+}
+
+// A number value: a REG_DWORD's 32 bits or a REG_QWORD's 64, as the registry holds them
+// (little-endian).
+bool IsNumber(const Win32Application::ProfileValue& value)
+{
+    return (value.type == REG_DWORD && value.bytes.size() == sizeof(std::uint32_t)) ||
+           (value.type == REG_QWORD && value.bytes.size() == sizeof(std::uint64_t));
+}
+
+std::uint64_t Number(const Win32Application::ProfileValue& value)
+{
+    std::uint64_t number = 0;
+    for (std::size_t i = value.bytes.size(); i-- > 0;)
+        number = number << 8 | static_cast<unsigned char>(value.bytes[i]);
+    return number;
+}
+
 // One setting as found: where (an environment variable, or the value in the profile), its
 // value, or the reason a stored value cannot be one.
 struct Found {
@@ -102,20 +132,15 @@ std::optional<Found> FindSetting(const SettingPlace& place)
         std::wstring text(stored->bytes.size() / sizeof(wchar_t), L'\0');
         std::memcpy(text.data(), stored->bytes.data(), text.size() * sizeof(wchar_t));
         text.resize(std::wcslen(text.c_str()));
+        if (stored->type == REG_EXPAND_SZ) text = Expanded(text);
         return Found{&place, name, Utf8FromWide(text), {}};
     }
-    if (stored->type == REG_DWORD && place.numberAllowed && stored->bytes.size() == sizeof(DWORD)) {
-        DWORD number = 0;
-        std::memcpy(&number, stored->bytes.data(), sizeof number);
-        return Found{&place, name, std::to_string(number), {}};
-    }
-    // A value of another type (a number, a list, bytes) holds no text to use: never
-    // passed over for the default, which would quietly ask another server.
+    if (place.numberAllowed && IsNumber(*stored)) return Found{&place, name, std::to_string(Number(*stored)), {}};
+    // A value of another type (a list, bytes, a number for a text) holds nothing to use:
+    // never passed over for the default, which would quietly ask another server.
+    const texts::Text text = place.numberAllowed ? texts::kSettingWrongTypeNumber : texts::kSettingWrongType;
     return Found{
-        &place,
-        name,
-        {},
-        texts::Message(texts::kSettingWrongType, {name, RegistryTypeName(stored->type), Expectation(place.kind)})};
+        &place, name, {}, texts::Message(text, {name, RegistryTypeName(stored->type), Expectation(place.kind)})};
 }
 
 std::vector<Found> FindSettings()
@@ -163,7 +188,8 @@ std::vector<texts::Message> CheckUpdaterSettings()
 // On Windows the stored settings are the program's profile in the registry,
 // HKEY_CURRENT_USER\Software\Quarn Technology\QuarnUpdater: the update server
 // (UpdateServer, text), the download's and the write's stall times (StallSeconds,
-// WriteStallSeconds: a DWORD or text) and the maker's key (UpdateKey, text). Each is
+// WriteStallSeconds: a DWORD, a QWORD or text) and the maker's key (UpdateKey, text); text
+// stored as REG_EXPAND_SZ is expanded. Each is
 // checked at start (CheckUpdaterSettings); a program that goes on has none wrong.
 // The device is always the one the USB driver presents.
 UpdaterSettings ReadUpdaterSettings()

@@ -14,6 +14,7 @@
 #include "win32/accessibility_win32.h"
 #include "win32/notifier_win32.h"
 #include "win32/registered_messages_win32.h"
+#include "win32/window_dpi_win32.h"
 
 namespace {
 
@@ -48,21 +49,6 @@ Call User32Call(const char* name)
 {
     const HMODULE user = GetModuleHandleW(L"user32.dll");
     return user != nullptr ? reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(user, name))) : nullptr;
-}
-
-// The density of the window's screen, in dots per inch: its monitor's where Windows
-// knows densities per monitor (Windows 10 1607 and later), else the system's.
-int WindowDpi(HWND window)
-{
-    using DpiForWindow = UINT(WINAPI*)(HWND);
-    if (const auto dpiFor = User32Call<DpiForWindow>("GetDpiForWindow")) {
-        const UINT dpi = dpiFor(window);
-        if (dpi > 0) return static_cast<int>(dpi);
-    }
-    const HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return dpi > 0 ? dpi : kDefaultDpi;
 }
 
 // The window lays itself out on a change of density: the dialog manager of Windows 10

@@ -11,7 +11,10 @@
 //   click ID              presses the window's button ID (BM_CLICK)
 //   answer                reads the message box of the updater, presses its OK, prints it
 //   boxplace              prints where the message box lies on the screen and the work
-//                         area of its screen, as JSON: {"box": [l, t, r, b], "work": [...]}
+//                         area of its screen, as JSON: {"box": [l, t, r, b], "work": [...],
+//                         "ok": [x, y, w, h], "text": [x, y, w, h], "first_line": N}: its
+//                         OK button and its text control in its client area, and the first
+//                         line the text control shows where it is an edit control (else null)
 //   close                 asks the window to close (WM_CLOSE, as the close box does)
 //   notify NAME VALUE     sends the window message registered as NAME with VALUE, as a
 //                         worker does
@@ -370,8 +373,28 @@ int BoxPlace(HWND main)
     monitor.cbSize = sizeof monitor;
     GetMonitorInfoW(MonitorFromWindow(boxes.front(), MONITOR_DEFAULTTONEAREST), &monitor);
     const RECT& work = monitor.rcWork;
-    std::printf("{\"box\": [%ld, %ld, %ld, %ld], \"work\": [%ld, %ld, %ld, %ld]}\n", box.left, box.top, box.right,
-                box.bottom, work.left, work.top, work.right, work.bottom);
+    // A control's place in the box's client area, as [x, y, width, height].
+    const auto placeOf = [&boxes](int id) {
+        const HWND control = GetDlgItem(boxes.front(), id);
+        RECT place = {};
+        if (control != nullptr) {
+            GetWindowRect(control, &place);
+            MapWindowPoints(HWND_DESKTOP, boxes.front(), reinterpret_cast<POINT*>(&place), 2);
+        }
+        return "[" + std::to_string(place.left) + ", " + std::to_string(place.top) + ", " +
+               std::to_string(place.right - place.left) + ", " + std::to_string(place.bottom - place.top) + "]";
+    };
+    constexpr int kTextId = 0xFFFF;  // the text's id in a message box
+    const HWND text = GetDlgItem(boxes.front(), kTextId);
+    std::string firstLine = "null";
+    DWORD_PTR line = 0;
+    if (text != nullptr && ClassOf(text) == L"Edit" &&
+        SendMessageTimeoutW(text, EM_GETFIRSTVISIBLELINE, 0, 0, SMTO_NORMAL, 2000, &line))
+        firstLine = std::to_string(line);
+    std::printf("{\"box\": [%ld, %ld, %ld, %ld], \"work\": [%ld, %ld, %ld, %ld], \"ok\": %s, \"text\": %s, "
+                "\"first_line\": %s}\n",
+                box.left, box.top, box.right, box.bottom, work.left, work.top, work.right, work.bottom,
+                placeOf(IDOK).c_str(), placeOf(kTextId).c_str(), firstLine.c_str());
     return 0;
 }
 

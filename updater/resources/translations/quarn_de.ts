@@ -429,8 +429,12 @@
         <translation>Die Einstellung %1 ist „%2“, eine Liste (ein Wert mit Komma muss in doppelten Anführungszeichen stehen), muss aber %3 sein.</translation>
     </message>
     <message>
-        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3.</source>
-        <translation>Die Einstellung %1 ist ein Registrierungswert vom Typ %2, muss aber ein Textwert (REG_SZ) sein, der %3 enthält.</translation>
+        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>Die Einstellung %1 ist ein Registrierungswert vom Typ %2, muss aber ein Textwert (REG_SZ oder REG_EXPAND_SZ) sein, der %3 enthält.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is a registry value of type %2, but it must be a number (REG_DWORD or REG_QWORD) or a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>Die Einstellung %1 ist ein Registrierungswert vom Typ %2, muss aber eine Zahl (REG_DWORD oder REG_QWORD) oder ein Textwert (REG_SZ oder REG_EXPAND_SZ) sein, der %3 enthält.</translation>
     </message>
     <message>
         <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>

@@ -428,8 +428,12 @@
         <translation>El ajuste %1 es &quot;%2&quot;, una lista (un valor con una coma debe ir entre comillas dobles), pero debe ser %3.</translation>
     </message>
     <message>
-        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3.</source>
-        <translation>El ajuste %1 es un valor del registro de tipo %2, pero debe ser un valor de texto (REG_SZ) que contenga %3.</translation>
+        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>El ajuste %1 es un valor del registro de tipo %2, pero debe ser un valor de texto (REG_SZ o REG_EXPAND_SZ) que contenga %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is a registry value of type %2, but it must be a number (REG_DWORD or REG_QWORD) or a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>El ajuste %1 es un valor del registro de tipo %2, pero debe ser un número (REG_DWORD o REG_QWORD) o un valor de texto (REG_SZ o REG_EXPAND_SZ) que contenga %3.</translation>
     </message>
     <message>
         <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>

@@ -429,8 +429,12 @@
         <translation>Le paramètre %1 vaut «&#xa0;%2&#xa0;», une liste (une valeur avec une virgule doit être entre guillemets droits), mais il doit être %3.</translation>
     </message>
     <message>
-        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3.</source>
-        <translation>Le paramètre %1 est une valeur du registre de type %2, mais il doit être une valeur texte (REG_SZ) contenant %3.</translation>
+        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>Le paramètre %1 est une valeur du registre de type %2, mais il doit être une valeur texte (REG_SZ ou REG_EXPAND_SZ) contenant %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is a registry value of type %2, but it must be a number (REG_DWORD or REG_QWORD) or a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>Le paramètre %1 est une valeur du registre de type %2, mais il doit être un nombre (REG_DWORD ou REG_QWORD) ou une valeur texte (REG_SZ ou REG_EXPAND_SZ) contenant %3.</translation>
     </message>
     <message>
         <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>

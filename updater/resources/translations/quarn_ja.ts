@@ -428,8 +428,12 @@
         <translation>設定 %1 は「%2」というリストです（コンマを含む値は二重引用符で囲む必要があります）が、%3 でなければなりません。</translation>
     </message>
     <message>
-        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3.</source>
-        <translation>設定 %1 は型 %2 のレジストリ値ですが、%3 を保持するテキスト値 (REG_SZ) でなければなりません。</translation>
+        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>設定 %1 は型 %2 のレジストリ値ですが、%3 を保持するテキスト値 (REG_SZ または REG_EXPAND_SZ) でなければなりません。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is a registry value of type %2, but it must be a number (REG_DWORD or REG_QWORD) or a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>設定 %1 は型 %2 のレジストリ値ですが、数値 (REG_DWORD または REG_QWORD) か、%3 を保持するテキスト値 (REG_SZ または REG_EXPAND_SZ) でなければなりません。</translation>
     </message>
     <message>
         <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>

@@ -428,8 +428,12 @@
         <translation>A configuração %1 é &quot;%2&quot;, uma lista (um valor com vírgula deve estar entre aspas duplas), mas deve ser %3.</translation>
     </message>
     <message>
-        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3.</source>
-        <translation>A configuração %1 é um valor do registro do tipo %2, mas deve ser um valor de texto (REG_SZ) contendo %3.</translation>
+        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>A configuração %1 é um valor do registro do tipo %2, mas deve ser um valor de texto (REG_SZ ou REG_EXPAND_SZ) contendo %3.</translation>
+    </message>
+    <message>
+        <source>The setting %1 is a registry value of type %2, but it must be a number (REG_DWORD or REG_QWORD) or a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>A configuração %1 é um valor do registro do tipo %2, mas deve ser um número (REG_DWORD ou REG_QWORD) ou um valor de texto (REG_SZ ou REG_EXPAND_SZ) contendo %3.</translation>
     </message>
     <message>
         <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>

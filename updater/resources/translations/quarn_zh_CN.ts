@@ -426,8 +426,12 @@
         <translation>设置 %1 的值为“%2”，这是一个列表（含逗号的值必须放在双引号中），但它必须是%3。</translation>
     </message>
     <message>
-        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ) holding %3.</source>
-        <translation>设置 %1 是类型为 %2 的注册表值，但它必须是包含%3的文本值 (REG_SZ)。</translation>
+        <source>The setting %1 is a registry value of type %2, but it must be a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>设置 %1 是类型为 %2 的注册表值，但它必须是包含%3的文本值 (REG_SZ 或 REG_EXPAND_SZ)。</translation>
+    </message>
+    <message>
+        <source>The setting %1 is a registry value of type %2, but it must be a number (REG_DWORD or REG_QWORD) or a text value (REG_SZ or REG_EXPAND_SZ) holding %3.</source>
+        <translation>设置 %1 是类型为 %2 的注册表值，但它必须是数值 (REG_DWORD 或 REG_QWORD)，或包含%3的文本值 (REG_SZ 或 REG_EXPAND_SZ)。</translation>
     </message>
     <message>
         <source>The setting %1 is &quot;%2&quot;, which does not exist, but it must be %3.</source>
