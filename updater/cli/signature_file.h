@@ -5,7 +5,6 @@
 #include "core/message.h"
 
 #include "download/signature_check.h"
-#include "partial_file.h"
 
 // The maker's signature of a saved update lives beside it, as PATH.sig: the text of the
 // update server's X-Quarn-Signature, on one line.
