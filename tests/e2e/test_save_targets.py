@@ -271,18 +271,23 @@ class SaveTargets(PeerFolderTestCase):
         if os.geteuid() != 0:
             self.skipTest("needs root: setpriv to another user, and the kernel's setting")
         setting = "/proc/sys/fs/protected_symlinks"
+        # Where the setting cannot be made (a container's read-only /proc/sys), the saves
+        # are checked all the same, against the rule as the kernel documents it.
+        kernel_rule_on = False
         try:
             with open(setting) as f:
                 kept = f.read().strip()
             with open(setting, "w") as f:
                 f.write("1")
-        except OSError as error:
-            self.skipTest(f"fs.protected_symlinks cannot be set here: {error}")
+            kernel_rule_on = True
 
-        def restore():
-            with open(setting, "w") as f:
-                f.write(kept)
-        self.addCleanup(restore)
+            def restore():
+                with open(setting, "w") as f:
+                    f.write(kept)
+            self.addCleanup(restore)
+        except OSError as error:
+            print(f"fs.protected_symlinks cannot be set here ({error}): the kernel's own verdict is not compared",
+                  file=sys.stderr)
         os.chmod(self.dir.name, 0o711)  # nobody may pass through to the folders below
         shared = os.path.join(self.dir.name, "shared")  # root's, as /tmp is
         nobodys_shared = os.path.join(self.dir.name, "nobodys-shared")
@@ -331,7 +336,8 @@ class SaveTargets(PeerFolderTestCase):
                     kernel_follows = False
                 except FileNotFoundError:
                     kernel_follows = True  # followed, to nothing
-                self.assertEqual(kernel_follows, text is None, "the kernel's rule is not the one the test expects")
+                if kernel_rule_on:
+                    self.assertEqual(kernel_follows, text is None, "the kernel's rule is not the one the test expects")
                 before = {where: snapshot(where) for where in (self.folder, folder, shared)}
 
                 result = subprocess.run([QUARN_UPDATE, "--save", path], env=self.environment(server),
