@@ -352,6 +352,16 @@ class Modes(PeerFolderTestCase):
              "it is not in the settings format"),
             ("stored file", b"[General]\nUpdateServer=\xff\xfe\n", "it is not in the settings format"),
             ("stored file", b"[General]\nUpdateServer=127.0.0.1:9\nstray words\n", "it is not in the settings format"),
+            # A byte order mark, as editors on Windows write one: the file is read as the
+            # same file without it, its values and its faults alike.
+            ("stored file", b"\xef\xbb\xbf[General]\nUsbIds=1209:0001\n", None),
+            ("stored file", b"\xef\xbb\xbf; the Quarn's settings\r\n[General]\r\nUsbIds=1209:0001\r\n", None),
+            ("stored file", b"\xef\xbb\xbf[General]\nUsbIds=garbage\n", "vvvv:pppp"),
+            ("stored file", b"\xef\xbb\xbf[General\nUsbIds=1209:0001\n", "it is not in the settings format"),
+            ("stored file", b"\xef\xbb\xbf\xef\xbb\xbf[General]\nUsbIds=1209:0001\n", "it is not in the settings format"),
+            # An empty key is no way to turn the signature check off.
+            ("stored UpdateKey", "UpdateKey=", "is \"\", but it must be an ECDSA P-256 public key"),
+            ("stored UpdateKey", "UpdateKey=\"\"", "is \"\", but it must be an ECDSA P-256 public key"),
         ]
         for name, value, expected in cases:
             with self.subTest(f"{name}={value!r}"):
@@ -382,6 +392,62 @@ class Modes(PeerFolderTestCase):
                     self.assertIn(f"The setting {name} is \"{value}\"", line)
                 elif name != "stored file":
                     self.assertIn(value.split("=")[0] + " (in " + conf + ")", line)
+
+
+    def test_each_command_checks_only_the_settings_it_reads(self):
+        """A setting that a command never reads cannot stop it (exit 78); one that it reads
+        does. --save looks for no Quarn, --list downloads nothing, --file neither
+        downloads nor waits on a server."""
+        server = self.server()
+        saved = os.path.join(self.dir.name, "saved.bin")
+        update = self.path("update.bin", UPDATE)
+        absent = os.path.join(self.dir.name, "absent")
+        commands = {"--save": ["--save", saved], "--list": ["--list"], "--file": ["--file", update, "--wait", "5"],
+                    "--history": ["--history"]}
+        cases = [
+            # the command, the setting and its value, whether the command reads it
+            ("--save", "QUARN_SIM_DIR", absent, False),
+            ("--save", "QUARN_USB_IDS", "garbage", False),
+            ("--save", "QUARN_WRITE_STALL_SECONDS", "0", False),
+            ("--save", "QUARN_UPDATE_SERVER", "a, b", True),
+            ("--save", "QUARN_STALL_SECONDS", "0", True),
+            ("--save", "QUARN_UPDATE_KEY", "my-maker-key", True),
+            ("--list", "QUARN_UPDATE_SERVER", "a, b", False),
+            ("--list", "QUARN_STALL_SECONDS", "0", False),
+            ("--list", "QUARN_UPDATE_KEY", "my-maker-key", False),
+            ("--list", "QUARN_SIM_DIR", absent, True),
+            ("--list", "QUARN_USB_IDS", "garbage", True),
+            ("--file", "QUARN_UPDATE_SERVER", "a, b", False),
+            ("--file", "QUARN_STALL_SECONDS", "0", False),
+            ("--file", "QUARN_SIM_DIR", absent, True),
+            ("--file", "QUARN_WRITE_STALL_SECONDS", "0", True),
+            ("--file", "QUARN_UPDATE_KEY", "my-maker-key", True),
+            ("--history", "QUARN_SIM_DIR", absent, False),
+        ]
+        for number, (command, name, value, reads) in enumerate(cases):
+            with self.subTest(f"{command} with {name}={value!r}"):
+                if os.path.exists(saved):
+                    os.remove(saved)
+                # One Quarn at a time, with a record of its own.
+                record = os.path.join(self.dir.name, f"record-{number}.txt")
+                quarn = self.dir.sim(record=record)
+                try:
+                    result = self.run_cli(*commands[command], server=server, env={name: value})
+                finally:
+                    quarn.stop()
+                    self.peers.remove(quarn)
+                if reads:
+                    self.assertEqual(result.returncode, 78, result.stderr)
+                    self.assertTrue(result.stderr.startswith(f"quarn-update: The setting {name} is \"{value}\""),
+                                    result.stderr)
+                    self.assertFalse(os.path.exists(saved))
+                    continue
+                self.assertEqual(result.returncode, 0, result.stderr)
+                if command == "--save":
+                    with open(saved, "rb") as f:
+                        self.assertEqual(f.read(), UPDATE)
+                elif command == "--file":
+                    self.assertEqual(read_record(record), protocol(UPDATE))
 
 
 if __name__ == "__main__":

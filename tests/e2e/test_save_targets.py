@@ -135,7 +135,9 @@ class SaveTargets(PeerFolderTestCase):
             ("read-only file", "file of its own mode", None, "mode kept"),
             # Nor read: root's own access is no part of the file's mode.
             ("file its owner may not read", "file of its own mode", None, "mode kept"),
-            ("file of another owner", "file of another owner", None, "owner and mode kept"),
+            # Another user's file lends the update neither its owner nor its mode: the
+            # update is a new file of this user's, as if none had been there.
+            ("file of another owner", "file of another owner", None, "new file"),
             ("new file", None, None, "new file"),
         ]
         for name, kind, text, after in cases:
@@ -198,16 +200,15 @@ class SaveTargets(PeerFolderTestCase):
                     self.assertTrue(stat.S_ISREG(os.lstat(self.in_folder("made-by-save.bin")).st_mode))
                 elif after == "mode kept":
                     self.assertEqual(oct(stat.S_IMODE(os.stat(path).st_mode)), oct(MODES[name]))
-                elif after == "owner and mode kept":
-                    info = os.stat(path)
-                    self.assertEqual((info.st_uid, info.st_gid, stat.S_IMODE(info.st_mode)), (NOBODY, NOBODY, 0o640))
                 elif after == "new file":
                     mask = os.umask(0)
                     os.umask(mask)
-                    self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o666 & ~mask)
+                    info = os.stat(path)
+                    self.assertEqual((info.st_uid, info.st_gid, oct(stat.S_IMODE(info.st_mode))),
+                                     (os.geteuid(), os.getegid(), oct(0o666 & ~mask)))
                 # Only what PATH names changed: no temporary file, of whatever name, is left
                 # beside it.
-                made = {os.path.basename(path)} if after == "new file" else set()
+                made = {os.path.basename(path)} if kind is None else set()
                 if after == "file made where the link leads":
                     made = {"made-by-save.bin"}
                 self.assertEqual(sorted(os.listdir(self.folder)), sorted(set(before) | made))
@@ -224,19 +225,25 @@ class SaveTargets(PeerFolderTestCase):
         server = self.server(SIZE)
         update = generated_update(SIZE)
         not_made = "The update could not be saved as {path} (a new file beside it could not be made: Permission denied)."
+        mask = os.umask(0)
+        os.umask(mask)
         cases = [
-            # name, the folder, the file there before (None: none), the text (None: saved)
-            ("a read-only file of nobody's own", own, 0o444, None),
-            ("nobody's file in root's folder", self.folder, 0o644, not_made),
-            ("a new file in root's folder", self.folder, None, not_made),
+            # name, the folder, the file there before (None: none) and its owner, the text
+            # (None: saved), the mode it is saved with
+            ("a read-only file of nobody's own", own, 0o444, NOBODY, None, 0o444),
+            # Root's file, group-writable: nobody's update must not stay writable by root's
+            # group, nor its owner keep a way to change it.
+            ("root's file in nobody's folder", own, 0o664, 0, None, 0o666 & ~mask),
+            ("nobody's file in root's folder", self.folder, 0o644, NOBODY, not_made, None),
+            ("a new file in root's folder", self.folder, None, None, not_made, None),
         ]
-        for name, folder, mode, text in cases:
+        for name, folder, mode, owner, text, saved_mode in cases:
             with self.subTest(name):
                 path = os.path.join(folder, name.replace(" ", "-").replace("'", ""))
                 if mode is not None:
                     with open(path, "wb") as f:
                         f.write(b"the earlier update")
-                    os.chown(path, NOBODY, NOBODY)
+                    os.chown(path, owner, owner)
                     os.chmod(path, mode)
                 before = snapshot(folder)
 
@@ -252,8 +259,100 @@ class SaveTargets(PeerFolderTestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(content(path), update)
                 info = os.stat(path)
-                self.assertEqual((info.st_uid, info.st_gid, oct(stat.S_IMODE(info.st_mode))), (NOBODY, NOBODY, oct(mode)))
+                self.assertEqual((info.st_uid, info.st_gid, oct(stat.S_IMODE(info.st_mode))),
+                                 (NOBODY, NOBODY, oct(saved_mode)))
                 self.assertEqual(sorted(os.listdir(folder)), sorted(before))
+
+    def test_links_in_a_shared_sticky_folder_are_followed_as_the_kernel_follows_them(self):
+        """Links that nobody (played with setpriv) plants in a folder that anyone may write,
+        with the sticky bit (as /tmp), and root's --save through them: each link is followed
+        only where the kernel itself follows it with fs.protected_symlinks=1, which the
+        test checks first with root's own stat()."""
+        if os.geteuid() != 0:
+            self.skipTest("needs root: setpriv to another user, and the kernel's setting")
+        setting = "/proc/sys/fs/protected_symlinks"
+        # Where the setting cannot be made (a container's read-only /proc/sys), the saves
+        # are checked all the same, against the rule as the kernel documents it.
+        kernel_rule_on = False
+        try:
+            with open(setting) as f:
+                kept = f.read().strip()
+            with open(setting, "w") as f:
+                f.write("1")
+            kernel_rule_on = True
+
+            def restore():
+                with open(setting, "w") as f:
+                    f.write(kept)
+            self.addCleanup(restore)
+        except OSError as error:
+            print(f"fs.protected_symlinks cannot be set here ({error}): the kernel's own verdict is not compared",
+                  file=sys.stderr)
+        os.chmod(self.dir.name, 0o711)  # nobody may pass through to the folders below
+        shared = os.path.join(self.dir.name, "shared")  # root's, as /tmp is
+        nobodys_shared = os.path.join(self.dir.name, "nobodys-shared")
+        nobodys_own = os.path.join(self.dir.name, "nobodys-own")
+        for folder, owner, mode in ((shared, 0, 0o1777), (nobodys_shared, NOBODY, 0o1777),
+                                    (nobodys_own, NOBODY, 0o755)):
+            os.makedirs(folder)
+            os.chown(folder, owner, owner)
+            os.chmod(folder, mode)
+        server = self.server(SIZE)
+        update = generated_update(SIZE)
+        refused = "The update could not be saved as {path} (its name could not be followed: Permission denied)."
+        cases = [
+            # name, where the link is, whose it is, what it leads to (in root's folder), the
+            # text (None: saved through the link)
+            ("another user's link to root's file", shared, "nobody", "victim.bin", refused),
+            ("another user's dangling link", shared, "nobody", "absent.bin", refused),
+            ("root's link through another user's", self.folder, "root", "via-nobody", refused),
+            ("root's own link", shared, "root", "own.bin", None),
+            ("the folder owner's link", nobodys_shared, "nobody", "folder-owners.bin", None),
+            ("another user's link in a folder that is not shared", nobodys_own, "nobody", "not-shared.bin", None),
+        ]
+        for name, folder, whose, leads_to, text in cases:
+            with self.subTest(name):
+                path = os.path.join(folder, name.replace(" ", "-").replace("'", ""))
+                target = self.in_folder(leads_to)
+                if leads_to == "via-nobody":
+                    # Root's link in root's folder to a link nobody planted in the shared one.
+                    planted = os.path.join(shared, "planted-by-nobody")
+                    subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", "ln",
+                                    "-s", self.in_folder("victim.bin"), planted], check=True)
+                    target = planted
+                elif leads_to != "absent.bin":
+                    with open(target, "wb") as f:
+                        f.write(b"the earlier update")
+                if whose == "nobody":
+                    subprocess.run(["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", "ln",
+                                    "-s", target, path], check=True)
+                else:
+                    os.symlink(target, path)
+                # What the kernel itself does with the link, for root.
+                try:
+                    os.stat(path)
+                    kernel_follows = True
+                except PermissionError:
+                    kernel_follows = False
+                except FileNotFoundError:
+                    kernel_follows = True  # followed, to nothing
+                if kernel_rule_on:
+                    self.assertEqual(kernel_follows, text is None, "the kernel's rule is not the one the test expects")
+                before = {where: snapshot(where) for where in (self.folder, folder, shared)}
+
+                result = subprocess.run([QUARN_UPDATE, "--save", path], env=self.environment(server),
+                                        capture_output=True, text=True, timeout=60)
+
+                if text is not None:
+                    self.assertEqual(result.returncode, 1, result.stderr)
+                    self.assertEqual(result.stderr.splitlines(), ["quarn-update: " + text.format(path=path)])
+                    self.assertNotIn("Downloading", result.stdout)
+                    # Neither root's file nor a new one where the link points.
+                    self.assertEqual({where: snapshot(where) for where in before}, before)
+                    continue
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(content(target), update)
+                self.assertEqual(os.readlink(path), target)
 
     def test_a_file_system_that_cannot_take_the_update_leaves_the_folder_as_it_was(self):
         """A small tmpfs, full before the update is whole, and one mounted read-only; each in
@@ -313,8 +412,10 @@ class SaveTargets(PeerFolderTestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(content(path), generated_update(SIZE))
         calls = traced_calls(trace)
+        # A rename onto PATH, or an exchange with it (renameat2's flags after the names).
+        onto_path = re.compile(re.escape(f'"{path}"') + r"(, RENAME_\w+)?$")
         renamed = [i for i, (name, args, ret) in enumerate(calls)
-                   if name.startswith("rename") and args.endswith(f'"{path}"') and ret == 0]
+                   if name.startswith("rename") and onto_path.search(args) and ret == 0]
         self.assertEqual(len(renamed), 1, calls)
         # The last file opened in the folder, or beside PATH, before the rename is the new one.
         folder = f'"{self.folder}"'

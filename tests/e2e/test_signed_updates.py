@@ -15,12 +15,31 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "network"))
 from test_quarn_update import QUARN_SIM, QUARN_UPDATE, SERVER_SCRIPT, Peer, protocol, read_record  # noqa: E402
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import signature_cases  # noqa: E402  (the table the Windows build runs too)
+from quarn_test_support import request_count  # noqa: E402
 from signature_cases import HEADER, KEY_MUST_BE, MISSING, NOT_BASE64, WRONG  # noqa: E402
 
 UPDATE = bytes((i * 13 + 5) & 0xFF for i in range(1024 + 40 * 2048 + 9))
 FILE_NOT_USED = "The update file could not be used; nothing was written to the Quarn."
 NOT_SAVED = "The update could not be downloaded; nothing was saved."
+NOBODY = 65534
+EARLIER = b"the earlier update"
+EARLIER_SIGNATURE = b"the earlier signature\n"
+
+
+def listing(folder):
+    """What `folder` holds: each name with what it is and, for a file, its bytes."""
+    entries = {}
+    for name in sorted(os.listdir(folder)):
+        path = os.path.join(folder, name)
+        if os.path.islink(path):
+            entries[name] = ("link", os.readlink(path))
+        elif os.path.isfile(path):
+            entries[name] = ("file", pathlib.Path(path).read_bytes())
+        else:
+            entries[name] = ("other", None)
+    return entries
 
 
 class SignedUpdates(unittest.TestCase):
@@ -202,6 +221,116 @@ class SignedUpdates(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(read_record(self.record), protocol(bytes(changed)))
         self.assertEqual(self.history()[-1]["signature"], "none")
+
+    def test_save_refuses_before_the_download_a_signature_file_it_cannot_replace(self):
+        """With the maker's key set, PATH.sig is checked with PATH before anything is asked
+        of the server: one that is no file leaves PATH and the folder as they were."""
+        folder = os.path.join(self.dir.name, "saves")
+        os.makedirs(folder)
+        saved = os.path.join(folder, "update.bin")
+        signature = saved + ".sig"
+        not_a_file = "The update was not downloaded: {sig} is {kind}, not a file, and --save replaces only a file."
+        cases = [
+            # name, what PATH.sig is, whether the key is set, the text (None: saved)
+            ("a folder", "folder", True, not_a_file.format(sig=signature, kind="a folder")),
+            ("a named pipe", "fifo", True, not_a_file.format(sig=signature, kind="a named pipe (FIFO)")),
+            ("a link to /dev/null", "link to /dev/null", True,
+             f"The update was not downloaded: {signature} leads to /dev/null, which is a device, not a file, and "
+             "--save replaces only a file."),
+            # Without the key no signature is saved: PATH.sig is no part of the save.
+            ("a folder, without the key", "folder", False, None),
+        ]
+        for name, kind, keyed, text in cases:
+            with self.subTest(name):
+                for entry in os.listdir(folder):
+                    path = os.path.join(folder, entry)
+                    if os.path.isdir(path) and not os.path.islink(path):
+                        os.rmdir(path)
+                    else:
+                        os.unlink(path)
+                pathlib.Path(saved).write_bytes(EARLIER)
+                if kind == "folder":
+                    os.makedirs(signature)
+                elif kind == "fifo":
+                    os.mkfifo(signature)
+                else:
+                    os.symlink("/dev/null", signature)
+                server = self.server("--sign-key", self.keys.maker)
+                before = listing(folder)
+
+                result = self.run_cli("--save", saved, server=server, key=self.keys.maker_public if keyed else None)
+
+                if text is None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertEqual(pathlib.Path(saved).read_bytes(), UPDATE)
+                    self.assertTrue(os.path.isdir(signature))
+                    continue
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr.splitlines(), ["quarn-update: " + text])
+                self.assertEqual(request_count(server), 0)
+                self.assertEqual(listing(folder), before)
+
+    def test_the_update_and_its_signature_are_saved_together_or_not_at_all(self):
+        """Run as nobody (setpriv): PATH in a folder of nobody's own, PATH.sig nobody's link
+        to where nobody may not put the signature. The signature fails after the update
+        could have been put in place; PATH keeps its earlier update all the same, and no
+        temporary file is left in either folder."""
+        if os.geteuid() != 0:
+            self.skipTest("needs root: setpriv to another user")
+        os.chmod(self.dir.name, 0o711)  # nobody may pass through to the folders below
+        own = os.path.join(self.dir.name, "nobodys")
+        shared = os.path.join(self.dir.name, "shared")  # root's, anyone may write it, sticky (as /tmp)
+        roots = os.path.join(self.dir.name, "roots")  # root's, no one else may write it
+        for folder, owner, mode in ((own, NOBODY, 0o755), (shared, 0, 0o1777), (roots, 0, 0o755)):
+            os.makedirs(folder)
+            os.chown(folder, owner, owner)
+            os.chmod(folder, mode)
+        saved = os.path.join(own, "update.bin")
+        signature = saved + ".sig"
+        cases = [
+            # name, where the link PATH.sig leads, the text
+            # A sticky folder lets nobody make a file in it, but not rename one over root's:
+            # the update could go in first, and must come out again.
+            ("root's signature file in a shared sticky folder", os.path.join(shared, "update.bin.sig"),
+             f"The update could not be saved as {signature} (renaming failed: Operation not permitted)."),
+            ("root's signature file in root's folder", os.path.join(roots, "update.bin.sig"),
+             f"The update could not be saved as {signature} (a new file beside it could not be made: Permission "
+             "denied)."),
+        ]
+        server = self.server("--sign-key", self.keys.maker)
+        as_nobody = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+        for name, leads_to, text in cases:
+            with self.subTest(name):
+                pathlib.Path(leads_to).write_bytes(EARLIER_SIGNATURE)
+                os.chmod(leads_to, 0o644)
+                subprocess.run([*as_nobody, "sh", "-c", 'rm -f "$1" "$2" && printf "%s" "$3" > "$1" && ln -s "$4" "$2"',
+                                "sh", saved, signature, EARLIER.decode(), leads_to], check=True)
+                before = {folder: listing(folder) for folder in (own, shared, roots)}
+                asked = request_count(server)
+                env = dict(os.environ, QUARN_UPDATE_SERVER=server, QUARN_STALL_SECONDS="5",
+                           XDG_CONFIG_HOME=self.config, QUARN_UPDATE_KEY=self.keys.maker_public)
+
+                result = subprocess.run([*as_nobody, QUARN_UPDATE, "--save", saved], env=env, capture_output=True,
+                                        text=True, timeout=60)
+
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr.splitlines(), ["quarn-update: " + text])
+                # Downloaded and checked: the refusal came only when the pair was saved.
+                self.assertEqual(request_count(server), asked + 1)
+                self.assertEqual({folder: listing(folder) for folder in before}, before)
+
+        # Where nobody may put both, both are saved, and the signature is the update's.
+        os.unlink(signature)
+        subprocess.run([*as_nobody, "ln", "-s", os.path.join(own, "signature"), signature], check=True)
+        result = subprocess.run([*as_nobody, QUARN_UPDATE, "--save", saved], env=env, capture_output=True, text=True,
+                                timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(pathlib.Path(saved).read_bytes(), UPDATE)
+        der = os.path.join(self.dir.name, "signature.der")
+        pathlib.Path(der).write_bytes(__import__("base64").b64decode(pathlib.Path(signature).read_text()))
+        public = os.path.join(self.dir.name, "maker.pub.pem")
+        signature_cases.openssl("pkey", "-in", self.keys.maker, "-pubout", "-out", public)
+        signature_cases.openssl("dgst", "-sha256", "-verify", public, "-signature", der, saved)
 
 
 if __name__ == "__main__":

@@ -50,6 +50,16 @@ private slots:
             << "3db67d5aef5593bf5474038d23abed071a27c5c61898ebd545e918aa2a41"
             << "The settings file %1 cannot be read (it is not in the settings format), so none of its settings can "
                "be used.";
+        // A byte order mark before the first section: the file is read, and its wrong value named.
+        QTest::newRow("settings file with a byte order mark")
+            << "settings file"
+            << "efbbbf5b47656e6572616c5d0a5573624964733d676172626167650a"
+            << "The setting UsbIds (in %1) is \"garbage\", but it must be USB identifiers";
+        // An empty key does not turn the signature check off.
+        QTest::newRow("empty UpdateKey") << "settings file"
+                                         << "5b47656e6572616c5d0a5570646174654b65793d0a"
+                                         << "The setting UpdateKey (in %1) is \"\", but it must be an ECDSA P-256 "
+                                            "public key";
     }
 
     void aWrongSettingIsShownAndNothingIsContacted()

@@ -92,8 +92,17 @@ int main(int argc, char* argv[])
 
     QCoreApplication::setOrganizationName(QString::fromLatin1(kSettingsHome));
     QCoreApplication::setApplicationName(QString::fromLatin1(kSettingsApplication));
-    // A wrong setting is reported before anything is contacted or waited for.
-    if (const std::vector<texts::Message> problems = CheckUpdaterSettings(); !problems.empty()) {
+    // A wrong setting is reported before anything is contacted or waited for; only the
+    // settings that the command reads are checked.
+    unsigned uses = kUsesEverything;
+    if (cli.save) {
+        uses = kUsesServer | kUsesKey;  // no Quarn is looked for
+    } else if (cli.list) {
+        uses = kUsesDeviceSearch;
+    } else if (cli.file) {
+        uses = kUsesDeviceSearch | kUsesWrite | kUsesKey;  // nothing is downloaded
+    }
+    if (const std::vector<texts::Message> problems = CheckUpdaterSettings(uses); !problems.empty()) {
         for (std::size_t i = 1; i < problems.size(); ++i) report.message(problems[i]);
         return report.finish("settings", problems.front(), kExitConfiguration);
     }

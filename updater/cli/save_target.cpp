@@ -45,6 +45,23 @@ bool ReadLink(const std::string& link, std::string& next)
     }
 }
 
+// Whether the link `link` (its lstat `info`) may be followed by this user under the
+// kernel's rule for links in shared folders (fs.protected_symlinks): in a folder that
+// anyone may write and whose sticky bit is set (/tmp), only a link of this user's own or of
+// the folder's owner is followed, whoever this user is. A link that another user planted
+// there would otherwise lead the save to a file of this user's that they chose, or make
+// one where they chose. Applied here whatever the system's setting is: the links are
+// followed here, so the kernel's check never sees them.
+bool MayFollowLink(const std::string& link, const struct stat& info)
+{
+    if (info.st_uid == ::geteuid()) return true;
+    struct stat folder {};
+    if (::stat(FolderOf(link).c_str(), &folder) != 0) return false;
+    constexpr mode_t kShared = S_ISVTX | S_IWOTH;
+    if ((folder.st_mode & kShared) != kShared) return true;
+    return folder.st_uid == info.st_uid;
+}
+
 }  // namespace
 
 std::string FolderOf(const std::string& path)
@@ -75,6 +92,8 @@ texts::Message FindSaveTarget(const std::string& path, SaveTarget& target)
         }
         if (S_ISLNK(info.st_mode)) {
             if (links == kMaxLinks) return NotSaved(path, texts::kSaveNameNotFollowed, ELOOP);
+            // The kernel's own refusal, in its own words.
+            if (!MayFollowLink(current, info)) return NotSaved(path, texts::kSaveNameNotFollowed, EACCES);
             std::string next;
             if (!ReadLink(current, next)) return NotSaved(path, texts::kSaveNameNotFollowed, errno);
             current = std::move(next);
@@ -84,9 +103,15 @@ texts::Message FindSaveTarget(const std::string& path, SaveTarget& target)
             if (current == path) return texts::Message(texts::kSaveTargetNotAFile, {path, KindOf(info.st_mode)});
             return texts::Message(texts::kSaveLinkTargetNotAFile, {path, current, KindOf(info.st_mode)});
         }
-        target = SaveTarget{current, SaveTarget::Existing{static_cast<unsigned>(info.st_mode & 0777),
-                                                          static_cast<unsigned>(info.st_uid),
-                                                          static_cast<unsigned>(info.st_gid)}};
+        // Another user's file lends the update nothing: its mode could leave the update
+        // writable by them, and its owner (which root could give) make it theirs.
+        if (info.st_uid != ::geteuid()) {
+            target = SaveTarget{current, std::nullopt};
+            return {};
+        }
+        target = SaveTarget{current,
+                            SaveTarget::Kept{static_cast<unsigned>(info.st_mode & 0777),
+                                             static_cast<unsigned>(info.st_uid), static_cast<unsigned>(info.st_gid)}};
         return {};
     }
 }

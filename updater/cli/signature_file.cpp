@@ -8,7 +8,6 @@
 
 #include "core/texts.h"
 #include "download/update_signature.h"
-#include "update_saver.h"
 
 namespace {
 
@@ -22,12 +21,9 @@ std::string SignatureFilePath(const std::string& updatePath)
     return updatePath + ".sig";
 }
 
-texts::Message SaveSignatureBeside(const std::string& updatePath, const std::string& signatureText,
-                                   PartialFile& partial)
+std::string SignatureFileText(const std::string& signatureText)
 {
-    const std::string line = signatureText + "\n";
-    return SaveFileAtomically(SignatureFilePath(updatePath), reinterpret_cast<const std::uint8_t*>(line.data()),
-                              static_cast<std::uint32_t>(line.size()), partial);
+    return signatureText + "\n";
 }
 
 texts::Message ReadSignatureBeside(const std::string& updatePath, std::string& text)

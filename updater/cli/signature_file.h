@@ -5,16 +5,13 @@
 #include "core/message.h"
 
 #include "download/signature_check.h"
-#include "partial_file.h"
 
 // The maker's signature of a saved update lives beside it, as PATH.sig: the text of the
 // update server's X-Quarn-Signature, on one line.
 std::string SignatureFilePath(const std::string& updatePath);
 
-// Saves `signatureText` as the signature file of the update saved as `updatePath`,
-// atomically as the update itself. Returns the failure text; empty once saved.
-texts::Message SaveSignatureBeside(const std::string& updatePath, const std::string& signatureText,
-                                   PartialFile& partial);
+// What the signature file holds for the signature `signatureText`: the text on one line.
+std::string SignatureFileText(const std::string& signatureText);
 
 // Reads the signature file of the update file `updatePath` into `text` (without its line
 // end). Returns why it cannot be read; empty when it was.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "core/texts.h"
 #include "core/update_buffer.h"
@@ -88,19 +89,19 @@ private:
 // Gives the new file the owner and mode of the file it replaces, or those of a new file.
 texts::Message SetOwnerAndMode(int fd, const SaveTarget& target, const std::string& path)
 {
-    if (!target.existing) {
+    if (!target.kept) {
         // mkstemp and O_TMPFILE make the file for its owner alone; a saved update is an
         // ordinary file, as one made anew would be.
         const mode_t mask = ::umask(0);
         ::umask(mask);
         return ::fchmod(fd, 0666 & ~mask) == 0 ? texts::Message() : Failed(path, texts::kSaveNoPermissions);
     }
-    // The owner before the mode: a change of owner clears bits of the mode. Only root may
-    // give a file to another user; anyone may keep the group when they belong to it. What
-    // cannot be kept stays the saver's own.
-    const SaveTarget::Existing& existing = *target.existing;
-    if (::fchown(fd, existing.owner, existing.group) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), existing.group);
-    return ::fchmod(fd, existing.mode) == 0 ? texts::Message() : Failed(path, texts::kSaveNoPermissions);
+    // The owner before the mode: a change of owner clears bits of the mode. The file is
+    // this user's own; anyone may keep the group when they belong to it. What cannot be
+    // kept stays the saver's own.
+    const SaveTarget::Kept& kept = *target.kept;
+    if (::fchown(fd, kept.owner, kept.group) != 0) (void)!::fchown(fd, static_cast<uid_t>(-1), kept.group);
+    return ::fchmod(fd, kept.mode) == 0 ? texts::Message() : Failed(path, texts::kSaveNoPermissions);
 }
 
 // The update written into the temporary file `fd` and flushed to the disk.
@@ -122,96 +123,167 @@ std::string TemporaryName(const std::string& targetPath)
     return name;
 }
 
-// Renames the temporary file over the target, or removes it; either way under the lock
-// that the removal at a signal takes.
-texts::Message ReplaceTarget(const std::string& temporary, const SaveTarget& target, const std::string& path,
-                             PartialFile& partial)
-{
-    const std::unique_lock held = partial.lock();
-    texts::Message failure;
-    if (::rename(temporary.c_str(), target.path.c_str()) != 0) {
-        failure = Failed(path, texts::kSaveRenameFailed);
-        ::unlink(temporary.c_str());
-    }
-    partial.forget();
-    return failure;
-}
+// How a staged file came to be in place, which says how it is taken back.
+enum class Placement {
+    None,      // not in place
+    Swapped,   // exchanged with the file that was there: that file now has the temporary name
+    Created,   // nothing was there
+    Replaced,  // renamed over a file where no exchange can be made: that file is gone
+};
 
-// The update written into a file that has no name while it is written (O_TMPFILE), so
-// that even SIGKILL or a power cut part-way leaves nothing behind in the folder; it is
-// named only to be renamed over the target at once. Nothing when the folder's file system
-// cannot do this: the caller then writes a named temporary file.
-std::optional<texts::Message> SaveThroughUnnamedFile(const std::string& path, const SaveTarget& target,
-                                                     const std::uint8_t* data, std::uint32_t size, PartialFile& partial)
+// One file of a save on its way: written whole and flushed to the disk under a temporary
+// name beside the file it replaces, then put in place.
+struct StagedFile {
+    const FileToSave* file = nullptr;
+    SaveTarget target;
+    std::string temporary;  // empty: none made yet
+    Placement placement = Placement::None;
+};
+
+// The file written into a file that has no name while it is written (O_TMPFILE), so that
+// even SIGKILL or a power cut part-way leaves nothing behind in the folder; it is named
+// only once it is whole. Nothing when the folder's file system cannot do this: the
+// caller then writes a named temporary file.
+std::optional<texts::Message> StageThroughUnnamedFile(StagedFile& staged, PartialFile& partial)
 {
-    const int fd = ::open(FolderOf(target.path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const FileToSave& file = *staged.file;
+    const int fd = ::open(FolderOf(staged.target.path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd < 0) return std::nullopt;
-    const texts::Message failure = FillFile(fd, target, data, size, path);
     std::optional<texts::Message> outcome;
-    if (!failure.empty()) {
-        outcome = failure;  // closing the file removes it
+    if (texts::Message failure = FillFile(fd, staged.target, file.data, file.size, file.path); !failure.empty()) {
+        outcome = std::move(failure);  // closing the file removes it
     } else {
         // A file without a name is given one through its descriptor's entry in /proc.
         const std::string self = "/proc/self/fd/" + std::to_string(fd);
         for (int attempt = 0; attempt < 100 && !outcome; ++attempt) {
-            const std::string temporary = TemporaryName(target.path);
-            {
-                const std::unique_lock held = partial.lock();
-                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-                    if (errno == EEXIST) continue;
-                    break;  // no /proc, or no links here: written again under a name
-                }
-                partial.remember(temporary);
+            std::string temporary = TemporaryName(staged.target.path);
+            const std::unique_lock held = partial.lock();
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+                if (errno == EEXIST) continue;
+                break;  // no /proc, or no links here: written again under a name
             }
-            outcome = ReplaceTarget(temporary, target, path, partial);
+            partial.remember(temporary);
+            staged.temporary = std::move(temporary);
+            outcome = texts::Message();
         }
     }
-    if (::close(fd) != 0 && outcome && outcome->empty()) outcome = Failed(path, texts::kSaveCloseFailed);
+    if (::close(fd) != 0 && outcome && outcome->empty()) outcome = Failed(file.path, texts::kSaveCloseFailed);
     return outcome;
 }
 
-// The update written into a new file beside the target under a temporary name, which a
+// The file written into a new file beside the target under a temporary name, which a
 // failure or a signal removes.
-texts::Message SaveThroughNamedFile(const std::string& path, const SaveTarget& target, const std::uint8_t* data,
-                                    std::uint32_t size, PartialFile& partial)
+texts::Message StageThroughNamedFile(StagedFile& staged, PartialFile& partial)
 {
-    std::string temporary = target.path + ".partial-XXXXXX";
+    const FileToSave& file = *staged.file;
+    std::string temporary = staged.target.path + ".partial-XXXXXX";
     int fd = -1;
     {
         const std::unique_lock held = partial.lock();
         fd = ::mkstemp(temporary.data());
         if (fd >= 0) partial.remember(temporary);
     }
-    if (fd < 0) return Failed(path, texts::kSaveNoNewFile);
-    texts::Message failure = FillFile(fd, target, data, size, path);
-    if (::close(fd) != 0 && failure.empty()) failure = Failed(path, texts::kSaveCloseFailed);
-    if (failure.empty()) return ReplaceTarget(temporary, target, path, partial);
-    const std::unique_lock held = partial.lock();
-    ::unlink(temporary.c_str());
-    partial.forget();
+    if (fd < 0) return Failed(file.path, texts::kSaveNoNewFile);
+    staged.temporary = temporary;
+    texts::Message failure = FillFile(fd, staged.target, file.data, file.size, file.path);
+    if (::close(fd) != 0 && failure.empty()) failure = Failed(file.path, texts::kSaveCloseFailed);
     return failure;
+}
+
+// Puts the staged file in place of its target: by an exchange where the file system can
+// make one, so that the file it replaces is kept until the whole save is in place.
+bool Place(StagedFile& staged)
+{
+    const char* from = staged.temporary.c_str();
+    const char* to = staged.target.path.c_str();
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_EXCHANGE) == 0) {
+        staged.placement = Placement::Swapped;
+        return true;
+    }
+    const bool nothingThere = errno == ENOENT;
+    if (::rename(from, to) != 0) return false;
+    staged.placement = nothingThere ? Placement::Created : Placement::Replaced;
+    return true;
+}
+
+// Takes a placed file back out: the target holds again what it held before, where that
+// was kept.
+void TakeBack(StagedFile& staged)
+{
+    const char* to = staged.target.path.c_str();
+    if (staged.placement == Placement::Swapped) {
+        (void)::renameat2(AT_FDCWD, staged.temporary.c_str(), AT_FDCWD, to, RENAME_EXCHANGE);
+    } else if (staged.placement == Placement::Created) {
+        ::unlink(to);
+    }
+    staged.placement = Placement::None;
+}
+
+// Every staged file put in place, or none: should one not go in, those before it are
+// taken back. The lock is held throughout, so that a signal that ends the program waits
+// for the one or the other. The temporary names are gone afterwards.
+texts::Message PlaceAll(std::vector<StagedFile>& staged, PartialFile& partial)
+{
+    const std::unique_lock held = partial.lock();
+    texts::Message failure;
+    for (StagedFile& file : staged) {
+        if (Place(file)) continue;
+        failure = Failed(file.file->path, texts::kSaveRenameFailed);
+        break;
+    }
+    for (auto file = staged.rbegin(); file != staged.rend(); ++file) {
+        if (!failure.empty()) TakeBack(*file);
+        // A swapped file's temporary name holds the file it replaced, no longer wanted; a
+        // renamed one's is gone with the rename.
+        if (file->placement != Placement::Created && file->placement != Placement::Replaced)
+            ::unlink(file->temporary.c_str());
+        partial.forget(file->temporary);
+        file->temporary.clear();
+    }
+    return failure;
+}
+
+void RemoveStaged(std::vector<StagedFile>& staged, PartialFile& partial)
+{
+    const std::unique_lock held = partial.lock();
+    for (const StagedFile& file : staged) {
+        if (file.temporary.empty()) continue;
+        ::unlink(file.temporary.c_str());
+        partial.forget(file.temporary);
+    }
 }
 
 }  // namespace
 
-texts::Message SaveFileAtomically(const std::string& path, const std::uint8_t* data, std::uint32_t size,
-                                  PartialFile& partial)
+texts::Message SaveFilesTogether(const std::vector<FileToSave>& files, PartialFile& partial)
 {
-    // Checked again now: PATH may have changed during the download.
-    SaveTarget target;
-    if (texts::Message problem = FindSaveTarget(path, target); !problem.empty()) return problem;
-    texts::Message failure;
-    if (const std::optional<texts::Message> unnamed = SaveThroughUnnamedFile(path, target, data, size, partial)) {
-        failure = *unnamed;
-    } else {
-        failure = SaveThroughNamedFile(path, target, data, size, partial);
+    std::vector<StagedFile> staged(files.size());
+    // Checked again now: the names may have changed during the download.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        staged[i].file = &files[i];
+        if (texts::Message problem = FindSaveTarget(files[i].path, staged[i].target); !problem.empty()) return problem;
     }
-    if (!failure.empty()) return failure;
-    // The rename lasts across a power cut only once the folder itself is on the disk.
-    const int folder = ::open(FolderOf(target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    texts::Message failure;
+    for (StagedFile& file : staged) {
+        if (std::optional<texts::Message> unnamed = StageThroughUnnamedFile(file, partial)) {
+            failure = std::move(*unnamed);
+        } else {
+            failure = StageThroughNamedFile(file, partial);
+        }
+        if (!failure.empty()) break;
+    }
+    if (failure.empty()) failure = PlaceAll(staged, partial);
+    if (!failure.empty()) {
+        RemoveStaged(staged, partial);
+        return failure;
+    }
+    // The renames last across a power cut only once the folders themselves are on the disk.
+    for (const StagedFile& file : staged) {
+        const int folder = ::open(FolderOf(file.target.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
     }
     return {};
 }
@@ -272,14 +344,20 @@ texts::Message DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpL
     if (!notifier.downloaded()) {
         failure = texts::kNotSaved;
     } else if (update.size() < kHeaderBlockSize) {
-        failure =
-            texts::Message(texts::kDownloadedTooShort, {std::to_string(update.size()), std::to_string(kHeaderBlockSize)});
+        failure = texts::Message(texts::kDownloadedTooShort,
+                                 {std::to_string(update.size()), std::to_string(kHeaderBlockSize)});
     } else if (expected && sha256.digest(update.data(), update.size()) != *expected) {
         failure = texts::kDigestMismatch;
     } else {
-        failure = SaveFileAtomically(path, update.data(), update.size(), partial);
-        // The signature goes beside the update only once the update is there.
-        if (failure.empty() && signature != nullptr) failure = SaveSignatureBeside(path, maker.verifiedText, partial);
+        // The update and its signature are put in place together: a signature that cannot
+        // be saved keeps the update from replacing the file before it, and a failure of
+        // the update leaves the signature before it.
+        std::vector<FileToSave> files{{path, update.data(), update.size()}};
+        const std::string signatureLine = SignatureFileText(maker.verifiedText);
+        if (signature != nullptr)
+            files.push_back({SignatureFilePath(path), reinterpret_cast<const std::uint8_t*>(signatureLine.data()),
+                             static_cast<std::uint32_t>(signatureLine.size())});
+        failure = SaveFilesTogether(files, partial);
         savedSize = update.size();
     }
     return failure;
