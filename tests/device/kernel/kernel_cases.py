@@ -197,6 +197,11 @@ def _check_refused_at_once(test, result):
 
 
 def _check_replaced(test, result):
+    # The waiting updater had asked the first Quarn for its serial (a string descriptor)
+    # before that one was replaced: what it knew of the port must not stand for the new one.
+    asked = [u for u in result.urbs_of("a", "w.usbmon")
+             if u.kind == "C" and u.setup and u.setup[:2] == (0x80, 0x06) and u.setup[2] >> 8 == 0x03]
+    test.assertTrue(asked, "the updater never looked at the first Quarn before it was replaced")
     a, b = result.address("a"), result.address("b")
     test.assertNotEqual(a, b, "the second Quarn came with the first one's address")
     test.assertEqual(result.text("l.out").splitlines(),

@@ -181,6 +181,9 @@ class KernelUsbTest(unittest.TestCase):
         result = CaseResult(self.guest, index, case)
         account = result.account()
         self.assertIsNone(result.file("problems"), f"the guest's steps went wrong:\n{account}")
+        lost = result.text("usbmon-lost").split()
+        self.assertEqual(lost[1], lost[3], "usbmon's readers lost events in this case: its transfers are not "
+                         "all in its text")
         for name, expected in case.runs.items():
             self.check_run(result, name, expected, account)
         for quarn, expected in case.records.items():
