@@ -111,8 +111,8 @@ public:
         : m_options(options), m_endpoint(endpoint), m_record(record), m_packet(options.packetSize)
     {}
 
-    // An action at offset 0 waits for the host to configure the Quarn, so that a busy spell
-    // there is one the host's first transfer meets.
+    // Nothing is read or done before the host has configured the Quarn, so that a busy
+    // spell at offset 0 is one that the host's first transfer meets.
     [[noreturn]] void run(Enabled& enabled)
     {
         enabled.wait();

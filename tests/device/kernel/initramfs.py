@@ -2,6 +2,7 @@
 the project's programs as built and every library `ldd` names for them, the guest's
 scripts and the files of one run of the cases, packed with cpio."""
 
+import lzma
 import os
 import pathlib
 import re
@@ -89,9 +90,13 @@ class Initramfs:
         """The modules, flat in /lib/modules, and their load order in /etc/quarn-lab/modules."""
         names = []
         for path in guest.modules_in_load_order():
-            name = path.name.split(".ko")[0]
-            self.add_file(path, f"lib/modules/{path.name}")
-            names.append(path.name)
+            name = path.name.split(".ko")[0] + ".ko"
+            if path.name.endswith(".ko.xz"):
+                # busybox's insmod takes a module as it is; a compressed one is unpacked here.
+                self.add_bytes(f"lib/modules/{name}", lzma.decompress(path.read_bytes()))
+            else:
+                self.add_file(path, f"lib/modules/{name}")
+            names.append(name)
         self.add_text("etc/quarn-lab/modules", "\n".join(names) + "\n")
 
     def add_guest_scripts(self):

@@ -13,12 +13,12 @@ import dataclasses
 import pathlib
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "support"))
 from quarn_test_support import BODY_BLOCK_SIZE, FIRST_WRITE_LENGTH, update_write_lengths  # noqa: E402
 
-# usbmon's statuses: a time-out's unlink, a halt.
-TIMED_OUT = -2
-HALTED = -32
+import case_checks as checks  # noqa: E402
+from case_checks import HALTED, STALL_SECONDS, TIMED_OUT  # noqa: E402
 
 FINISHED = "Quarn successfully updated!"
 DISCONNECTED = "Update failed: the Quarn was disconnected."
@@ -114,143 +114,6 @@ def _lines(*steps):
     return "\n".join(steps)
 
 
-def _node(address):
-    """The device node of a Quarn at (bus, device address)."""
-    return f"/dev/bus/usb/{address[0]:03d}/{address[1]:03d}"
-
-
-def _check_list(test, result):
-    a, b = result.address("a"), result.address("b")
-    test.assertEqual(result.text("l.out").splitlines(), [
-        f"usb:1-1  {_node(a)}  serial A1042",
-        f"usb:2-1  {_node(b)}  serial Квант7",
-    ])
-    test.assertEqual(result.json_lines("j.out"), [
-        {"device": "usb:1-1", "event": "quarn", "serial": "A1042", "where": _node(a)},
-        {"device": "usb:2-1", "event": "quarn", "serial": "Квант7", "where": _node(b)},
-        {"event": "outcome", "exit": 0, "result": "list", "text": ""},
-    ])
-
-
-def _check_history(test, result):
-    entries = [e for e in result.json_lines("h.out") if e.get("event") == "history"]
-    test.assertEqual(len(entries), 1, entries)
-    entry = entries[0]
-    test.assertEqual((entry["quarn"], entry["result"], entry["size"], entry["source"], entry["sha256"]),
-                     ("usb:1-1", "updated", result.size, "file", result.update_sha256))
-
-
-def _check_time_out_lasted_five_seconds(test, result):
-    timed_out = [u for u in result.bulk_out("q") if u.status == TIMED_OUT]
-    test.assertTrue(timed_out, "no transfer timed out")
-    for urb in timed_out:
-        seconds = (urb.completed_at - urb.submitted_at) / 1e6
-        test.assertGreaterEqual(seconds, 4.9, f"a transfer timed out after {seconds:.2f} s, not 5 s")
-        test.assertLessEqual(seconds, 5.8, f"a transfer timed out after {seconds:.2f} s, not 5 s")
-
-
-def _check_halt_cleared(test, result):
-    """Between the halted transfer and the next one, the halt was cleared: CLEAR_FEATURE
-    (ENDPOINT_HALT) for the OUT endpoint, answered."""
-    urbs = result.urbs_of("q")
-    halted = next(i for i, u in enumerate(urbs) if u.kind == "B" and u.status == HALTED)
-    endpoint = urbs[halted].endpoint
-    following = next(i for i, u in enumerate(urbs) if i > halted and u.kind == "B")
-    clears = [u for u in urbs[halted + 1:following]
-              if u.kind == "C" and u.setup and u.setup[:4] == (0x02, 0x01, 0x0000, endpoint)]
-    test.assertEqual([u.status for u in clears], [0], "the halt was not cleared before the next transfer")
-
-
-STALL_SECONDS = 2
-TRANSFER_SECONDS = 5
-# What the guest's clock and the updater's start-up may add to a deadline.
-SLACK_SECONDS = 1.0
-
-
-def _check_stall_time(inside_a_transfer):
-    """The update fails once the Quarn has taken nothing for QUARN_WRITE_STALL_SECONDS in a
-    row, counted from the end of the last transfer that moved something: never sooner after
-    the Quarn stopped, and later by at most one transfer's time (the stall time, when that is
-    shorter than 5 s) when it stopped inside a transfer."""
-    def check(test, result):
-        stopped = result.gadget_time("q", "stopped at")
-        seconds = result.exit_time("w") - stopped
-        latest = STALL_SECONDS + (min(STALL_SECONDS, TRANSFER_SECONDS) if inside_a_transfer else 0) + SLACK_SECONDS
-        test.assertGreaterEqual(seconds, STALL_SECONDS, "the update gave up before the stall time had passed")
-        test.assertLessEqual(seconds, latest, f"the update gave up {seconds:.2f} s after the Quarn stopped "
-                             f"taking anything, not within {latest:.1f} s")
-        test.assertEqual(result.bulk_out("q")[-1].status, TIMED_OUT, "the last transfer did not time out")
-    return check
-
-
-def _check_ended_at_unplug(quarn, run):
-    """An unplugged Quarn ends the update at once, not after a time-out."""
-    def check(test, result):
-        seconds = result.exit_time(run) - result.gadget_time(quarn, "unplugged at")
-        test.assertLess(seconds, SLACK_SECONDS + 0.5, f"the update ended {seconds:.2f} s after the unplug")
-    return check
-
-
-def _check_refused_at_once(test, result):
-    seconds = result.exit_time("x") - result.start_time("x")
-    test.assertLess(seconds, 2 * SLACK_SECONDS, f"the second updater took {seconds:.2f} s to be refused")
-
-
-def _check_replaced(test, result):
-    a, b = result.address("a"), result.address("b")
-    test.assertNotEqual(a, b, "the second Quarn came with the first one's address")
-    test.assertEqual(result.text("l.out").splitlines(),
-                     [f"usb:1-1  {_node(b)}  serial B2077"])
-
-
-def _check_same_id_again(test, result):
-    b = result.address("b")
-    test.assertEqual(result.text("l.out").splitlines(), [f"usb:1-1  {_node(b)}"])
-
-
-def _check_no_transfer_during(run, quarn, directions=("o", "i"), kinds=("B", "C", "I")):
-    def check(test, result):
-        urbs = [u for u in result.urbs_of(quarn, f"{run}.usbmon") if u.kind in kinds and u.direction in directions]
-        test.assertEqual(urbs, [], f"{run} reached the device")
-    return check
-
-
-def _check_no_out_transfer(test, result):
-    urbs = [u for u in result.urbs_of("q") if u.kind in ("B", "I") and u.direction == "o"]
-    test.assertEqual(urbs, [], "something was written to a device without a bulk OUT endpoint")
-
-
-def _check_udev_tags(tags):
-    def check(test, result):
-        for quarn, tagged in tags.items():
-            facts = result.facts().get(f"tags-{quarn}", "")
-            test.assertEqual("uaccess" in facts.split(":"), tagged, f"{quarn}'s udev tags: {facts!r}")
-    return check
-
-
-def _check_signal_deferred(test, result):
-    test.assertLess(result.gadget_time("q", "reading again at"), result.exit_time("w"),
-                    "quarn-update ended before the Quarn took the rest of the update")
-
-
-def _check_woken(test, result):
-    test.assertEqual(result.facts().get("before"), "suspended", "the Quarn was not runtime-suspended")
-    test.assertGreater(result.gadget_time("q", "event resume"), result.start_time("w"),
-                       "the Quarn was not resumed by the update")
-
-
-def _check_driver_kept(test, result):
-    test.assertEqual(result.facts().get("driver-before"), "usbtest")
-    test.assertEqual(result.facts().get("driver-after"), "usbtest")
-
-
-def _checks(*checks):
-    def check(test, result):
-        for one in checks:
-            one(test, result)
-    return check
-
-
 WRITE = "run_update w -- --file $U --wait 5"
 SUCCESS = Run(0, says=(FINISHED,), never_says=(ANY_UPDATE_FAILED,))
 
@@ -259,44 +122,44 @@ CASES = [
            {"q": whole(size)}, size=size) for size in SIZES[:-1]],
     Case("an update of 1 MiB, and the history's line of it",
          _lines("quarn_plug 0 q", WRITE, "run_update h -- --history --json"),
-         {"w": SUCCESS, "h": Run(0)}, {"q": whole(SIZES[-1])}, size=SIZES[-1], check=_check_history),
+         {"w": SUCCESS, "h": Run(0)}, {"q": whole(SIZES[-1])}, size=SIZES[-1], check=checks.history_line),
 
     Case("--list and --list --json: two Quarns with their serials",
          _lines("quarn_plug 0 a --serial A1042", "quarn_plug 1 b --serial Квант7",
                 "run_update l -- --list", "run_update j -- --list --json"),
-         {"l": Run(0), "j": Run(0)}, {"a": UNTOUCHED, "b": UNTOUCHED}, check=_check_list),
+         {"l": Run(0), "j": Run(0)}, {"a": UNTOUCHED, "b": UNTOUCHED}, check=checks.both_listed),
 
     Case("busy at a block boundary: the block is submitted again after 5 s",
          _lines(f"quarn_plug 0 q --hold-at {BLOCK_BOUNDARY} --hold-ms {BUSY_MS}", WRITE), {"w": SUCCESS},
-         {"q": whole(MIXED, {BLOCK_BOUNDARY: TIMED_OUT})}, check=_check_time_out_lasted_five_seconds),
+         {"q": whole(MIXED, {BLOCK_BOUNDARY: TIMED_OUT})}, check=checks.time_out_lasted_five_seconds),
     Case("busy inside a block: the rest of the block follows the timed-out part",
          _lines(f"quarn_plug 0 q --hold-at {INSIDE_A_BLOCK} --hold-ms {BUSY_MS}", WRITE), {"w": SUCCESS},
-         {"q": whole(MIXED, {INSIDE_A_BLOCK: TIMED_OUT})}, check=_check_time_out_lasted_five_seconds),
+         {"q": whole(MIXED, {INSIDE_A_BLOCK: TIMED_OUT})}, check=checks.time_out_lasted_five_seconds),
     Case("busy before the first 20 bytes are taken",
          _lines(f"quarn_plug 0 q --hold-at 0 --hold-ms {BUSY_FROM_PLUG_MS}", WRITE), {"w": SUCCESS},
-         {"q": whole(MIXED, {0: TIMED_OUT})}, check=_check_time_out_lasted_five_seconds),
+         {"q": whole(MIXED, {0: TIMED_OUT})}, check=checks.time_out_lasted_five_seconds),
     Case("halted at a block boundary: the halt is cleared and the block written",
          _lines(f"quarn_plug 0 q --halt-at {BLOCK_BOUNDARY}", WRITE), {"w": SUCCESS},
-         {"q": whole(MIXED, {BLOCK_BOUNDARY: HALTED})}, check=_check_halt_cleared),
+         {"q": whole(MIXED, {BLOCK_BOUNDARY: HALTED})}, check=checks.halt_cleared),
     Case("halted inside a block: the rest of the block follows once the halt is cleared",
          _lines(f"quarn_plug 0 q --halt-at {INSIDE_A_BLOCK}", WRITE), {"w": SUCCESS},
-         {"q": whole(MIXED, {INSIDE_A_BLOCK: HALTED})}, check=_check_halt_cleared),
+         {"q": whole(MIXED, {INSIDE_A_BLOCK: HALTED})}, check=checks.halt_cleared),
     Case("halted before the first 20 bytes are taken",
          _lines("quarn_plug 0 q --halt-at 0", WRITE), {"w": SUCCESS},
-         {"q": whole(MIXED, {0: HALTED})}, check=_check_halt_cleared),
+         {"q": whole(MIXED, {0: HALTED})}, check=checks.halt_cleared),
 
     *[Case(f"stopped for good {where}: the Quarn stopped answering",
            _lines(f"quarn_plug 0 q --stop-at {offset}",
                   f"run_update w QUARN_WRITE_STALL_SECONDS={STALL_SECONDS} -- --file $U --wait 5"),
            {"w": Run(1, says=(STOPPED_ANSWERING,), never_says=(FINISHED,))},
-           {"q": Record("prefix", offset)}, check=_check_stall_time(inside))
+           {"q": Record("prefix", offset)}, check=checks.stall_time(inside))
       for where, offset, inside in [("at a block boundary", BLOCK_BOUNDARY, False),
                                     ("inside a block", INSIDE_A_BLOCK, True)]],
 
     *[Case(f"unplugged half way, {where}",
            _lines(f"quarn_plug 0 q --unplug-at {offset}", WRITE),
            {"w": Run(1, says=(DISCONNECTED,), never_says=(FINISHED,))},
-           {"q": Record("prefix", offset)}, check=_check_ended_at_unplug("q", "w"))
+           {"q": Record("prefix", offset)}, check=checks.ended_at_unplug("q", "w"))
       for where, offset in [("inside a block", BLOCK_BOUNDARY + 512), ("at a block boundary", BLOCK_BOUNDARY)]],
 
     Case("two Quarns: --device by serial writes that one alone",
@@ -321,7 +184,7 @@ CASES = [
                 "run_update x -- --file $U --wait 5",
                 "wait_update w"),
          {"w": SUCCESS, "x": Run(1, says=(HELD_BY_ANOTHER,), never_says=(FINISHED,))}, {"q": WHOLE},
-         check=_check_refused_at_once),
+         check=checks.refused_at_once),
 
     Case("plugged in during --wait",
          _lines("start_update w -- --file $U --wait 20",
@@ -339,7 +202,7 @@ CASES = [
                 "quarn_plug 0 b --serial B2077",
                 "wait_update w",
                 "run_update l -- --list"),
-         {"w": SUCCESS, "l": Run(0)}, {"a": UNTOUCHED, "b": whole(MIXED)}, check=_check_replaced),
+         {"w": SUCCESS, "l": Run(0)}, {"a": UNTOUCHED, "b": whole(MIXED)}, check=checks.replaced),
     Case("unplugged, plugged in again: the same id, and a new run writes it whole",
          _lines(f"quarn_plug 0 a --unplug-at {BLOCK_BOUNDARY + 512}",
                 "run_update v -- --file $U --wait 5",
@@ -348,7 +211,7 @@ CASES = [
                 "run_update l -- --list",
                 WRITE),
          {"v": Run(1, says=(DISCONNECTED,)), "l": Run(0), "w": SUCCESS},
-         {"a": Record("prefix", BLOCK_BOUNDARY + 512), "b": whole(MIXED)}, check=_check_same_id_again),
+         {"a": Record("prefix", BLOCK_BOUNDARY + 512), "b": whole(MIXED)}, check=checks.same_id_again),
 
     Case("an interface whose bulk IN endpoint comes first is written through its OUT one",
          _lines("quarn_plug 0 q --endpoints in,out", WRITE), {"w": SUCCESS}, {"q": whole(MIXED)}),
@@ -357,7 +220,7 @@ CASES = [
                 "run_update l -- --list", "run_update w -- --file $U --wait 2"),
          {"l": Run(0, says=(NONE_ATTACHED,)),
           "w": Run(2, says=("no Quarn found within 2 s.",), never_says=(FINISHED,))},
-         {"q": UNTOUCHED}, check=_check_no_out_transfer),
+         {"q": UNTOUCHED}, check=checks.no_out_transfer),
     Case("other USB ids: not listed or touched unless QUARN_USB_IDS names them",
          _lines("quarn_plug 0 q --ids 1209:0002 --serial C9",
                 "run_update l -- --list",
@@ -366,7 +229,8 @@ CASES = [
          {"l": Run(0, says=(NONE_ATTACHED,)),
           "w": Run(2, says=("no Quarn found within 2 s.",), never_says=(FINISHED,)),
           "m": Run(0, says=("usb:1-1  /dev/bus/usb/001/", "  serial C9"))},
-         {"q": UNTOUCHED}, check=_checks(_check_no_transfer_during("l", "q"), _check_no_transfer_during("w", "q"))),
+         {"q": UNTOUCHED},
+         check=checks.all_of(checks.no_transfer_during("l", "q"), checks.no_transfer_during("w", "q"))),
 
     Case("a user without the udev rule is told to install it",
          _lines("quarn_plug 0 q",
@@ -375,7 +239,7 @@ CASES = [
                 "run_update w --user -- --file $U --wait 2"),
          {"l": Run(0, says=(NO_ACCESS,)),
           "w": Run(2, says=("no Quarn found within 2 s.", NO_ACCESS), never_says=(FINISHED,))},
-         {"q": UNTOUCHED}, check=_check_udev_tags({"q": False})),
+         {"q": UNTOUCHED}, check=checks.udev_tags({"q": False})),
     Case("the project's udev rule gives the user its Quarn's ids, and no others",
          _lines("cp /usr/share/quarn/70-quarn.rules /etc/udev/rules.d/",
                 "udevadm control --reload",
@@ -388,7 +252,7 @@ CASES = [
                 "rm /etc/udev/rules.d/70-quarn.rules",
                 "udevadm control --reload"),
          {"w": SUCCESS, "v": Run(2, says=(NO_ACCESS,), never_says=(FINISHED,))},
-         {"q": whole(MIXED), "r": UNTOUCHED}, check=_check_udev_tags({"q": True, "r": False})),
+         {"q": whole(MIXED), "r": UNTOUCHED}, check=checks.udev_tags({"q": True, "r": False})),
 
     Case("SIGTERM mid-write: the write ends whole, then the program ends",
          _lines(f"quarn_plug 0 q --hold-at {BLOCK_BOUNDARY} --hold-ms 2500",
@@ -397,7 +261,7 @@ CASES = [
                 "signal_update w TERM",
                 "wait_update w"),
          {"w": Run(143, says=(FINISHED,), says_once=(END_DEFERRED,), never_says=(ANY_UPDATE_FAILED,))},
-         {"q": whole(MIXED)}, check=_check_signal_deferred),
+         {"q": whole(MIXED)}, check=checks.signal_deferred),
     Case("a runtime-suspended Quarn is woken and written",
          _lines("quarn_plug 0 q",
                 "echo 0 >$(host_device 0)/power/autosuspend_delay_ms",
@@ -405,7 +269,7 @@ CASES = [
                 "wait_for_line $(host_device 0)/power/runtime_status suspended 10",
                 "note before $(cat $(host_device 0)/power/runtime_status)",
                 WRITE),
-         {"w": SUCCESS}, {"q": whole(MIXED)}, check=_check_woken),
+         {"w": SUCCESS}, {"q": whole(MIXED)}, check=checks.woken),
     Case("a kernel driver bound to the interface: the Quarn is not taken from it",
          _lines("quarn_plug 0 q",
                 "insmod /lib/modules/usbtest.ko vendor=0x1209 product=0x0001",
@@ -415,15 +279,15 @@ CASES = [
                 "note driver-after $(basename $(readlink $(host_device 0)/$(basename $(host_device 0)):1.0/driver))",
                 "rmmod usbtest"),
          {"w": Run(1, says=(NOT_OPENED,), never_says=(FINISHED, HELD_BY_ANOTHER))},
-         {"q": UNTOUCHED}, check=_check_driver_kept),
+         {"q": UNTOUCHED}, check=checks.driver_kept),
 
     Case("full speed: an update in 64-byte packets", _lines("quarn_plug 0 q", WRITE), {"w": SUCCESS},
          {"q": whole(MIXED)}, speed="full"),
     Case("full speed: busy inside a block",
          _lines(f"quarn_plug 0 q --hold-at {INSIDE_A_BLOCK_FULL_SPEED} --hold-ms {BUSY_MS}", WRITE), {"w": SUCCESS},
          {"q": whole(MIXED, {INSIDE_A_BLOCK_FULL_SPEED: TIMED_OUT})}, speed="full",
-         check=_check_time_out_lasted_five_seconds),
+         check=checks.time_out_lasted_five_seconds),
     Case("full speed: halted inside a block",
          _lines(f"quarn_plug 0 q --halt-at {INSIDE_A_BLOCK_FULL_SPEED + 64}", WRITE), {"w": SUCCESS},
-         {"q": whole(MIXED, {INSIDE_A_BLOCK_FULL_SPEED + 64: HALTED})}, speed="full", check=_check_halt_cleared),
+         {"q": whole(MIXED, {INSIDE_A_BLOCK_FULL_SPEED + 64: HALTED})}, speed="full", check=checks.halt_cleared),
 ]

@@ -116,13 +116,15 @@ class CaseResult:
     def exit_time(self, run):
         return self._time("exit", run)
 
-    def gadget_time(self, quarn, phrase):
-        """When the Quarn's gadget first said `phrase`, in seconds since boot."""
+    def gadget_time(self, quarn, phrase, after=0.0):
+        """When the Quarn's gadget first said `phrase` (after the time `after`), in seconds
+        since boot."""
         for line in self.text(f"{quarn}.gadget").splitlines():
             stamp, _, said = line.partition(" ")
-            if said.startswith(phrase):
+            if said.startswith(phrase) and float(stamp) > after:
                 return float(stamp)
-        raise AssertionError(f"{quarn}'s gadget never said {phrase!r}:\n{self.text(quarn + '.gadget')}")
+        raise AssertionError(f"{quarn}'s gadget never said {phrase!r} after {after} s:\n"
+                             + self.text(quarn + ".gadget"))
 
     def account(self):
         """The case's own words, for a failure's message."""
@@ -181,6 +183,9 @@ class KernelUsbTest(unittest.TestCase):
         result = CaseResult(self.guest, index, case)
         account = result.account()
         self.assertIsNone(result.file("problems"), f"the guest's steps went wrong:\n{account}")
+        lost = result.text("usbmon-lost").split()
+        self.assertEqual(lost[1], lost[3], "usbmon's readers lost events in this case: its transfers are not "
+                         "all in its text")
         for name, expected in case.runs.items():
             self.check_run(result, name, expected, account)
         for quarn, expected in case.records.items():

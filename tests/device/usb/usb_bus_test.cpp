@@ -318,17 +318,18 @@ TEST_F(UsbBusTest, TheWholeUpdateReachesTheDeviceWriteForWrite)
     expectEverythingReleased(quarn);
 }
 
-// How the transfer ends when the device answers a write in each way that it can.
+// How the transfer ends when the device answers a write with an exact error or count at an
+// exact transfer. What a busy Quarn's time-outs and a Quarn that stops answering give is
+// shown on a real kernel USB stack (tests/device/kernel), where the time-outs and partial
+// counts are the kernel's own.
 struct FaultCase {
     const char* name;
     EmulatedUsbDevice::Script script;
     UpdateResult result;
-    std::size_t attempts;     // bulk transfers that reached the device (at least, when timed)
+    std::size_t attempts;     // bulk transfers that reached the device
     std::size_t streamTaken;  // bytes of the protocol's byte stream the device holds at the end
     std::size_t pauses;       // 5 ms pauses between attempts
     std::size_t clearedHalts;
-    std::chrono::milliseconds least = 0ms;  // time-outs that must have run their course
-    bool timed = false;                     // the attempts depend on how the time-outs fell
 };
 
 // Answers: the first `before` transfers whole, then `answer` from transfer `before` on
@@ -341,7 +342,8 @@ EmulatedUsbDevice::Script From(std::size_t before, UsbAnswer answer, std::size_t
     };
 }
 
-// Each transfer is given 200 ms; a device that takes nothing for 1 s has stopped.
+// Each transfer is given 200 ms; a device that takes nothing for 1 s has stopped (none of
+// the cases waits on these: they bound a fault that would).
 constexpr auto kTransferTimeout = 200ms;
 constexpr auto kWriteStall = 1000ms;
 // The byte stream of the fault cases' update (writes of 20 and five of 2048), whole.
@@ -362,11 +364,7 @@ TEST_P(UsbFaultTest, EndsTheTransferAsTheDeviceAnswered)
     EXPECT_EQ(RunUpdateWorker(bus, update), c.result);
     const auto took = Clock::now() - start;
 
-    if (c.timed) {
-        EXPECT_GE(quarn.transfers().size(), c.attempts);
-    } else {
-        EXPECT_EQ(quarn.transfers().size(), c.attempts);
-    }
+    EXPECT_EQ(quarn.transfers().size(), c.attempts);
     // Whatever the end, the device holds a prefix of the stream, never other bytes: a
     // transfer taken in part is followed by its rest, not by the block again.
     Bytes expected;
@@ -378,14 +376,9 @@ TEST_P(UsbFaultTest, EndsTheTransferAsTheDeviceAnswered)
                                   << c.streamTaken;
     EXPECT_EQ(bus.pauses, std::vector<unsigned>(c.pauses, kRetryPauseMs));
     EXPECT_EQ(quarn.clearedHalts(), std::vector<unsigned>(c.clearedHalts, kQuarnBulkOut));
-    EXPECT_GE(took, c.least);
     if (c.result == UpdateResult::DeviceGone) {
         // Gone ends the transfer at once, not after 3000 attempts.
         EXPECT_LT(took, 2s);
-    }
-    if (c.result == UpdateResult::StoppedAnswering) {
-        // Bounded by the write stall time, not by 3000 attempts of it.
-        EXPECT_LT(took, kWriteStall + 1s);
     }
     expectEverythingReleased(quarn);
 }
@@ -411,16 +404,6 @@ INSTANTIATE_TEST_SUITE_P(
                       return index == 3 ? UsbAnswer::Status(ESHUTDOWN) : UsbAnswer::Take();
                   },
                   UpdateResult::DeviceGone, 4, 20 + 2048 + 512, 0, 0},
-        // Busy: two transfers time out having moved nothing; the same block goes again,
-        // with no pause, and the third is taken.
-        FaultCase{"BusyForTwoTimeoutsThenTakes", From(2, UsbAnswer::NoAnswer(), 2), UpdateResult::Success, 8, kStream,
-                  0, 0, 2 * kTransferTimeout},
-        // Busy from inside a block: the time-out ends the transfer with part of it moved,
-        // and the rest follows at once.
-        FaultCase{"TimeoutAfterPartOfTheWrite", From(2, UsbAnswer::NoAnswer(1000), 1), UpdateResult::Success, 7,
-                  kStream, 0, 0, kTransferTimeout},
-        FaultCase{"TakesNothingForTheWriteStallTime", From(2, UsbAnswer::NoAnswer()), UpdateResult::StoppedAnswering,
-                  2 + kWriteStall / kTransferTimeout, 20 + 2048, 0, 0, kWriteStall, true},
         FaultCase{"TransientErrorThenTake", From(1, UsbAnswer::Status(EPROTO), 1), UpdateResult::Success, 7, kStream, 1,
                   0}),
     [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });

@@ -1,8 +1,10 @@
 # The guest's helpers for the cases (sourced by init, busybox sh). Each case keeps what the
 # host checks in its own folder under $RESULTS: each Quarn's record (NAME.record) and log
 # (NAME.gadget), where it was on the bus (NAME.address), each updater's output
-# (NAME.out, NAME.err) and exit status (NAME.exit), usbmon's text of the whole case
-# (usbmon), and facts the case notes (facts).
+# (NAME.out, NAME.err), exit status (NAME.exit) and usbmon's text while it ran
+# (NAME.usbmon), usbmon's text of the whole case (usbmon) with the count of events its
+# readers lost before and after (usbmon-lost), when things happened (time), and facts the
+# case notes (facts).
 
 RESULTS=/tmp/results
 GADGETS=/sys/kernel/config/usb_gadget
@@ -35,6 +37,17 @@ lab_speed() {
     udevadm settle
 }
 
+# How many events usbmon's text readers have lost so far: a reader whose queue fills up
+# loses what comes next, and a case that lost any cannot be judged by its transfers.
+usbmon_lost() { sed -n 's/.*text_lost \([0-9]*\).*/\1/p' /sys/kernel/debug/usb/usbmon/0s; }
+
+# Reads usbmon's text of every bus into FILE in the background, ahead of the programs it
+# watches; its process id is left in $!.
+usbmon_read() {
+    cat /sys/kernel/debug/usb/usbmon/0u >$1 &
+    renice -n -10 -p $! >/dev/null
+}
+
 case_begin() {
     CASE=$1
     CASE_DIR=$RESULTS/$CASE
@@ -42,7 +55,8 @@ case_begin() {
     chmod 0777 $CASE_DIR $CASE_DIR/state
     echo "== case $CASE at $(uptime_now) s"
     echo "begin $(uptime_now)" >$CASE_DIR/time
-    cat /sys/kernel/debug/usb/usbmon/0u >$CASE_DIR/usbmon &
+    echo "lost $(usbmon_lost)" >$CASE_DIR/usbmon-lost
+    usbmon_read $CASE_DIR/usbmon
     USBMON_PID=$!
 }
 
@@ -52,6 +66,7 @@ case_end() {
     sleep 0.2
     kill $USBMON_PID
     wait $USBMON_PID 2>/dev/null
+    echo "lost $(usbmon_lost)" >>$CASE_DIR/usbmon-lost
     echo "end $(uptime_now)" >>$CASE_DIR/time
 }
 
@@ -135,7 +150,7 @@ start_update() {
     while [ "$1" != -- ]; do vars="$vars $1" && shift; done
     shift
     # usbmon's text of this run alone, beside the whole case's.
-    cat /sys/kernel/debug/usb/usbmon/0u >$CASE_DIR/$name.usbmon &
+    usbmon_read $CASE_DIR/$name.usbmon
     eval USBMON_$name=$!
     if [ -n "$as" ]; then
         as_user env $UPDATE_ENV XDG_STATE_HOME=$CASE_DIR/state $vars quarn-update "$@" \
