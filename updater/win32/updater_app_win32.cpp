@@ -25,6 +25,7 @@
 #include "win32/sleep_inhibitor_win32.h"
 #include "win32/ui_languages_win32.h"
 #include "win32/updater_dialog_win32.h"
+#include "win32/writer_process_win32.h"
 #include "app/settings.h"
 #include "app/settings_problem_services.h"
 #include "app/updater_workers.h"
@@ -137,6 +138,15 @@ BOOL CQuarnUpdaterApp::InitInstance()
     UpdaterWorkers workers(bus, makeHttpLayer, settings.updateServer, notifier, std::make_unique<Win32Sha256>(),
                            std::make_unique<Win32SleepInhibitor>());
     workers.setSha512(std::make_unique<Win32Sha512>());
+    // The download fills a section that the writer process is handed whole: the Quarn is
+    // written from that one copy, by a process that no end of this window can reach.
+    workers.setUpdateMemory(UpdateBlock::Memory::Shared);
+    auto write = std::make_unique<WriterProcessWrite>(settings);
+    write->setHistoryProblemHandler([](std::string_view path, std::string_view reason) {
+        std::fprintf(stderr, "QuarnUpdater: %s\n",
+                     texts::Message(texts::kHistoryNotWritten, {path, reason}).english().c_str());
+    });
+    workers.setDeviceWrite(std::move(write));
     // Set right, the maker's key lets only the updates it signed be written.
     if (problems.empty() && settings.updateKey)
         workers.setSignatureCheck(std::make_unique<CngSignatureCheck>(*ParseUpdateKey(*settings.updateKey)));
