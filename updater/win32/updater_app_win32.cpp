@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "win32/sleep_inhibitor_win32.h"
 #include "win32/ui_languages_win32.h"
 #include "win32/updater_dialog_win32.h"
+#include "win32/last_write_notice_win32.h"
 #include "win32/writer_process_win32.h"
 #include "app/settings.h"
 #include "app/settings_problem_services.h"
@@ -156,6 +158,7 @@ BOOL CQuarnUpdaterApp::InitInstance()
         UpdaterDialogWin32 dlg(problems.empty() ? static_cast<UpdaterServices&>(workers) : settingsProblem, notifier,
                                language);
         m_pMainWnd = &dlg;
+        if (std::optional<texts::Message> notice = TakeLastWriteNotice()) dlg.setStartNotice(std::move(*notice));
         // A window that could not be made (no desktop to make it on, say) ends the program
         // with a status that says so, and the system's reason on standard error, where a
         // test's log keeps it: never as if the user had closed it.
