@@ -927,7 +927,7 @@ class WriteOutlivesWindowUnderWine(WindowUnderWine):
 
     def start_write(self, name, quarn_name, percent):
         """A window whose write into a slow stand-in Quarn has reached `percent`."""
-        quarn = self.attach_quarn(quarn_name, "--read-delay-ms", "120")
+        quarn = self.attach_quarn(quarn_name, "--read-delay-ms", "250")
         updater = self.start_updater(name=name)
         updater.wait_for_shown(self.READY, "the button")
         updater.click()
@@ -955,7 +955,7 @@ class WriteOutlivesWindowUnderWine(WindowUnderWine):
             ("taskkill /F", taskkill, 5),
             ("TerminateProcess", probe("terminate"), 34),
             ("a crash in the window", probe("crash"), 20),
-            ("kill -9 of its process", kill_unix_process, 60),
+            ("kill -9 of its process", kill_unix_process, 50),
         ]
         for number, (how, end, percent) in enumerate(cases):
             with self.subTest(how=how):
@@ -969,6 +969,10 @@ class WriteOutlivesWindowUnderWine(WindowUnderWine):
     def end_during_the_write(self, number, how, end, updater, quarn, before):
         end(updater)
         updater.process.wait(timeout=30)
+        # Its window is gone with it, before the next one opens.
+        deadline = time.monotonic() + 30
+        while json.loads(updater.probe("windows")[1]) and time.monotonic() < deadline:
+            time.sleep(0.2)
         self.assertTrue(self.writer_running(), "the writer ended with the window")
         if number == 0:
             # Refused while the writer writes: the session waits for the Quarn.
@@ -994,12 +998,12 @@ class WriteOutlivesWindowUnderWine(WindowUnderWine):
         if number == 0:
             told.screenshot("last-write-went-on-alone")
         told.answer()
-        told.wait_for_shown({STATUS_LINE: AWAITING}, "the window after the notice")
+        told.wait_for_shown({STATUS_LINE: AWAITING, PICTURE: None}, "the window after the notice")
         told.close()
         self.assertEqual(told.wait_for_end(), 0)
         if number == 0:
             again = self.start_updater(name="told-again")
-            again.wait_for_shown({STATUS_LINE: AWAITING}, "the window started once more")
+            again.wait_for_shown({STATUS_LINE: AWAITING, PICTURE: None}, "the window started once more")
             time.sleep(2)
             self.assertEqual(again.state()["boxes"], [], "the notice is said once")
             again.close()

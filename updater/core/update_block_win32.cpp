@@ -35,8 +35,8 @@ std::unique_ptr<UpdateBlock> UpdateBlock::Allocate(std::uint32_t size, Memory me
         CloseHandle(section);
         return nullptr;
     }
-    return std::unique_ptr<UpdateBlock>(
-        new (std::nothrow) UpdateBlock(static_cast<std::uint8_t*>(view), size, HandleToLong(section)));
+    return std::unique_ptr<UpdateBlock>(new (std::nothrow)
+                                            UpdateBlock(static_cast<std::uint8_t*>(view), size, HandleToLong(section)));
 }
 
 UpdateBlock::~UpdateBlock()

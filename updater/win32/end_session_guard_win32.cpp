@@ -48,8 +48,8 @@ DWORD WINAPI EndSessionGuard::Run(void* parameter)
     RegisterClassW(&windowClass);
     // Top-level (not a message-only window, which the session's end is not asked of) and
     // never shown.
-    const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kEndSessionGuardClass, L"Quarn Writer", WS_POPUP, 0, 0, 0,
-                                        0, nullptr, nullptr, windowClass.hInstance, nullptr);
+    const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, kEndSessionGuardClass, L"Quarn Writer", WS_POPUP, 0, 0, 0, 0,
+                                        nullptr, nullptr, windowClass.hInstance, nullptr);
     using CreateReason = BOOL(WINAPI*)(HWND, LPCWSTR);
     using DestroyReason = BOOL(WINAPI*)(HWND);
     if (window != nullptr) {

@@ -45,8 +45,8 @@ std::string SystemReason(DWORD error)
                        nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring reason = length > 0 ? std::wstring(text, length) : std::wstring();
     if (text != nullptr) LocalFree(text);
-    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' ' ||
-                               reason.back() == L'.'))
+    while (!reason.empty() &&
+           (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' ' || reason.back() == L'.'))
         reason.pop_back();
     if (reason.empty()) return "error " + std::to_string(error);
     return Utf8FromWide(reason);

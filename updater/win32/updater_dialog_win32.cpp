@@ -39,8 +39,9 @@ int ControlId(Control control)
 }
 
 constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED (Windows 8.1 and later)
-constexpr int kDialogFontPoints = 8;
-constexpr UINT kStartNoticeMessage = WM_APP + 1;  // posted by OnInitDialog: the window is up first         // the template's "MS Shell Dlg" at 8 points
+constexpr int kDialogFontPoints = 8;         // the template's "MS Shell Dlg" at 8 points
+// Posted by OnInitDialog, so that the window is up before its start notice opens.
+constexpr UINT kStartNoticeMessage = WM_APP + 1;
 
 // The shutdown-block reason came with Vista, and each DPI call later still: looked up at
 // run time, so that the program starts on Windows XP, which goes without them.

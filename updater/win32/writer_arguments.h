@@ -9,9 +9,9 @@
 // it inherits and what the write and its history line need. Plain C++, so that both ends'
 // agreement is tested on any machine.
 struct WriterArguments {
-    long section = 0;    // the update's section, mappable for reading only
-    long report = 0;     // the write end of the report pipe (app/writer_report.h)
-    long frontEnd = 0;   // the window's process, for waiting on (SYNCHRONIZE)
+    long section = 0;   // the update's section, mappable for reading only
+    long report = 0;    // the write end of the report pipe (app/writer_report.h)
+    long frontEnd = 0;  // the window's process, for waiting on (SYNCHRONIZE)
     std::uint32_t size = 0;
     std::string device;  // the Quarn's id; empty: the first Quarn found
     unsigned writeStallSeconds = 60;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/update_history.h"
+#include "app/writer_report.h"
 #include "core/compiled_catalogue.h"
 #include "core/texts.h"
 #include "core/wide_text_win32.h"
@@ -20,8 +22,6 @@
 #include "device/update_worker.h"
 #include "download/sha256_win32.h"
 #include "framework/application_win32.h"
-#include "app/update_history.h"
-#include "app/writer_report.h"
 #include "win32/command_line_win32.h"
 #include "win32/end_session_guard_win32.h"
 #include "win32/sleep_inhibitor_win32.h"

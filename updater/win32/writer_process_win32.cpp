@@ -5,10 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/device_write_layout.h"
-#include "core/wide_text_win32.h"
 #include "app/update_history.h"
 #include "app/writer_report.h"
+#include "core/device_write_layout.h"
+#include "core/wide_text_win32.h"
 #include "win32/command_line_win32.h"
 #include "win32/writer_arguments.h"
 

@@ -506,9 +506,9 @@ int Terminate(HWND main)
 // is raises an access violation that nothing handles.
 int Crash(HWND main)
 {
-    const HANDLE process = WindowProcess(main, PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION |
-                                                   PROCESS_VM_OPERATION | PROCESS_VM_WRITE | PROCESS_VM_READ |
-                                                   SYNCHRONIZE);
+    const HANDLE process =
+        WindowProcess(main, PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+                                PROCESS_VM_WRITE | PROCESS_VM_READ | SYNCHRONIZE);
     if (process == nullptr) return 2;
     const auto nowhere = reinterpret_cast<LPTHREAD_START_ROUTINE>(static_cast<std::uintptr_t>(0x10));
     const HANDLE thread = CreateRemoteThread(process, nullptr, 0, nowhere, nullptr, 0, nullptr);
