@@ -177,8 +177,9 @@ WINDOW_NOT_MADE = "QuarnUpdater: the window could not be created"
 class Updater:
     """One run of QuarnUpdater.exe, watched through window_probe.exe."""
 
-    def __init__(self, wine, log, server=None, environment=None):
+    def __init__(self, wine, log, server=None, environment=None, program=None):
         self.wine = wine
+        self.program = str(program or UPDATER)
         self.window = None  # the window's handle, once there are several updaters
         env = dict(wine.env)
         if server is not None:
@@ -190,7 +191,7 @@ class Updater:
         self.log = log
         self.output = open(log, "w")
         self.restarted = False
-        self.process = wine.start([str(UPDATER)], self.output, env=env)
+        self.process = wine.start([self.program], self.output, env=env)
 
     def restart_if_wine_made_no_window(self):
         """The one cause for which a run is started again, once: the program ended at once
@@ -203,7 +204,7 @@ class Updater:
         self.restarted = True
         self.output.write("\n--- started once more: Wine could not make the window ---\n")
         self.output.flush()
-        self.process = self.wine.start([str(UPDATER)], self.output, env=self.env)
+        self.process = self.wine.start([self.program], self.output, env=self.env)
         return True
 
     def probe(self, *args):
@@ -367,9 +368,9 @@ class WindowUnderWine(WineAndServer):
         self.server.scenario("ok")
         self.addCleanup(self.wine.stop)  # whatever a failed case left running
 
-    def start_updater(self, server=None, environment=None, name=None):
+    def start_updater(self, server=None, environment=None, name=None, program=None):
         log = self.root / f"{name or self.id().rsplit('.', 1)[-1]}.log"
-        updater = Updater(self.wine, log, server or self.server.address, environment)
+        updater = Updater(self.wine, log, server or self.server.address, environment, program)
         self.addCleanup(updater.kill)
         return updater
 
@@ -1030,6 +1031,57 @@ class WriteOutlivesWindowUnderWine(WindowUnderWine):
         self.assertEqual(again.state()["boxes"], [])
         again.close()
         self.assertEqual(again.wait_for_end(), 0)
+
+    def test_a_history_that_cannot_be_written_changes_nothing_in_the_update(self):
+        # A file where the history's folder goes: the folder cannot be made.
+        local, = self.wine.prefix.glob("drive_c/users/*/AppData/Local")
+        company = local / "Quarn Technology"
+        kept = company.with_name("Quarn Technology.kept")
+        if company.exists():
+            company.rename(kept)
+        company.write_text("not a folder")
+
+        def restore():
+            company.unlink()
+            if kept.exists():
+                kept.rename(company)
+        self.addCleanup(restore)
+        quarn = self.attach_quarn("quarn-no-history")
+        updater = self.start_updater()
+        updater.wait_for_shown(self.READY, "the button")
+        updater.click()
+        updater.wait_for_shown({STATUS_LINE: UPDATED, BUTTON: "Done!"}, "the success text", timeout=60)
+        self.assert_whole_update(quarn, "a write without a history")
+        self.wait_for_writer_end()
+        updater.click()
+        self.assertEqual(updater.wait_for_end(), 0)
+        log = updater.log.read_text(errors="replace")
+        self.assertIn(r"The update history C:\users", log)
+        self.assertIn(r"\AppData\Local\Quarn Technology\QuarnUpdater\history.txt could not be written: ", log)
+
+    def test_without_its_writer_the_window_writes_nothing_and_says_why(self):
+        alone = self.root / "alone"
+        alone.mkdir(exist_ok=True)
+        shutil.copy(UPDATER, alone / "QuarnUpdater.exe")
+        quarn = self.attach_quarn("quarn-no-writer")
+        updater = self.start_updater(program=alone / "QuarnUpdater.exe")
+        updater.wait_for_shown(self.READY, "the button")
+        updater.click()
+        updater.wait_for_shown({STATUS_LINE: FAILURES[9], BUTTON: "Update Quarn Now!"}, "the writer's absence",
+                               timeout=60)
+        self.assertEqual(quarn.writes(0)[0], [], "the Quarn received writes")
+        updater.close()
+        self.assertEqual(updater.wait_for_end(), 0)
+
+    def test_the_writer_started_by_hand_writes_nothing(self):
+        quarn = self.attach_quarn("quarn-by-hand")
+        writer = str(UPDATER.with_name("QuarnWriter.exe"))
+        for arguments in ([], ["--write-for-window"], ["--write-for-window", "--section", "4", "--report", "8",
+                                                        "--front-end", "12", "--size", "100000"]):
+            with self.subTest(arguments=arguments):
+                status, output = self.wine.run([writer, *arguments])
+                self.assertEqual(status, 64 if len(arguments) < 2 else 1, output)
+        self.assertEqual(quarn.writes(0)[0], [], "the Quarn received writes")
 
     def test_a_window_that_goes_before_the_hand_over_leaves_the_quarn_untouched(self):
         cases = [
