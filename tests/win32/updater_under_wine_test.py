@@ -1032,6 +1032,15 @@ class WriteOutlivesWindowUnderWine(WindowUnderWine):
         again.close()
         self.assertEqual(again.wait_for_end(), 0)
 
+    def test_the_update_the_writer_is_handed_cannot_be_changed(self):
+        for size in (1024, 100000, 3 * 1024 * 1024 + 7):
+            with self.subTest(size=size):
+                status, output = self.wine.run([str(PROGRAMS / "update_block_check.exe"), str(size)])
+                self.assertEqual(status, 0, output)
+                self.assertEqual(json.loads(output.strip().splitlines()[-1]),
+                                 {"section": True, "intact": True, "view_read_only": True,
+                                  "handle_maps_for_writing": False, "copy_maps_for_reading": True})
+
     def test_a_history_that_cannot_be_written_changes_nothing_in_the_update(self):
         # A file where the history's folder goes: the folder cannot be made.
         local, = self.wine.prefix.glob("drive_c/users/*/AppData/Local")

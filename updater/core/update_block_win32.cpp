@@ -55,18 +55,20 @@ void UpdateBlock::seal()
     // From here no handle that could write the section is left anywhere: the view becomes
     // one for reading, and the section's handle is replaced by one that may only be mapped
     // for reading, so that neither this process nor a writer handed it can change a byte.
-    // Should that fail, the block is not handed on as a section at all.
+    // The writable view goes first: a large update in a 32-bit process may not have room
+    // for two views at once.
     const HANDLE section = LongToHandle(m_memoryFile);
     HANDLE readOnly = nullptr;
-    void* view = nullptr;
-    if (DuplicateHandle(GetCurrentProcess(), section, GetCurrentProcess(), &readOnly, FILE_MAP_READ, FALSE, 0))
-        view = MapViewOfFile(readOnly, FILE_MAP_READ, 0, 0, SectionLength(m_size));
-    if (view == nullptr) {
-        if (readOnly != nullptr) CloseHandle(readOnly);
+    if (!DuplicateHandle(GetCurrentProcess(), section, GetCurrentProcess(), &readOnly, FILE_MAP_READ, FALSE, 0))
+        return;  // left as it is: a writer is handed a copy that can only read in any case
+    UnmapViewOfFile(m_data);
+    if (void* view = MapViewOfFile(readOnly, FILE_MAP_READ, 0, 0, SectionLength(m_size))) {
+        CloseHandle(section);
+        m_data = static_cast<std::uint8_t*>(view);
+        m_memoryFile = HandleToLong(readOnly);
         return;
     }
-    UnmapViewOfFile(m_data);
-    CloseHandle(section);
-    m_data = static_cast<std::uint8_t*>(view);
-    m_memoryFile = HandleToLong(readOnly);
+    // The room the writable view left is taken again by the same view.
+    CloseHandle(readOnly);
+    m_data = static_cast<std::uint8_t*>(MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, SectionLength(m_size)));
 }
