@@ -1,5 +1,6 @@
 """The Windows zip, made by cpack from the i686 build, holds exactly what ships, where
-setup.exe looks for it: the two 32-bit programs side by side, a README.txt, and the six
+setup.exe looks for it: the 32-bit programs side by side (QuarnUpdater.exe with the
+QuarnWriter.exe it starts for each write, and setup.exe), a README.txt, and the six
 driver folders, each with a README.txt naming the driver setup program that goes there."""
 
 import os
@@ -28,11 +29,11 @@ with tempfile.TemporaryDirectory() as out:
         fail(f"no {top}.zip in {os.listdir(out)}")
     with zipfile.ZipFile(path) as archive:
         files = sorted(n for n in archive.namelist() if not n.endswith("/"))
-        expected = sorted([f"{top}/QuarnUpdater.exe", f"{top}/setup.exe", f"{top}/README.txt"] +
+        expected = sorted([f"{top}/QuarnUpdater.exe", f"{top}/QuarnWriter.exe", f"{top}/setup.exe", f"{top}/README.txt"] +
                           [f"{top}/{d}/README.txt" for d in DRIVERS])
         if files != expected:
             fail(f"the zip holds {files}, expected {expected}")
-        for program in ("QuarnUpdater.exe", "setup.exe"):
+        for program in ("QuarnUpdater.exe", "QuarnWriter.exe", "setup.exe"):
             data = archive.read(f"{top}/{program}")
             pe = struct.unpack_from("<I", data, 0x3C)[0]
             machine = struct.unpack_from("<H", data, pe + 4)[0]
@@ -48,7 +49,7 @@ with tempfile.TemporaryDirectory() as out:
             if f"kvusb-{driver}-setup.exe" not in text or "\r\n" not in text:
                 fail(f"{driver}/README.txt does not name kvusb-{driver}-setup.exe in Windows lines:\n{text}")
         readme = archive.read(f"{top}/README.txt").decode("ascii")
-        for word in ["QuarnUpdater.exe", "setup.exe", "D/L"] + DRIVERS:
+        for word in ["QuarnUpdater.exe", "QuarnWriter.exe", "setup.exe", "D/L"] + DRIVERS:
             if word not in readme:
                 fail(f"README.txt does not mention {word}")
 print("ok:", len(files), "files in", top + ".zip")

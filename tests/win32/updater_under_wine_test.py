@@ -13,6 +13,7 @@ Screenshots of each state are saved in the artefact folder given with --artifact
 """
 
 import argparse
+import hashlib
 import json
 import os
 import pathlib
@@ -367,9 +368,9 @@ class WindowUnderWine(WineAndServer):
         self.server.scenario("ok")
         self.addCleanup(self.wine.stop)  # whatever a failed case left running
 
-    def start_updater(self, server=None, environment=None, name=None):
+    def start_updater(self, server=None, environment=None, name=None, program=None):
         log = self.root / f"{name or self.id().rsplit('.', 1)[-1]}.log"
-        updater = Updater(self.wine, log, server or self.server.address, environment)
+        updater = Updater(self.wine, log, server or self.server.address, environment, program)
         self.addCleanup(updater.kill)
         return updater
 
@@ -955,6 +956,239 @@ class WriteGuardsUnderWine(WindowUnderWine):
                     self.assertEqual(updater.wait_for_end(), 0)
                 finally:
                     quarn.release()
+
+
+LAST_WRITE_ALONE = "The last update of the Quarn went on after its window had gone, and ended at %1 (UTC): %2"
+
+
+class WriteOutlivesWindowUnderWine(WindowUnderWine):
+    """The Quarn is written by QuarnWriter.exe, a process of its own: however the window
+    goes during the write, the Quarn receives the whole update and the history says the
+    window had gone; a window that goes before the hand-over leaves the Quarn untouched."""
+
+    READY = {STATUS_LINE: READY, BUTTON: "Update Quarn Now!"}
+
+    def history(self):
+        """The update history's lines, each a list of its fields (none: no history yet)."""
+        found = list(self.wine.prefix.glob("drive_c/users/*/AppData/Local/Quarn Technology/QuarnUpdater/"
+                                           "history.txt"))
+        if not found:
+            return []
+        return [line.split("\t") for line in found[0].read_text(encoding="utf-8").splitlines() if line]
+
+    def writer_running(self):
+        """Whether QuarnWriter.exe runs: its hidden window, which Windows asks before the
+        session ends, is there."""
+        status, output = self.wine.run([str(PROGRAMS / "window_probe.exe"), "writer-endsession", "shutdown"])
+        if status not in (0, 3):
+            raise AssertionError(f"window_probe writer-endsession: {status} {output}")
+        return status == 0
+
+    def wait_for_writer_end(self, timeout=60):
+        deadline = time.monotonic() + timeout
+        while self.writer_running():
+            if time.monotonic() > deadline:
+                raise AssertionError("QuarnWriter.exe did not end")
+            time.sleep(0.5)
+
+    def assert_whole_update(self, quarn, what):
+        update = payload()
+        lengths, written = quarn.writes(len(WRITES), timeout=90)
+        self.assertEqual(lengths, WRITES, f"{what}: the writes into the Quarn, one by one")
+        self.assertEqual(written, b"".join(quarn_test_support.update_writes(update)), f"{what}: the bytes written")
+
+    def start_write(self, name, quarn_name, percent):
+        """A window whose write into a slow stand-in Quarn has reached `percent`."""
+        quarn = self.attach_quarn(quarn_name, "--read-delay-ms", "250")
+        updater = self.start_updater(name=name)
+        updater.wait_for_shown(self.READY, "the button")
+        updater.click()
+        updater.wait_for(lambda s: s["controls"][UPDATE_BAR]["visible"] and
+                         s["controls"][UPDATE_BAR]["position"] >= percent, f"the write at {percent} %", timeout=60)
+        return updater, quarn
+
+    def test_a_window_that_goes_during_the_write_leaves_a_whole_quarn(self):
+        def kill_unix_process(updater):
+            updater.process.kill()
+
+        def probe(command):
+            def end(updater):
+                status, output = updater.probe(command)
+                self.assertEqual(status, 0, f"window_probe {command}: {output}")
+            return end
+
+        def taskkill(updater):
+            # By the window's program name: the writer, another program, is not reached.
+            status, output = self.wine.run(["taskkill", "/F", "/IM", "QuarnUpdater.exe"])
+            self.assertEqual(status, 0, f"taskkill: {output}")
+
+        cases = [
+            # how the window goes, at what point of the write
+            ("taskkill /F", taskkill, 5),
+            ("TerminateProcess", probe("terminate"), 34),
+            ("a crash in the window", probe("crash"), 20),
+            ("kill -9 of its process", kill_unix_process, 50),
+        ]
+        for number, (how, end, percent) in enumerate(cases):
+            with self.subTest(how=how):
+                before = len(self.history())
+                updater, quarn = self.start_write(f"gone-{number}", f"quarn-gone-{number}", percent)
+                try:
+                    self.end_during_the_write(number, how, end, updater, quarn, before)
+                finally:
+                    quarn.release()
+
+    def end_during_the_write(self, number, how, end, updater, quarn, before):
+        end(updater)
+        updater.process.wait(timeout=30)
+        # Its window is gone with it, before the next one opens.
+        deadline = time.monotonic() + 30
+        while json.loads(updater.probe("windows")[1]) and time.monotonic() < deadline:
+            time.sleep(0.2)
+        self.assertTrue(self.writer_running(), "the writer ended with the window")
+        if number == 0:
+            # Refused while the writer writes: the session waits for the Quarn.
+            status, output = updater.probe("writer-endsession", "shutdown")
+            self.assertEqual(status, 0, output)
+            self.assertEqual(json.loads(output)["answer"], 0, output)
+        self.assert_whole_update(quarn, how)
+        self.wait_for_writer_end()
+        lines = self.history()
+        self.assertEqual(len(lines), before + 1, f"{how}: one history line for the write")
+        line = lines[-1]
+        self.assertEqual((line[1], line[2], line[4], line[8]), ("updated", UPDATED, str(UPDATE_SIZE), "gone"),
+                         f"{how}: the history line {line}")
+        self.assertEqual(line[5], hashlib.sha256(payload()).hexdigest(), "the update's SHA-256")
+        self.assertEqual(line[6:8], ["server", self.server.address], "where the update came from")
+        quarn.release()
+
+        # The next window says once how that write ended without it.
+        told = self.start_updater(name=f"told-{number}")
+        box = told.wait_for_box()
+        time_shown = line[0].replace("T", " ").rstrip("Z")
+        self.assertEqual(box["text"], filled(LAST_WRITE_ALONE, time_shown, UPDATED))
+        if number == 0:
+            told.screenshot("last-write-went-on-alone")
+        told.answer()
+        told.wait_for_shown({STATUS_LINE: AWAITING, PICTURE: None}, "the window after the notice")
+        told.close()
+        self.assertEqual(told.wait_for_end(), 0)
+        if number == 0:
+            again = self.start_updater(name="told-again")
+            again.wait_for_shown({STATUS_LINE: AWAITING, PICTURE: None}, "the window started once more")
+            time.sleep(2)
+            self.assertEqual(again.state()["boxes"], [], "the notice is said once")
+            again.close()
+            self.assertEqual(again.wait_for_end(), 0)
+
+    def test_a_window_with_its_window_present_at_the_end_records_it_so(self):
+        before = len(self.history())
+        quarn = self.attach_quarn("quarn-present")
+        updater = self.start_updater()
+        updater.wait_for_shown(self.READY, "the button")
+        updater.click()
+        updater.wait_for_shown({STATUS_LINE: UPDATED, BUTTON: "Done!"}, "the success text", timeout=60)
+        self.assert_whole_update(quarn, "a write watched to its end")
+        self.wait_for_writer_end()
+        lines = self.history()
+        self.assertEqual(len(lines), before + 1)
+        self.assertEqual((lines[-1][1], lines[-1][8]), ("updated", "present"), lines[-1])
+        updater.click()
+        self.assertEqual(updater.wait_for_end(), 0)
+        # Nothing to tell at the next start.
+        again = self.start_updater(name="after-present")
+        again.wait_for_shown(self.READY, "the window")
+        time.sleep(2)
+        self.assertEqual(again.state()["boxes"], [])
+        again.close()
+        self.assertEqual(again.wait_for_end(), 0)
+
+    def test_the_update_the_writer_is_handed_cannot_be_changed(self):
+        for size in (1024, 100000, 3 * 1024 * 1024 + 7):
+            with self.subTest(size=size):
+                status, output = self.wine.run([str(PROGRAMS / "update_block_check.exe"), str(size)])
+                self.assertEqual(status, 0, output)
+                self.assertEqual(json.loads(output.strip().splitlines()[-1]),
+                                 {"section": True, "intact": True, "view_read_only": True,
+                                  "handle_maps_for_writing": False, "copy_maps_for_reading": True})
+
+    def test_a_history_that_cannot_be_written_changes_nothing_in_the_update(self):
+        # A file where the history's folder goes: the folder cannot be made.
+        local, = self.wine.prefix.glob("drive_c/users/*/AppData/Local")
+        company = local / "Quarn Technology"
+        kept = company.with_name("Quarn Technology.kept")
+        if company.exists():
+            company.rename(kept)
+        company.write_text("not a folder")
+
+        def restore():
+            company.unlink()
+            if kept.exists():
+                kept.rename(company)
+        self.addCleanup(restore)
+        quarn = self.attach_quarn("quarn-no-history")
+        updater = self.start_updater()
+        updater.wait_for_shown(self.READY, "the button")
+        updater.click()
+        updater.wait_for_shown({STATUS_LINE: UPDATED, BUTTON: "Done!"}, "the success text", timeout=60)
+        self.assert_whole_update(quarn, "a write without a history")
+        self.wait_for_writer_end()
+        updater.click()
+        self.assertEqual(updater.wait_for_end(), 0)
+        log = updater.log.read_text(errors="replace")
+        self.assertIn(r"The update history C:\users", log)
+        self.assertIn(r"\AppData\Local\Quarn Technology\QuarnUpdater\history.txt could not be written: ", log)
+
+    def test_without_its_writer_the_window_writes_nothing_and_says_why(self):
+        alone = self.root / "alone"
+        alone.mkdir(exist_ok=True)
+        shutil.copy(UPDATER, alone / "QuarnUpdater.exe")
+        quarn = self.attach_quarn("quarn-no-writer")
+        updater = self.start_updater(program=alone / "QuarnUpdater.exe")
+        updater.wait_for_shown(self.READY, "the button")
+        updater.click()
+        updater.wait_for_shown({STATUS_LINE: FAILURES[9], BUTTON: "Update Quarn Now!"}, "the writer's absence",
+                               timeout=60)
+        self.assertEqual(quarn.writes(0)[0], [], "the Quarn received writes")
+        updater.close()
+        self.assertEqual(updater.wait_for_end(), 0)
+
+    def test_the_writer_started_by_hand_writes_nothing(self):
+        quarn = self.attach_quarn("quarn-by-hand")
+        writer = str(UPDATER.with_name("QuarnWriter.exe"))
+        for arguments in ([], ["--write-for-window"], ["--write-for-window", "--section", "4", "--report", "8",
+                                                        "--front-end", "12", "--size", "100000"]):
+            with self.subTest(arguments=arguments):
+                status, output = self.wine.run([writer, *arguments])
+                self.assertEqual(status, 64 if len(arguments) < 2 else 1, output)
+        self.assertEqual(quarn.writes(0)[0], [], "the Quarn received writes")
+
+    def test_a_window_that_goes_before_the_hand_over_leaves_the_quarn_untouched(self):
+        cases = [
+            # how the window goes during the download
+            ("TerminateProcess", lambda updater: updater.probe("terminate")),
+            ("kill -9 of its process", lambda updater: updater.process.kill()),
+        ]
+        for number, (how, end) in enumerate(cases):
+            with self.subTest(how=how):
+                before = len(self.history())
+                self.server.scenario("hold")
+                quarn = self.attach_quarn(f"quarn-untouched-{number}")
+                updater = self.start_updater(name=f"untouched-{number}")
+                updater.wait_for_shown(self.READY, "the button")
+                updater.click()
+                updater.wait_for(lambda s: s["controls"][DOWNLOAD_BAR]["visible"]
+                                 and s["controls"][DOWNLOAD_BAR]["position"] > 0, "the download under way")
+                end(updater)
+                updater.process.wait(timeout=30)
+                self.server.control("/_release")
+                time.sleep(3)
+                self.assertFalse(self.writer_running(), f"{how}: a writer was started")
+                self.assertEqual(quarn.writes(0)[0], [], f"{how}: the Quarn received writes")
+                self.assertEqual(len(self.history()), before, f"{how}: a write was recorded")
+                quarn.release()
+                self.server.scenario("ok")
+                self.server.control("/_release")
 
 
 # The window in each language: the catalogue it is shown from ("" for English), and the

@@ -2,6 +2,8 @@
 # Windows cross build, the fuzz targets).
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(quarn_update_block update_block_linux.cpp)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(quarn_update_block update_block_win32.cpp)
 else()
   set(quarn_update_block update_block.cpp)
 endif()

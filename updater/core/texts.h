@@ -62,6 +62,11 @@ inline constexpr Text kShutdownBlockReason =
 // The Windows window cannot hear from its workers without the messages it registers.
 inline constexpr Text kMessagesNotRegistered =
     QUARN_TEXT("Quarn Updater cannot start: Windows did not register the messages its window needs.");
+// Said when the window starts after a write that went on to its end without its window
+// (it was closed, ended or crashed meanwhile): %1 is when the write ended, %2 the window's
+// text for how it ended (one of UpdateFailureText's).
+inline constexpr Text kLastWriteFinishedAlone =
+    QUARN_TEXT("The last update of the Quarn went on after its window had gone, and ended at %1 (UTC): %2");
 
 // Shown in the status line while waiting, when the Quarn on the USB bus may not be opened.
 inline constexpr Text kNoAccessToDevice =

@@ -26,7 +26,8 @@ public:
     std::uint8_t* data() { return m_data; }
     const std::uint8_t* data() const { return m_data; }
     std::uint32_t size() const { return m_size; }
-    // The memory file holding the bytes, or -1 for the process's own memory.
+    // The memory file holding the bytes (on Windows the section's handle, as HandleToLong
+    // gives it), or -1 for the process's own memory.
     int memoryFile() const { return m_memoryFile; }
 
 private:

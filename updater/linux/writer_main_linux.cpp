@@ -10,7 +10,7 @@
 //                 logind's sleep inhibitor, held until the writer ends), and the arguments
 //                 known only then (--size N [--device ID]: without an id, the first Quarn
 //                 found is written); closed with no message: nothing to write
-//   descriptor 4: the report pipe (writer_report_linux.h)
+//   descriptor 4: the report pipe (app/writer_report.h)
 //   quarn-writer --source server|file --from TEXT --write-stall-seconds S
 //                [--signature checked|none] [--simulator-dir FOLDER | --usb-ids IDS]
 //
@@ -49,7 +49,7 @@
 #include "linux/device_bus_choice_linux.h"
 #include "linux/update_history_linux.h"
 #include "linux/writer_process_linux.h"
-#include "linux/writer_report_linux.h"
+#include "app/writer_report.h"
 
 namespace {
 

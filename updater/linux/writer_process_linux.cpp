@@ -16,7 +16,7 @@
 
 #include "core/device_write_layout.h"
 #include "linux/unique_descriptor_linux.h"
-#include "linux/writer_report_linux.h"
+#include "app/writer_report.h"
 #include "app/update_history.h"
 
 extern char** environ;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include "win32/sleep_inhibitor_win32.h"
 #include "win32/ui_languages_win32.h"
 #include "win32/updater_dialog_win32.h"
+#include "win32/last_write_notice_win32.h"
+#include "win32/writer_process_win32.h"
 #include "app/settings.h"
 #include "app/settings_problem_services.h"
 #include "app/updater_workers.h"
@@ -137,6 +140,15 @@ BOOL CQuarnUpdaterApp::InitInstance()
     UpdaterWorkers workers(bus, makeHttpLayer, settings.updateServer, notifier, std::make_unique<Win32Sha256>(),
                            std::make_unique<Win32SleepInhibitor>());
     workers.setSha512(std::make_unique<Win32Sha512>());
+    // The download fills a section that the writer process is handed whole: the Quarn is
+    // written from that one copy, by a process that no end of this window can reach.
+    workers.setUpdateMemory(UpdateBlock::Memory::Shared);
+    auto write = std::make_unique<WriterProcessWrite>(settings);
+    write->setHistoryProblemHandler([](std::string_view path, std::string_view reason) {
+        std::fprintf(stderr, "QuarnUpdater: %s\n",
+                     texts::Message(texts::kHistoryNotWritten, {path, reason}).english().c_str());
+    });
+    workers.setDeviceWrite(std::move(write));
     // Set right, the maker's key lets only the updates it signed be written.
     if (problems.empty() && settings.updateKey)
         workers.setSignatureCheck(std::make_unique<CngSignatureCheck>(*ParseUpdateKey(*settings.updateKey)));
@@ -146,6 +158,7 @@ BOOL CQuarnUpdaterApp::InitInstance()
         UpdaterDialogWin32 dlg(problems.empty() ? static_cast<UpdaterServices&>(workers) : settingsProblem, notifier,
                                language);
         m_pMainWnd = &dlg;
+        if (std::optional<texts::Message> notice = TakeLastWriteNotice()) dlg.setStartNotice(std::move(*notice));
         // A window that could not be made (no desktop to make it on, say) ends the program
         // with a status that says so, and the system's reason on standard error, where a
         // test's log keeps it: never as if the user had closed it.

@@ -41,6 +41,8 @@ int ControlId(Control control)
 
 constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED (Windows 8.1 and later)
 constexpr int kDialogFontPoints = 8;         // the template's "MS Shell Dlg" at 8 points
+// Posted by OnInitDialog, so that the window is up before its start notice opens.
+constexpr UINT kStartNoticeMessage = WM_APP + 1;
 
 // The shutdown-block reason came with Vista, and each DPI call later still: looked up at
 // run time, so that the program starts on Windows XP, which goes without them.
@@ -126,6 +128,7 @@ const DialogMessageMap& UpdaterDialogWin32::GetMessageMap() const
         {WM_QUERYENDSESSION, nullptr, DialogHandler(&UpdaterDialogWin32::OnQueryEndSession)},
         {kDpiChangedMessage, nullptr, DialogHandler(&UpdaterDialogWin32::OnDpiChanged)},
         {WM_SETFOCUS, nullptr, DialogHandler(&UpdaterDialogWin32::OnSetFocus)},
+        {kStartNoticeMessage, nullptr, DialogHandler(&UpdaterDialogWin32::OnStartNotice)},
         {0, &UWM_DOWNLOAD_BEGIN, DialogHandler(&UpdaterDialogWin32::OnDownloadBegin)},
         {0, &UWM_DOWNLOAD_PROGRESS, DialogHandler(&UpdaterDialogWin32::OnDownloadProgress)},
         {0, &UWM_DOWNLOAD_COMPLETE, DialogHandler(&UpdaterDialogWin32::OnDownloadComplete)},
@@ -174,7 +177,15 @@ BOOL UpdaterDialogWin32::OnInitDialog()
     // The workers report to this window from now on.
     m_notifier.attach(m_hWnd);
     m_logic.OnInitDialog();
+    if (!m_startNotice.empty()) PostMessageW(m_hWnd, kStartNoticeMessage, 0, 0);
     return TRUE;  // the dialog sets the default focus
+}
+
+INT_PTR UpdaterDialogWin32::OnStartNotice(WPARAM, LPARAM)
+{
+    const texts::Message notice = std::exchange(m_startNotice, {});
+    if (!notice.empty()) showNotice(notice);
+    return Handled(TRUE);
 }
 
 void UpdaterDialogWin32::OnOK()

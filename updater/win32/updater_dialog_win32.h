@@ -5,6 +5,7 @@
 #include <array>
 
 #include <string>
+#include <utility>
 
 #include "core/message.h"
 #include "framework/modal_dialog_win32.h"
@@ -32,6 +33,9 @@ public:
 
     const DialogMessageMap& GetMessageMap() const override;
 
+    // A notice shown once the window is up (how the last write ended without its window).
+    void setStartNotice(texts::Message notice) { m_startNotice = std::move(notice); }
+
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
@@ -50,6 +54,7 @@ protected:
     INT_PTR OnUpdateBegin(WPARAM, LPARAM);
     INT_PTR OnUpdateProgress(WPARAM percentage, LPARAM);
     INT_PTR OnUpdateComplete(WPARAM result, LPARAM);
+    INT_PTR OnStartNotice(WPARAM, LPARAM);
 
 private:
     void show(Control control, bool visible) override;
@@ -85,4 +90,5 @@ private:
     std::array<HWND, 7> m_controls{};  // by Control
     WindowNotifier& m_notifier;
     bool m_writing = false;  // from the update worker's start to its completion
+    texts::Message m_startNotice;
 };

@@ -24,6 +24,11 @@
 //                         KIND shutdown or logoff), as Windows does before it ends; prints
 //                         the answer and the window's block reason (null where the system
 //                         keeps no reasons)
+//   terminate             ends the window's process at once (TerminateProcess)
+//   crash                 makes the window's process crash (a thread of it started where no
+//                         code is)
+//   writer-endsession KIND  as endsession, asked of the writer's hidden window (needs no
+//                         updater window)
 //   interfaces            lists the present interfaces of the Quarn's class in SetupAPI's
 //                         order, each with whether its path opens (needs no window)
 //   accessible            prints what a screen reader is told of each control, through
@@ -502,6 +507,40 @@ int EndSession(HWND main, const std::string& kind)
     return 0;
 }
 
+// The window's process, opened with `access`; null when it cannot be.
+HANDLE WindowProcess(HWND main, DWORD access)
+{
+    DWORD id = 0;
+    GetWindowThreadProcessId(main, &id);
+    return id != 0 ? OpenProcess(access, FALSE, id) : nullptr;
+}
+
+// Ends the window's process as Task Manager's "End task" does: TerminateProcess, at once.
+int Terminate(HWND main)
+{
+    const HANDLE process = WindowProcess(main, PROCESS_TERMINATE | SYNCHRONIZE);
+    if (process == nullptr) return 2;
+    const bool ended = TerminateProcess(process, 1) && WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended ? 0 : 2;
+}
+
+// Makes the window's process crash: a thread started in it at an address where no code
+// is raises an access violation that nothing handles.
+int Crash(HWND main)
+{
+    const HANDLE process =
+        WindowProcess(main, PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+                                PROCESS_VM_WRITE | PROCESS_VM_READ | SYNCHRONIZE);
+    if (process == nullptr) return 2;
+    const auto nowhere = reinterpret_cast<LPTHREAD_START_ROUTINE>(static_cast<std::uintptr_t>(0x10));
+    const HANDLE thread = CreateRemoteThread(process, nullptr, 0, nowhere, nullptr, 0, nullptr);
+    const bool ended = thread != nullptr && WaitForSingleObject(process, 20000) == WAIT_OBJECT_0;
+    if (thread != nullptr) CloseHandle(thread);
+    CloseHandle(process);
+    return ended ? 0 : 2;
+}
+
 int Interfaces()
 {
     static const GUID kQuarnInterface = {0x8E120C45, 0x4968, 0x4188, {0xBA, 0x19, 0x9A, 0x82, 0x36, 0x1C, 0x8F, 0xA8}};
@@ -656,6 +695,11 @@ int main(int argc, char** argv)
     if (argc < 2) return 2;
     const std::string command = argv[1];
     if (command == "interfaces") return Interfaces();
+    // The writer's hidden window, which Windows asks before the session ends.
+    if (command == "writer-endsession" && argc == 3) {
+        const HWND guard = FindWindowW(L"QuarnWriterEndSessionGuard", nullptr);
+        return guard != nullptr ? EndSession(guard, argv[2]) : 3;
+    }
     const std::vector<HWND> windows = UpdaterWindows();
     if (command == "windows") {
         std::string json = "[";
@@ -679,5 +723,7 @@ int main(int argc, char** argv)
     if (command == "close") return PostMessageW(main, WM_CLOSE, 0, 0) ? 0 : 2;
     if (command == "capture" && argc == 3) return Capture(main, argv[2]);
     if (command == "endsession" && argc == 3) return EndSession(main, argv[2]);
+    if (command == "terminate") return Terminate(main);
+    if (command == "crash") return Crash(main);
     return 2;
 }

@@ -112,6 +112,10 @@
         <translation>Quarn-Updater kann nicht starten: Windows hat die Nachrichten, die sein Fenster braucht, nicht registriert.</translation>
     </message>
     <message>
+        <source>The last update of the Quarn went on after its window had gone, and ended at %1 (UTC): %2</source>
+        <translation>Die letzte Aktualisierung des Quarn lief weiter, nachdem ihr Fenster verschwunden war, und endete am %1 (UTC): %2</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>Der Quarn ist angeschlossen, aber dieser Benutzer darf ihn nicht öffnen. Installieren Sie die udev-Regel 70-quarn.rules (cmake --install, oder nach /etc/udev/rules.d/ kopieren und den Quarn neu anschließen).</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>El Actualizador de Quarn no puede iniciarse: Windows no registró los mensajes que necesita su ventana.</translation>
     </message>
     <message>
+        <source>The last update of the Quarn went on after its window had gone, and ended at %1 (UTC): %2</source>
+        <translation>La última actualización del Quarn continuó después de que desapareciera su ventana y terminó el %1 (UTC): %2</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>El Quarn está conectado, pero este usuario no puede abrirlo. Instale la regla udev 70-quarn.rules (cmake --install, o cópiela en /etc/udev/rules.d/ y vuelva a conectar el Quarn).</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>Mise à jour Quarn ne peut pas démarrer&#xa0;: Windows n&apos;a pas enregistré les messages dont sa fenêtre a besoin.</translation>
     </message>
     <message>
+        <source>The last update of the Quarn went on after its window had gone, and ended at %1 (UTC): %2</source>
+        <translation>La dernière mise à jour du Quarn a continué après la disparition de sa fenêtre et s&apos;est terminée le %1 (UTC) : %2</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>Le Quarn est connecté mais cet utilisateur ne peut pas l&apos;ouvrir. Installez la règle udev 70-quarn.rules (cmake --install, ou copiez-la dans /etc/udev/rules.d/ et rebranchez le Quarn).</translation>
     </message>

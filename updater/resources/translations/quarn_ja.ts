@@ -112,6 +112,10 @@
         <translation>Quarn アップデーターを起動できません。ウィンドウに必要なメッセージを Windows が登録しませんでした。</translation>
     </message>
     <message>
+        <source>The last update of the Quarn went on after its window had gone, and ended at %1 (UTC): %2</source>
+        <translation>前回の Quarn の更新は、ウィンドウがなくなった後も続き、%1 (UTC) に終了しました: %2</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>Quarn は接続されていますが、このユーザーには開く権限がありません。udev ルール 70-quarn.rules をインストールしてください（cmake --install、または /etc/udev/rules.d/ にコピーして Quarn を接続し直す）。</translation>
     </message>

@@ -112,6 +112,10 @@
         <translation>O Atualizador do Quarn não pode iniciar: o Windows não registrou as mensagens de que sua janela precisa.</translation>
     </message>
     <message>
+        <source>The last update of the Quarn went on after its window had gone, and ended at %1 (UTC): %2</source>
+        <translation>A última atualização do Quarn continuou depois que sua janela sumiu e terminou em %1 (UTC): %2</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>O Quarn está conectado, mas este usuário não pode abri-lo. Instale a regra udev 70-quarn.rules (cmake --install, ou copie-a para /etc/udev/rules.d/ e reconecte o Quarn).</translation>
     </message>

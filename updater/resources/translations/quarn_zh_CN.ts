@@ -112,6 +112,10 @@
         <translation>Quarn 更新程序无法启动：Windows 未注册其窗口所需的消息。</translation>
     </message>
     <message>
+        <source>The last update of the Quarn went on after its window had gone, and ended at %1 (UTC): %2</source>
+        <translation>上次 Quarn 更新在其窗口消失后继续进行，并于 %1 (UTC) 结束：%2</translation>
+    </message>
+    <message>
         <source>The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules (cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).</source>
         <translation>Quarn 已连接，但当前用户无权打开它。请安装 udev 规则 70-quarn.rules（cmake --install，或将其复制到 /etc/udev/rules.d/ 后重新插入 Quarn）。</translation>
     </message>

@@ -1,4 +1,4 @@
-#include "linux/writer_report_linux.h"
+#include "app/writer_report.h"
 
 #include <charconv>
 
