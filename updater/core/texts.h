@@ -88,6 +88,8 @@ inline constexpr Text kNoLength =
 inline constexpr Text kTooLarge =
     QUARN_TEXT("The update server announced an update of %1 bytes, more than the %2 bytes that can be downloaded.");
 inline constexpr Text kNoMemory = QUARN_TEXT("There is not enough memory to download the update (%1 bytes).");
+inline constexpr Text kUpdateNotSealed =
+    QUARN_TEXT("The update could not be protected against changes in memory, so it was not used.");
 inline constexpr Text kEndedEarly = QUARN_TEXT("The download ended early: %1 of %2 bytes arrived.");
 inline constexpr Text kTooLong =
     QUARN_TEXT("The update server sent more than the %1 bytes it announced, so the download was stopped.");

@@ -152,6 +152,10 @@
         <translation>Nicht genug Arbeitsspeicher, um das Update herunterzuladen (%1 Bytes).</translation>
     </message>
     <message>
+        <source>The update could not be protected against changes in memory, so it was not used.</source>
+        <translation>Das Update konnte im Arbeitsspeicher nicht gegen Änderungen geschützt werden und wurde deshalb nicht verwendet.</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>Der Download endete vorzeitig: %1 von %2 Bytes sind angekommen.</translation>
     </message>

@@ -152,6 +152,10 @@
         <translation>Mémoire insuffisante pour télécharger la mise à jour (%1 octets).</translation>
     </message>
     <message>
+        <source>The update could not be protected against changes in memory, so it was not used.</source>
+        <translation>La mise à jour n'a pas pu être protégée contre les modifications en mémoire, elle n'a donc pas été utilisée.</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>Le téléchargement s&apos;est arrêté trop tôt&#xa0;: %1 octets reçus sur %2.</translation>
     </message>

@@ -152,6 +152,10 @@
         <translation>Não há memória suficiente para baixar a atualização (%1 bytes).</translation>
     </message>
     <message>
+        <source>The update could not be protected against changes in memory, so it was not used.</source>
+        <translation>Não foi possível proteger a atualização contra alterações na memória, por isso ela não foi usada.</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>O download terminou antes do previsto: chegaram %1 de %2 bytes.</translation>
     </message>

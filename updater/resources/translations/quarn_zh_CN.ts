@@ -152,6 +152,10 @@
         <translation>内存不足，无法下载更新（%1 字节）。</translation>
     </message>
     <message>
+        <source>The update could not be protected against changes in memory, so it was not used.</source>
+        <translation>无法在内存中保护更新不被更改，因此未使用该更新。</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>下载提前结束：收到 %2 字节中的 %1 字节。</translation>
     </message>
