@@ -268,6 +268,10 @@ inline constexpr Text kSaveNameNotFollowed = QUARN_TEXT("its name could not be f
 // The update history (quarn-update --history). %1 is the history file's path; a system's
 // reason is English.
 inline constexpr Text kHistoryNotWritten = QUARN_TEXT("The update history %1 could not be written: %2.");
+// The window started where no display can be opened (over ssh, from a service).
+inline constexpr Text kNoDisplay =
+    QUARN_TEXT("No display could be opened, so the window cannot be shown. In a terminal, quarn-update updates a "
+               "Quarn without one.");
 inline constexpr Text kHistoryEmpty = QUARN_TEXT("No update has been written yet: there is no history in %1.");
 inline constexpr Text kHistoryUnreadable = QUARN_TEXT("The update history %1 cannot be read: %2.");
 inline constexpr Text kHistoryLineUnreadable =
