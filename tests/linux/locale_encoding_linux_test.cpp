@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,33 +43,84 @@ TEST(LocaleEncoding, EachCharacterInTheEncodingOrAsAnEscape)
     }
 }
 
-// A stream turned to the locale's encoding converts what it is given even when a
-// character is split between two writes, as a buffer's end may split it.
-TEST(LocaleEncoding, AStreamInAnAsciiLocaleConvertsCharactersSplitBetweenWrites)
+// A stream's buffer may end in the middle of a character: its rest comes with the next
+// piece, and the character is converted whole; one cut short at the very end is shown as
+// its bytes.
+TEST(LocaleEncoding, ACharacterSplitBetweenPiecesIsConvertedWhole)
 {
-    if (setenv("LC_ALL", "C.UTF-8", 1) != 0) GTEST_SKIP();
-    ASSERT_EQ(locale_encoding::OfLocale(), "UTF-8");
-    setenv("LC_ALL", "C", 1);
-    EXPECT_EQ(locale_encoding::OfLocale(), "ANSI_X3.4-1968");
+    struct Case {
+        const char* name;
+        std::vector<std::string> pieces;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"split inside the \u00f6",
+         {"Gr\xc3", "\xb6\xc3\x9f"
+                    "e"},
+         "Gr\xf6\xdf"
+         "e"},
+        {"split after each byte", {"\xe2", "\x80", "\x9e", "x"}, "\\u201ex"},
+        {"a four-byte character in three pieces", {"\xf0\x9f", "\x98", "\x80!"}, "\\U0001f600!"},
+        {"cut short at the end", {"ok \xe2\x80"}, "ok \\xe2\\x80"},
+        {"whole pieces",
+         {"Gr\xc3\xb6\xc3\x9f"
+          "e",
+          "\n"},
+         "Gr\xf6\xdf"
+         "e\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        locale_encoding::PieceConverter converter("ISO-8859-1");
+        std::string written;
+        for (const std::string& piece : c.pieces) written += converter.convert(piece);
+        written += converter.finish();
+        EXPECT_EQ(written, c.expected);
+    }
+}
 
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    std::FILE* stream = fdopen(ends[1], "w");
-    ASSERT_NE(stream, nullptr);
-    locale_encoding::WriteInLocaleEncoding(stream);
-    setvbuf(stream, nullptr, _IONBF, 0);
-    const std::string text = "Gr\xc3\xb6\xc3\x9f"
-                             "e";
-    std::fwrite(text.data(), 1, 3, stream);  // ends inside the ö
-    std::fwrite(text.data() + 3, 1, text.size() - 3, stream);
-    std::fflush(stream);
-    char got[64] = {};
-    const ssize_t n = read(ends[0], got, sizeof got);
-    EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), "Gr\\u00f6\\u00dfe");
+// The encodings the C library gives the locales these tests can count on.
+TEST(LocaleEncoding, TheLocalesEncodingAsTheCLibraryNamesIt)
+{
+    struct Case {
+        const char* locale;
+        const char* encoding;
+    };
+    // The last are names no Debian installs: what their names say.
+    for (const Case c :
+         {Case{"C", "ANSI_X3.4-1968"}, Case{"POSIX", "ANSI_X3.4-1968"}, Case{"C.UTF-8", "UTF-8"},
+          Case{"xx_YY.UTF-8", "UTF-8"}, Case{"xx_YY.ISO-8859-15@euro", "ISO-8859-15"}, Case{"xx_YY", ""}}) {
+        SCOPED_TRACE(c.locale);
+        ASSERT_EQ(setenv("LC_ALL", c.locale, 1), 0);
+        EXPECT_EQ(locale_encoding::OfLocale(), c.encoding);
+    }
     unsetenv("LC_ALL");
-    std::fclose(stream);
-    close(ends[1]);
-    close(ends[0]);
+}
+
+// In the C locale, which is what no locale set at all leaves, a stream stays as it is: the
+// texts go on as UTF-8, byte for byte.
+TEST(LocaleEncoding, InTheCLocaleAStreamStaysAsItIs)
+{
+    for (const char* locale : {"C", "POSIX"}) {
+        SCOPED_TRACE(locale);
+        ASSERT_EQ(setenv("LC_ALL", locale, 1), 0);
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        std::FILE* const opened = fdopen(ends[1], "w");
+        std::FILE* stream = opened;
+        locale_encoding::WriteInLocaleEncoding(stream);
+        EXPECT_EQ(stream, opened);
+        std::fputs("Gr\xc3\xb6\xc3\x9f"
+                   "e",
+                   stream);
+        std::fclose(stream);
+        char got[64] = {};
+        const ssize_t n = read(ends[0], got, sizeof got);
+        EXPECT_EQ(std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0), "Gr\xc3\xb6\xc3\x9f"
+                                                                             "e");
+        close(ends[0]);
+    }
+    unsetenv("LC_ALL");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <utility>
 
 #include "core/ascii_text.h"
 #include "core/utf8_text.h"
@@ -78,12 +80,11 @@ std::size_t UnfinishedTail(std::string_view text)
     return 0;
 }
 
-// What a stream in the locale's encoding writes through: the descriptor, the encoding and
-// the start of a character whose rest has not come yet.
+// What a stream in the locale's encoding writes through: the descriptor and the
+// conversion.
 struct ConvertingWriter {
     int fd;
-    std::string encoding;
-    std::string pending;
+    PieceConverter converter;
 };
 
 bool WriteAll(int fd, const std::string& bytes)
@@ -101,20 +102,27 @@ bool WriteAll(int fd, const std::string& bytes)
 ssize_t WriteConverted(void* cookie, const char* data, std::size_t size)
 {
     auto& writer = *static_cast<ConvertingWriter*>(cookie);
-    writer.pending.append(data, size);
-    const std::size_t whole = writer.pending.size() - UnfinishedTail(writer.pending);
-    const std::string converted = Converted(std::string_view(writer.pending).substr(0, whole), writer.encoding);
-    writer.pending.erase(0, whole);
-    return WriteAll(writer.fd, converted) ? static_cast<ssize_t>(size) : -1;
+    return WriteAll(writer.fd, writer.converter.convert(std::string_view(data, size))) ? static_cast<ssize_t>(size)
+                                                                                       : -1;
 }
 
 int CloseConverted(void* cookie)
 {
     auto* writer = static_cast<ConvertingWriter*>(cookie);
-    // A character cut short at the very end is written as the bytes it is.
-    if (!writer->pending.empty()) WriteAll(writer->fd, Converted(writer->pending, writer->encoding));
+    WriteAll(writer->fd, writer->converter.finish());
     delete writer;
     return 0;
+}
+
+// The user's locale for characters: LC_ALL, LC_CTYPE and LANG, the first one set, as the
+// C library reads them; none set is the C locale.
+std::string_view LocaleName()
+{
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "C";
 }
 
 }  // namespace
@@ -122,7 +130,14 @@ int CloseConverted(void* cookie)
 std::string OfLocale()
 {
     const locale_t user = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-    if (user == static_cast<locale_t>(nullptr)) return "ANSI_X3.4-1968";
+    if (user == static_cast<locale_t>(nullptr)) {
+        // A locale that is not installed still names the encoding it stands for
+        // ("de_DE.UTF-8", "de_DE.ISO-8859-1@euro"), which the terminal is set to.
+        const std::string_view name = LocaleName();
+        const std::size_t dot = name.find('.');
+        if (dot == std::string_view::npos) return {};
+        return std::string(name.substr(dot + 1, name.find('@', dot) - dot - 1));
+    }
     std::string encoding = nl_langinfo_l(CODESET, user);
     freelocale(user);
     return encoding;
@@ -152,15 +167,31 @@ std::string Converted(std::string_view utf8, const std::string& encoding)
     return converted;
 }
 
+std::string PieceConverter::convert(std::string_view piece)
+{
+    m_pending.append(piece);
+    const std::size_t whole = m_pending.size() - UnfinishedTail(m_pending);
+    std::string converted = Converted(std::string_view(m_pending).substr(0, whole), m_encoding);
+    m_pending.erase(0, whole);
+    return converted;
+}
+
+std::string PieceConverter::finish()
+{
+    return Converted(std::exchange(m_pending, {}), m_encoding);
+}
+
 void WriteInLocaleEncoding(std::FILE*& stream)
 {
+    if (LocaleName() == "C" || LocaleName() == "POSIX") return;
     std::string encoding = OfLocale();
-    if (IsUtf8(encoding)) return;
+    // A locale that is not installed and names no encoding says nothing of the terminal.
+    if (encoding.empty() || IsUtf8(encoding)) return;
     std::fflush(stream);
     const int fd = fileno(stream);
     const bool terminal = isatty(fd) != 0;
     const bool unbuffered = stream == stderr;
-    auto* writer = new ConvertingWriter{fd, std::move(encoding), {}};
+    auto* writer = new ConvertingWriter{fd, PieceConverter(std::move(encoding))};
     std::FILE* converting = fopencookie(writer, "w", {nullptr, WriteConverted, nullptr, CloseConverted});
     if (converting == nullptr) {
         delete writer;
