@@ -28,6 +28,11 @@ MiB = 1024 * 1024
 # Far more than a program that holds what has come needs, far less than the length.
 MOST_MEMORY = 256 * MiB
 
+# AddressSanitizer maps terabytes of shadow memory, writable and counted in VmData, at the
+# start of every program it is built into: there only what is resident tells.
+SANITIZED = "address" in os.environ.get("QUARN_SANITIZE", "")
+MEMORY_FIELDS = ("VmRSS",) if SANITIZED else ("VmRSS", "VmData")
+
 NO_MEMORY = f"There is not enough memory to download the update ({LARGEST} bytes)."
 NOT_DOWNLOADED = "The update could not be downloaded; nothing was written to the Quarn."
 
@@ -127,7 +132,7 @@ class WriterMemory(unittest.TestCase):
                     writers = [pid for pid in children(process.pid) if program_name(pid) == "quarn-writer"]
                     for pid, name in [(process.pid, "quarn-update")] + [(pid, "quarn-writer") for pid in writers]:
                         fields = status_of(pid)
-                        for field in ("VmRSS", "VmData"):
+                        for field in MEMORY_FIELDS:
                             self.assertLess(fields[field], MOST_MEMORY, f"{name}'s {field} with {trickle.sent} "
                                             f"of {LARGEST} bytes in")
                     if not mode:
@@ -141,6 +146,7 @@ class WriterMemory(unittest.TestCase):
                     process.communicate(timeout=30)
                 self.assertFalse(self.sim.written())
 
+    @unittest.skipIf(SANITIZED, "a program with AddressSanitizer cannot start under a limit of 1 GiB of data")
     def test_a_length_beyond_what_the_process_may_hold_is_refused_with_the_head(self):
         def little_memory():
             limit = 1024 * MiB
