@@ -87,6 +87,7 @@ protected:
     static void holdUpdate(UpdaterWorkers& workers, std::uint32_t size)
     {
         std::unique_ptr<UpdateBlock> block = workers.updateSink().block(size);
+        ASSERT_TRUE(block->reach(size));
         for (std::uint32_t i = 0; i < size; ++i) block->data()[i] = static_cast<std::uint8_t>(i);
         workers.updateSink().take(UpdateBuffer(std::move(block)));
     }

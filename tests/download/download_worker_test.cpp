@@ -1,8 +1,12 @@
 #include "download/download_worker.h"
 #include "download/sha256_openssl.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <cstring>
@@ -358,6 +362,77 @@ TEST_F(DownloadWorkerTest, TheServersWordsReachTheWindowAsWordsAndTheProgramsAsC
 
 // A block is asked for once the length is known; only a whole, checked body is handed
 // over as the update.
+// A session's sink gives room whose memory comes as the body does: every read goes into a
+// part that has it (a read beyond would fault), and the sink hears how far the body is.
+TEST_F(DownloadWorkerTest, ABodyFillsRoomThatIsReachedAsItComes)
+{
+    constexpr std::uint32_t kLength = 5 * 1024 * 1024 + 3;
+    for (const auto memory : {UpdateBlock::Memory::Private, UpdateBlock::Memory::Shared}) {
+        SCOPED_TRACE(memory == UpdateBlock::Memory::Private ? "own memory" : "memory file");
+        updateSink.reset();
+        updateSink.roomOnly = true;
+        updateSink.memory = memory;
+        EventLog runLog;
+        ScriptedHttpLayer layer(runLog);
+        RecordingNotifier window(runLog);
+        layer.rawHeaderBlock = OkHead(kLength);
+        layer.announcedLength = kLength;
+        layer.body = BodyOf(kLength);
+        DownloadWorker(layer, kServer, window, updateSink, sha256);
+
+        EXPECT_EQ(runLog.windowSide().back(), "COMPLETE 1");
+        EXPECT_EQ(HeldUpdate(), BodyOf(kLength));
+        ASSERT_FALSE(updateSink.arrivals.empty());
+        EXPECT_EQ(updateSink.arrivals.back(), kLength);
+        EXPECT_TRUE(std::is_sorted(updateSink.arrivals.begin(), updateSink.arrivals.end()));
+    }
+}
+
+// The update is sealed before any digest is taken of it: another process of the user that
+// opens the memory file through /proc/PID/fd while the digest is taken changes nothing,
+// and the bytes checked are the bytes handed on.
+TEST_F(DownloadWorkerTest, TheMemoryFileCannotBeRewrittenWhileItIsChecked)
+{
+    class RewritingSha256 : public Sha256 {
+    public:
+        Sha256Digest digest(const std::uint8_t* data, std::size_t size) const override
+        {
+            const std::string path = "/proc/self/fd/" + std::to_string(updateSink.lastMemoryFile);
+            const int file = open(path.c_str(), O_RDWR);
+            if (file >= 0) {
+                const char other[] = "not the maker's";
+                if (pwrite(file, other, sizeof other, 0) > 0) ++rewrites;
+                close(file);
+            }
+            ++calls;
+            return OpenSslSha256().digest(data, size);
+        }
+        mutable int rewrites = 0;
+        mutable int calls = 0;
+    };
+    const std::string body = BodyOf(300000);
+    const Sha256Digest right = OpenSslSha256().digest(reinterpret_cast<const std::uint8_t*>(body.data()), body.size());
+    for (const bool roomOnly : {false, true}) {
+        SCOPED_TRACE(roomOnly ? "room reached as the body comes" : "a whole block");
+        updateSink.reset();
+        updateSink.memory = UpdateBlock::Memory::Shared;
+        updateSink.roomOnly = roomOnly;
+        EventLog runLog;
+        ScriptedHttpLayer layer(runLog);
+        RecordingNotifier window(runLog);
+        layer.rawHeaderBlock = OkHead(body.size());
+        layer.announcedLength = body.size();
+        layer.body = body;
+        const RewritingSha256 rewriting;
+        DownloadWorker(layer, kServer, window, updateSink, rewriting, {nullptr, right});
+
+        EXPECT_EQ(rewriting.calls, 1);
+        EXPECT_EQ(rewriting.rewrites, 0);
+        EXPECT_EQ(runLog.windowSide().back(), "COMPLETE 1");
+        EXPECT_EQ(HeldUpdate(), body);
+    }
+}
+
 TEST_F(DownloadWorkerTest, FailedReadHandsNoUpdateOver)
 {
     respondOk("0123456789");
@@ -410,28 +485,49 @@ TEST_F(DownloadWorkerTest, WindowGoneAtProgressStopsReadingAtOnceAndShowsNothing
 }
 
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-// A real allocation failure: the child process may not map 4 GiB. (Sanitizer runtimes
-// reserve more address space than such a limit allows, so they skip this.)
-TEST(DownloadWorkerDeathTest, BlockThatCannotBeAllocatedIsAFailedDownload)
+// Real limits, in a child process that may map at most 2 GiB. (Sanitizer runtimes reserve
+// more address space than such a limit allows, so they skip this.) A length beyond the
+// limit is refused with the head, before the download begins or any room is made; one
+// just within it is let through the head, and the room the process cannot map is a
+// failed download.
+TEST(DownloadWorkerDeathTest, LengthsBeyondWhatTheProcessMayHold)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    auto runWithLittleMemory = [] {
-        const rlimit limit{2ull << 30, 2ull << 30};
-        if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
-        EventLog log;
-        ScriptedHttpLayer http(log);
-        RecordingNotifier notifier(log);
-        http.rawHeaderBlock = OkHead(4294967295u);
-        http.announcedLength = 4294967295u;
-        OpenSslSha256 sha256;
-        DownloadWorker(http, kServer, notifier, updateSink, sha256);
-        const Strings expected = {
-            "BEGIN", "MESSAGE There is not enough memory to download the update (4294967295 bytes).", "COMPLETE 0"};
-        const bool ok =
-            log.windowSide() == expected && http.readCalls == 0 && http.closeCalls == 1 && updateSink.data() == nullptr;
-        std::_Exit(ok ? 0 : 1);
+    constexpr std::uint64_t kLimit = 2ull << 30;
+    struct Case {
+        const char* name;
+        std::uint32_t announced;
+        bool begins;  // whether the head lets the download begin
     };
-    EXPECT_EXIT(runWithLittleMemory(), testing::ExitedWithCode(0), "");
+    const Case cases[] = {
+        {"the largest length there is", 4294967295u, false},
+        {"one byte beyond the limit", static_cast<std::uint32_t>(kLimit + 1), false},
+        {"within the limit, but not beside what the process has mapped already",
+         static_cast<std::uint32_t>(kLimit - 4096), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto runWithLittleMemory = [&c] {
+            const rlimit limit{kLimit, kLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+            EventLog log;
+            ScriptedHttpLayer http(log);
+            RecordingNotifier notifier(log);
+            http.rawHeaderBlock = OkHead(c.announced);
+            http.announcedLength = c.announced;
+            OpenSslSha256 sha256;
+            DownloadWorker(http, kServer, notifier, updateSink, sha256);
+            Strings expected = {"MESSAGE There is not enough memory to download the update (" +
+                                    std::to_string(c.announced) + " bytes).",
+                                "COMPLETE 0"};
+            if (c.begins) expected.insert(expected.begin(), "BEGIN");
+            const std::size_t blocks = c.begins ? 1 : 0;
+            const bool ok = log.windowSide() == expected && http.readCalls == 0 && http.closeCalls == 1 &&
+                            updateSink.blocksAsked.size() == blocks && updateSink.data() == nullptr;
+            std::_Exit(ok ? 0 : 1);
+        };
+        EXPECT_EXIT(runWithLittleMemory(), testing::ExitedWithCode(0), "");
+    }
 }
 #endif
 

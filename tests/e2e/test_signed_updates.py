@@ -10,6 +10,8 @@ import pathlib
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -150,6 +152,75 @@ class SignedUpdates(unittest.TestCase):
             f.write(f"[General]\nUpdateKey=\"{self.keys.maker_public}\"\n")
         self.assertEqual(self.run_cli("--wait", "5", server=server).returncode, 0)
         self.assertEqual(self.history()[-1]["signature"], "checked")
+
+    def test_all_checks_bytes_no_other_process_can_change(self):
+        """Another process of the same user opens the memory file --all holds the update in
+        through /proc/PID/fd and rewrites its start as soon as the whole update is in, while
+        the signature's digest is taken: the Quarns get the maker's bytes, or nothing and a
+        failure, never the rewritten ones with "checked"."""
+        large = bytes((i * 31 + 7) & 0xFF for i in range(1024 + 32768 * 2048))  # 64 MiB
+        with open(self.served, "wb") as f:
+            f.write(large)
+        server = self.server("--sign-key", self.keys.maker)
+        tail = large[-4096:]
+        # How long after the whole update is in the rewriting begins: while the digest of
+        # 64 MiB is taken, past the start it has already read.
+        for delay in (0.002, 0.005, 0.01, 0.02):
+            with self.subTest(delay=delay):
+                self.sim()
+                env = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, QUARN_UPDATE_SERVER=server,
+                           QUARN_STALL_SECONDS="5", XDG_CONFIG_HOME=self.config, XDG_STATE_HOME=self.state,
+                           QUARN_UPDATE_KEY=self.keys.maker_public)
+                process = subprocess.Popen([QUARN_UPDATE, "--all", "--json", "--wait", "5"], env=env,
+                                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+                stop = threading.Event()
+                seen = {"opened": False, "rewrites": 0, "refused": 0}
+
+                def rewrite(delay=delay):
+                    target = None
+                    while target is None and not stop.is_set():
+                        try:
+                            names = os.listdir(f"/proc/{process.pid}/fd")
+                        except OSError:
+                            return
+                        for name in names:
+                            try:
+                                if os.readlink(f"/proc/{process.pid}/fd/{name}").startswith("/memfd:quarn-update"):
+                                    target = os.open(f"/proc/{process.pid}/fd/{name}", os.O_RDWR)
+                                    break
+                            except OSError:
+                                continue
+                    if target is None:
+                        return
+                    seen["opened"] = True
+                    try:
+                        while not stop.is_set() and os.pread(target, len(tail), len(large) - len(tail)) != tail:
+                            pass
+                        # The whole update is in: its start is rewritten while it is checked.
+                        time.sleep(delay)
+                        deadline = time.monotonic() + 2
+                        while not stop.is_set() and time.monotonic() < deadline:
+                            try:
+                                os.pwrite(target, b"\0" * 4096, 0)
+                                seen["rewrites"] += 1
+                            except OSError:
+                                seen["refused"] += 1
+                    finally:
+                        os.close(target)
+
+                racer = threading.Thread(target=rewrite)
+                racer.start()
+                out, err = process.communicate(timeout=120)
+                stop.set()
+                racer.join()
+                self.assertTrue(seen["opened"], "the memory file was never found")
+                written = read_record(self.record)
+                if process.returncode == 0:
+                    self.assertEqual(written, protocol(large), f"rewritten bytes written: {seen}")
+                    self.assertGreater(seen["refused"], 0, seen)
+                else:
+                    self.assertEqual(process.returncode, 1, err)
+                    self.assertEqual(written, [], err)
 
     def test_save_keeps_the_signature_beside_the_update_and_file_checks_it(self):
         key = self.keys.maker_public

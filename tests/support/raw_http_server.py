@@ -12,6 +12,24 @@ def answer(status, lines, body=b""):
     return head.encode("latin-1") + body
 
 
+class Trickled:
+    """An answer whose head is sent at once and whose body then comes one byte at a time,
+    `interval` seconds apart, until the client goes or the server is closed: what a hostile
+    server, or anyone on a plain-http path, can do with a Content-Length it never means to
+    keep."""
+
+    def __init__(self, head, interval=0.05):
+        self.head = head
+        self.interval = interval
+        self.sent = 0  # the body's bytes sent so far
+
+    def send(self, connection, stopping):
+        connection.sendall(self.head)
+        while not stopping.wait(self.interval):
+            connection.sendall(b"\x5a")
+            self.sent += 1
+
+
 class RawServer:
     """Answers each request on 127.0.0.1 with the bytes given for its target, as they
     are, then closes the connection."""
@@ -46,7 +64,11 @@ class RawServer:
                         received += data
                     target = received.split(b" ", 2)[1].decode("latin-1") if received.count(b" ") >= 2 else ""
                     self.requests.append(target)
-                    connection.sendall(self.answers.get(target, answer(500, ["Content-Length: 0"])))
+                    reply = self.answers.get(target, answer(500, ["Content-Length: 0"]))
+                    if isinstance(reply, Trickled):
+                        reply.send(connection, self.stopping)
+                    else:
+                        connection.sendall(reply)
                     # Our side ends first, so that no reset overtakes the last bytes.
                     connection.shutdown(socket.SHUT_WR)
                     while connection.recv(4096):

@@ -14,11 +14,22 @@ public:
     std::vector<std::uint32_t> blocksAsked;  // the size of every block asked for, in order
     std::size_t takes = 0;                   // updates handed over
 
+    // Where the blocks are made, and whether as room only (as a session's sink makes them)
+    // or with every byte at once.
+    UpdateBlock::Memory memory = UpdateBlock::Memory::Private;
+    bool roomOnly = false;
+    int lastMemoryFile = -1;              // the memory file of the last block given, or -1
+    std::vector<std::uint32_t> arrivals;  // every arrived() reported, in order
+
     std::unique_ptr<UpdateBlock> block(std::uint32_t size) override
     {
         blocksAsked.push_back(size);
-        return UpdateBlock::Allocate(size);
+        std::unique_ptr<UpdateBlock> made =
+            roomOnly ? UpdateBlock::Reserve(size, memory) : UpdateBlock::Allocate(size, memory);
+        lastMemoryFile = made != nullptr ? made->memoryFile() : -1;
+        return made;
     }
+    void arrived(std::uint32_t received) override { arrivals.push_back(received); }
     void take(UpdateBuffer update) override
     {
         ++takes;
@@ -31,7 +42,11 @@ public:
     void reset()
     {
         blocksAsked.clear();
+        arrivals.clear();
         takes = 0;
+        memory = UpdateBlock::Memory::Private;
+        roomOnly = false;
+        lastMemoryFile = -1;
         m_update.release();
     }
 

@@ -6,6 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "app/device_write.h"
+#include "app/dialog_controls.h"
+#include "app/sleep_inhibitor.h"
+#include "app/termination_deferral.h"
+#include "app/worker_threads.h"
 #include "core/notifications.h"
 #include "core/update_buffer.h"
 #include "device/device_bus.h"
@@ -14,11 +19,6 @@
 #include "download/sha512.h"
 #include "download/signature_check.h"
 #include "download/update_signature.h"
-#include "app/device_write.h"
-#include "app/dialog_controls.h"
-#include "app/sleep_inhibitor.h"
-#include "app/termination_deferral.h"
-#include "app/worker_threads.h"
 
 // Wires the window to the device and the update server: the device checks and the two
 // workers. Shared by every front end.
@@ -82,6 +82,7 @@ private:
     public:
         explicit Sink(UpdaterWorkers& workers) : m_workers(workers) {}
         std::unique_ptr<UpdateBlock> block(std::uint32_t size) override;
+        void arrived(std::uint32_t received) override { m_workers.m_write->arrived(received); }
         void take(UpdateBuffer update) override { m_workers.m_update.take(std::move(update)); }
 
     private:

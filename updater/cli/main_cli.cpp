@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "all_quarns_command.h"
+#include "app/dialog.h"
+#include "app/settings.h"
+#include "app/ui_channel.h"
+#include "app/updater_workers.h"
 #include "cli_options.h"
 #include "cli_report.h"
 #include "core/texts.h"
@@ -22,21 +26,18 @@
 #include "history_command.h"
 #include "json_controls.h"
 #include "linux/device_bus_choice_linux.h"
+#include "linux/locale_encoding_linux.h"
+#include "linux/settings_check_qt.h"
 #include "linux/termination_signals_linux.h"
+#include "linux/translation_qt.h"
 #include "linux/updater_wiring_linux.h"
 #include "list_command.h"
 #include "partial_file.h"
-#include "linux/settings_check_qt.h"
-#include "linux/translation_qt.h"
 #include "save_command.h"
 #include "signature_file.h"
 #include "terminal_text.h"
 #include "update_file.h"
 #include "update_session.h"
-#include "app/dialog.h"
-#include "app/settings.h"
-#include "app/ui_channel.h"
-#include "app/updater_workers.h"
 
 namespace {
 
@@ -52,6 +53,8 @@ int main(int argc, char* argv[])
     // the program: printing then fails with EPIPE and the run goes on to its outcome and
     // exit status. The Quarn is written by the writer process in any case.
     std::signal(SIGPIPE, SIG_IGN);
+    // What a person reads on standard error is in the terminal's encoding.
+    locale_encoding::WriteInLocaleEncoding(stderr);
     // The temporary file of --save, which a signal that ends the program removes first; it
     // outlives the signals' watcher.
     PartialFile partialSave;
@@ -64,6 +67,8 @@ int main(int argc, char* argv[])
     termination.setOnDeferred([](int) { std::fprintf(stderr, "quarn-update: %s\n", endDeferred.c_str()); });
 
     const CliParse parse = ParseCliOptions(argc, argv);
+    // JSON lines are UTF-8 whatever the locale; the lines for a person are in its encoding.
+    if (!parse.options.json) locale_encoding::WriteInLocaleEncoding(stdout);
     if (!parse.error.empty()) {
         std::fprintf(stderr, "quarn-update: %s\n%s\n%s",
                      TerminalSafe(quarn::translation::InLanguageUtf8(parse.error)).c_str(),
@@ -173,11 +178,12 @@ int main(int argc, char* argv[])
                 "no_device",
                 present.empty()
                     ? texts::Message(texts::kUnknownDeviceNoneAttached, {*cli.device, std::to_string(waitSeconds)})
-                    : texts::Message(texts::kUnknownDevice, {*cli.device, std::to_string(waitSeconds), QuarnIds(present)}),
+                    : texts::Message(texts::kUnknownDevice,
+                                     {*cli.device, std::to_string(waitSeconds), QuarnIds(present)}),
                 2);
         }
-        return report.finish("no_device",
-                             texts::Message(texts::kNoDeviceFound, {std::to_string(waitSeconds), report.statusText()}), 2);
+        return report.finish(
+            "no_device", texts::Message(texts::kNoDeviceFound, {std::to_string(waitSeconds), report.statusText()}), 2);
     }
     return 1;
 }

@@ -59,11 +59,17 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
     failure = OpenUpdateFile(path, file, size);
     if (!failure.empty()) return Window::Present;
     const auto length = static_cast<std::uint32_t>(size);
+    const texts::Message noMemory(texts::kFileNoMemory, {std::to_string(length)});
+    // A file this machine could never hold is refused before any room is made.
+    if (length > sink.mostHeld()) {
+        failure = noMemory;
+        return Window::Present;
+    }
 
     if (!notifier.send(Notification::DownloadBegin, 0)) return Window::Gone;
     std::unique_ptr<UpdateBlock> filled = sink.block(length);
     if (filled == nullptr) {
-        failure = texts::Message(texts::kFileNoMemory, {std::to_string(length)});
+        failure = noMemory;
         return Window::Present;
     }
     std::uint8_t* const block = filled->data();
@@ -73,6 +79,11 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
     while (received < length) {
         if (cancel.load()) return Window::Gone;
         const std::size_t asked = std::min<std::size_t>(kReadSize, length - received);
+        // Memory is taken as the file is read.
+        if (!filled->reach(received + static_cast<std::uint32_t>(asked))) {
+            failure = noMemory;
+            return Window::Present;
+        }
         const ssize_t placed = ::read(file.get(), block + received, asked);
         if (placed < 0 && errno == EINTR) continue;
         if (placed < 0) {
@@ -85,13 +96,19 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
             return Window::Present;
         }
         received += static_cast<std::uint32_t>(placed);
+        sink.arrived(received);
         const int percentage = progress.advance(received, length);
         if (percentage > 0 && !notifier.send(Notification::DownloadProgress, static_cast<std::uint32_t>(percentage)))
             return Window::Gone;
     }
 
-    // The bytes in memory are the ones checked and the ones written.
-    if (expected && sha256.digest(block, length) != *expected) {
+    // The bytes in memory are the ones checked and the ones written: sealed first.
+    UpdateBuffer update(std::move(filled));
+    if (!update.held()) {
+        failure = texts::kUpdateNotSealed;
+        return Window::Present;
+    }
+    if (expected && sha256.digest(update.data(), length) != *expected) {
         failure = texts::kDigestMismatch;
         return Window::Present;
     }
@@ -99,10 +116,10 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
         std::string text;
         failure = ReadSignatureBeside(path, text);
         if (failure.empty())
-            failure = UpdateSignatureProblem(*signature, sha256, text, SignatureFilePath(path), block, length);
+            failure = UpdateSignatureProblem(*signature, sha256, text, SignatureFilePath(path), update.data(), length);
         if (!failure.empty()) return Window::Present;
     }
-    sink.take(UpdateBuffer(std::move(filled)));
+    sink.take(std::move(update));
     return notifier.send(Notification::DownloadComplete, 1) ? Window::Present : Window::Gone;
 }
 

@@ -93,6 +93,8 @@ inline constexpr Text kNoLength =
 inline constexpr Text kTooLarge =
     QUARN_TEXT("The update server announced an update of %1 bytes, more than the %2 bytes that can be downloaded.");
 inline constexpr Text kNoMemory = QUARN_TEXT("There is not enough memory to download the update (%1 bytes).");
+inline constexpr Text kUpdateNotSealed =
+    QUARN_TEXT("The update could not be protected against changes in memory, so it was not used.");
 inline constexpr Text kEndedEarly = QUARN_TEXT("The download ended early: %1 of %2 bytes arrived.");
 inline constexpr Text kTooLong =
     QUARN_TEXT("The update server sent more than the %1 bytes it announced, so the download was stopped.");
@@ -275,6 +277,10 @@ inline constexpr Text kSaveNameNotFollowed = QUARN_TEXT("its name could not be f
 // The update history (quarn-update --history). %1 is the history file's path; a system's
 // reason is English.
 inline constexpr Text kHistoryNotWritten = QUARN_TEXT("The update history %1 could not be written: %2.");
+// The window started where no display can be opened (over ssh, from a service).
+inline constexpr Text kNoDisplay =
+    QUARN_TEXT("No display could be opened, so the window cannot be shown. In a terminal, quarn-update updates a "
+               "Quarn without one.");
 inline constexpr Text kHistoryEmpty = QUARN_TEXT("No update has been written yet: there is no history in %1.");
 inline constexpr Text kHistoryUnreadable = QUARN_TEXT("The update history %1 cannot be read: %2.");
 inline constexpr Text kHistoryLineUnreadable =

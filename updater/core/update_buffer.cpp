@@ -2,7 +2,6 @@
 
 UpdateBuffer::UpdateBuffer(std::unique_ptr<UpdateBlock> block)
 {
-    if (block == nullptr) return;
-    block->seal();
+    if (block == nullptr || !block->seal()) return;
     m_block = std::move(block);
 }

@@ -131,10 +131,16 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, UpdateSink& sink, 
         return WindowState::Present;
     }
     const auto length = static_cast<std::uint32_t>(*announced);
+    // A length this machine could never hold is refused now, before any room is made.
+    if (length > sink.mostHeld()) {
+        failure = NoMemoryText(length);
+        return WindowState::Present;
+    }
 
     if (!notifier.send(Notification::DownloadBegin, 0)) return WindowState::Gone;
 
     // Not cleared: every byte is written by the reads before the block counts as an update.
+    // Its memory is taken as the body comes: an announced length alone costs nothing.
     std::unique_ptr<UpdateBlock> filled = sink.block(length);
     if (filled == nullptr) {
         failure = NoMemoryText(length);
@@ -142,15 +148,21 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, UpdateSink& sink, 
     }
     std::uint8_t* const block = filled->data();
 
-    // Each read places as much of the body as has arrived; the user sees the same
-    // percentages as ever (see ProgressTracker::arrived).
+    // Each read places as much of the body as has arrived, into the part of the block
+    // that has memory; the user sees the same percentages as ever (see
+    // ProgressTracker::arrived).
     ProgressTracker progress;
     std::uint32_t received = 0;
     while (received < length) {
-        const std::size_t placed = http.read(block + received, length - received);
+        if (received == filled->reached() && !filled->reach(received + 1)) {
+            failure = NoMemoryText(length);
+            return WindowState::Present;
+        }
+        const std::size_t placed = http.read(block + received, filled->reached() - received);
         if (placed == 0) break;
         const std::uint32_t from = received;
         received += static_cast<std::uint32_t>(placed);
+        sink.arrived(received);
         const bool windowPresent = progress.arrived(from, received, length, [&notifier](int percentage) {
             return notifier.send(Notification::DownloadProgress, static_cast<std::uint32_t>(percentage));
         });
@@ -168,18 +180,25 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, UpdateSink& sink, 
         return WindowState::Present;
     }
 
+    // Sealed before it is checked: the bytes checked are the bytes written, whoever else
+    // can reach the memory.
+    UpdateBuffer update(std::move(filled));
+    if (!update.held()) {
+        failure = texts::kUpdateNotSealed;
+        return WindowState::Present;
+    }
     // Checked before the success below, which is what lets the device be written.
-    failure = CheckDigests(claimed, checks, block, length);
+    failure = CheckDigests(claimed, checks, update.data(), length);
     if (!failure.empty()) return WindowState::Present;
     if (signature != nullptr) {
-        failure =
-            UpdateSignatureProblem(*signature->check, checks.sha256, signatureText, kSignatureHeader, block, length);
+        failure = UpdateSignatureProblem(*signature->check, checks.sha256, signatureText, kSignatureHeader,
+                                         update.data(), length);
         // Not the maker's update: it is not kept a moment longer than needed.
         if (!failure.empty()) return WindowState::Present;
         signature->verifiedText = signatureText;
     }
     // The whole update, checked: it is the update from now on, before anyone is told so.
-    sink.take(UpdateBuffer(std::move(filled)));
+    sink.take(std::move(update));
     // A digest that could not be checked is said, never passed over in silence.
     notices = UncheckedDigestTexts(claimed, checks.sha512 != nullptr);
     if (!notices.empty()) return WindowState::Present;

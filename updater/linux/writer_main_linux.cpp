@@ -265,6 +265,11 @@ int main(int argc, char** argv)
 {
     BlockEverySignal();
     setsid();  // already the leader of its own session when a front end started it
+    // Nothing the front end left open reaches the write, and no folder is held busy
+    // (an unmount, a removed working folder) for the writer's life: standard input, output
+    // and error, the hand-over socket and the report pipe are all it keeps.
+    close_range(kWriterReportDescriptor + 1, ~0U, 0);
+    if (chdir("/") != 0) return 1;
 
     WriterOptions options;
     Report report(kWriterReportDescriptor);
@@ -274,18 +279,23 @@ int main(int argc, char** argv)
         report.say(writer_report::Outcome(UpdateResult::WriterNotStarted));
         return 64;
     }
-    // While the download runs the front end may say how large the update will be: the room
-    // for it is made (and faulted in) then, not when the update arrives.
+    // While the download runs the front end may say how large the update will be, and then
+    // how much of it has come: the room for it is made then, and faulted in as the update
+    // comes (never ahead of it: a length announced is not memory to take), not when the
+    // update arrives.
     std::optional<HandedOver> handedOver;
     std::unique_ptr<UpdateBlock> reserved;
     std::uint32_t reservedSize = 0;
     while ((handedOver = ReceiveHandOver(kWriterHandOverDescriptor)) && handedOver->update < 0) {
         std::uint64_t size = 0;
-        if (handedOver->arguments.size() == 2 && handedOver->arguments[0] == "--reserve" &&
-            ParseNumber(handedOver->arguments[1], size) && size > 0 && size <= UINT32_MAX) {
+        if (handedOver->arguments.size() != 2 || !ParseNumber(handedOver->arguments[1], size)) continue;
+        if (handedOver->arguments[0] == "--reserve" && size > 0 && size <= UINT32_MAX) {
             reservedSize = static_cast<std::uint32_t>(size);
-            reserved = UpdateBlock::Allocate(reservedSize);
-            if (reserved != nullptr) std::memset(reserved->data(), 0, reservedSize);
+            reserved = UpdateBlock::Reserve(reservedSize);
+        } else if (handedOver->arguments[0] == "--arrived" && reserved != nullptr) {
+            const std::uint32_t faulted = reserved->reached();
+            if (reserved->reach(static_cast<std::uint32_t>(std::min<std::uint64_t>(size, reservedSize))))
+                std::memset(reserved->data() + faulted, 0, reserved->reached() - faulted);
         }
     }
     if (!handedOver) return 0;  // no update came: nothing was written, nothing to record
@@ -298,14 +308,18 @@ int main(int argc, char** argv)
     // a short update, and then the Quarn is not touched and there is no write to record.
     if (options.size == 0 || options.size > UINT32_MAX) return 64;
     const auto size = static_cast<std::uint32_t>(options.size);
-    std::unique_ptr<UpdateBlock> block;
+    UpdateBuffer received;
     std::optional<MappedUpdate> mapped;
     const std::uint8_t* update = nullptr;
     if (options.inMemoryFile) {
         update = mapped.emplace(handedOver->update, size).data();
     } else {
-        block = reserved != nullptr && reservedSize == size ? std::move(reserved) : UpdateBlock::Allocate(size);
-        if (block != nullptr && ReceiveWhole(handedOver->update, block->data(), size)) update = block->data();
+        std::unique_ptr<UpdateBlock> block =
+            reserved != nullptr && reservedSize == size ? std::move(reserved) : UpdateBlock::Reserve(size);
+        // Read-only once whole: what is written is what was handed over.
+        if (block != nullptr && block->reach(size) && ReceiveWhole(handedOver->update, block->data(), size))
+            received = UpdateBuffer(std::move(block));
+        update = received.data();
     }
     close(handedOver->update);
     if (update == nullptr) return 1;

@@ -14,10 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/update_history.h"
+#include "app/writer_report.h"
 #include "core/device_write_layout.h"
 #include "linux/unique_descriptor_linux.h"
-#include "app/writer_report.h"
-#include "app/update_history.h"
 
 extern char** environ;
 
@@ -27,6 +27,8 @@ constexpr char kInstalledRelativePath[] = "../libexec/quarn-updater/quarn-writer
 // Descriptors handed to the writer are first moved at or above this, so that placing them
 // at 3 and 4 never overwrites one with the other.
 constexpr int kHandOverFloor = 10;
+// How much more of the update must have come before the writer is told of it again.
+constexpr std::uint32_t kArrivalStep = 4 * 1024 * 1024;
 
 // Sends the whole update on the data socket; false when the writer went away meanwhile
 // (no signal is raised: the front end must not die of a writer that did).
@@ -238,7 +240,17 @@ void WriterProcessWrite::prepare()
 
 void WriterProcessWrite::expect(std::uint32_t size)
 {
+    m_expected = size;
+    m_toldArrived = 0;
     if (m_startedPid >= 0) HandOver(m_handOver, {"--reserve", std::to_string(size)}, -1, -1);
+}
+
+void WriterProcessWrite::arrived(std::uint32_t received)
+{
+    if (m_startedPid < 0 || received <= m_toldArrived) return;
+    if (received - m_toldArrived < kArrivalStep && received < m_expected) return;
+    m_toldArrived = received;
+    HandOver(m_handOver, {"--arrived", std::to_string(received)}, -1, -1);
 }
 
 void WriterProcessWrite::run(Notifier& notifier, UpdateBuffer update, const DevicePath& quarn)

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "linux/sleep_inhibitor_logind.h"
 #include "app/device_write.h"
 #include "app/settings.h"
+#include "linux/sleep_inhibitor_logind.h"
 
 // The descriptors through which the writer process receives the update and reports back.
 // The hand-over is one message on a local socket: a stream socket that then carries the
@@ -55,8 +55,12 @@ public:
     // not part of the write's time). A writer already started and waiting is kept.
     void prepare() override;
     // Tells the writer started ahead the update's size, so that it makes room for the update
-    // while the download runs (its fresh memory is then not faulted in at the hand-over).
+    // while the download runs (its fresh memory is then faulted in as the download goes,
+    // not at the hand-over).
     void expect(std::uint32_t size) override;
+    // Tells the writer how much of the update has come, at most once in every few MiB:
+    // it faults in that much of its room, no more.
+    void arrived(std::uint32_t received) override;
     void run(Notifier& notifier, UpdateBuffer update, const DevicePath& quarn) override;
 
 private:
@@ -76,4 +80,7 @@ private:
     pid_t m_startedPid = -1;
     int m_handOver = -1;
     int m_report = -1;
+    // What the writer started ahead was last told of the update's size and its arrival.
+    std::uint32_t m_expected = 0;
+    std::uint32_t m_toldArrived = 0;
 };

@@ -156,6 +156,14 @@
         <translation>Nicht genug Arbeitsspeicher, um das Update herunterzuladen (%1 Bytes).</translation>
     </message>
     <message>
+        <source>The update could not be protected against changes in memory, so it was not used.</source>
+        <translation>Das Update konnte im Arbeitsspeicher nicht gegen Änderungen geschützt werden und wurde deshalb nicht verwendet.</translation>
+    </message>
+    <message>
+        <source>No display could be opened, so the window cannot be shown. In a terminal, quarn-update updates a Quarn without one.</source>
+        <translation>Es konnte keine Anzeige geöffnet werden, daher kann das Fenster nicht gezeigt werden. In einem Terminal aktualisiert quarn-update einen Quarn auch ohne Anzeige.</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>Der Download endete vorzeitig: %1 von %2 Bytes sind angekommen.</translation>
     </message>

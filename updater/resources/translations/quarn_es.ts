@@ -156,6 +156,14 @@
         <translation>No hay memoria suficiente para descargar la actualización (%1 bytes).</translation>
     </message>
     <message>
+        <source>The update could not be protected against changes in memory, so it was not used.</source>
+        <translation>La actualización no se pudo proteger contra cambios en la memoria, así que no se usó.</translation>
+    </message>
+    <message>
+        <source>No display could be opened, so the window cannot be shown. In a terminal, quarn-update updates a Quarn without one.</source>
+        <translation>No se pudo abrir ninguna pantalla, así que la ventana no se puede mostrar. En un terminal, quarn-update actualiza un Quarn sin ella.</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>La descarga terminó antes de tiempo: llegaron %1 de %2 bytes.</translation>
     </message>

@@ -156,6 +156,14 @@
         <translation>Mémoire insuffisante pour télécharger la mise à jour (%1 octets).</translation>
     </message>
     <message>
+        <source>The update could not be protected against changes in memory, so it was not used.</source>
+        <translation>La mise à jour n'a pas pu être protégée contre les modifications en mémoire, elle n'a donc pas été utilisée.</translation>
+    </message>
+    <message>
+        <source>No display could be opened, so the window cannot be shown. In a terminal, quarn-update updates a Quarn without one.</source>
+        <translation>Aucun affichage n'a pu être ouvert, la fenêtre ne peut donc pas être montrée. Dans un terminal, quarn-update met à jour un Quarn sans affichage.</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>Le téléchargement s&apos;est arrêté trop tôt&#xa0;: %1 octets reçus sur %2.</translation>
     </message>

@@ -156,6 +156,14 @@
         <translation>更新をダウンロードするためのメモリが不足しています（%1 バイト）。</translation>
     </message>
     <message>
+        <source>The update could not be protected against changes in memory, so it was not used.</source>
+        <translation>メモリ上の更新を変更から保護できなかったため、更新は使用されませんでした。</translation>
+    </message>
+    <message>
+        <source>No display could be opened, so the window cannot be shown. In a terminal, quarn-update updates a Quarn without one.</source>
+        <translation>ディスプレイを開けなかったため、ウィンドウを表示できません。端末では、quarn-update でディスプレイなしに Quarn を更新できます。</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>ダウンロードが途中で終了しました: %2 バイト中 %1 バイトを受信しました。</translation>
     </message>

@@ -156,6 +156,14 @@
         <translation>Não há memória suficiente para baixar a atualização (%1 bytes).</translation>
     </message>
     <message>
+        <source>The update could not be protected against changes in memory, so it was not used.</source>
+        <translation>Não foi possível proteger a atualização contra alterações na memória, por isso ela não foi usada.</translation>
+    </message>
+    <message>
+        <source>No display could be opened, so the window cannot be shown. In a terminal, quarn-update updates a Quarn without one.</source>
+        <translation>Não foi possível abrir nenhuma tela, por isso a janela não pode ser mostrada. Em um terminal, o quarn-update atualiza um Quarn sem ela.</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>O download terminou antes do previsto: chegaram %1 de %2 bytes.</translation>
     </message>

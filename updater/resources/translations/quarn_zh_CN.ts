@@ -156,6 +156,14 @@
         <translation>内存不足，无法下载更新（%1 字节）。</translation>
     </message>
     <message>
+        <source>The update could not be protected against changes in memory, so it was not used.</source>
+        <translation>无法在内存中保护更新不被更改，因此未使用该更新。</translation>
+    </message>
+    <message>
+        <source>No display could be opened, so the window cannot be shown. In a terminal, quarn-update updates a Quarn without one.</source>
+        <translation>无法打开显示器，因此无法显示窗口。在终端中，quarn-update 无需显示器即可更新 Quarn。</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>下载提前结束：收到 %2 字节中的 %1 字节。</translation>
     </message>
