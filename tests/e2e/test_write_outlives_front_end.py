@@ -87,11 +87,11 @@ class WriteOutlivesFrontEnd(ServedUpdateTestCase):
         with open(self.record) as f:
             return sum(1 for _ in f)
 
-    def wait_for(self, condition, what, timeout=60):
+    def wait_for(self, condition, what, timeout=60, poll=0.01):
         deadline = time.monotonic() + timeout
         while not condition():
             self.assertLess(time.monotonic(), deadline, f"no {what} within {timeout} s")
-            time.sleep(0.01)
+            time.sleep(poll)
 
     def wait_midway(self):
         self.wait_for(lambda: self.written() >= MIDWAY, f"{MIDWAY} writes")
@@ -106,8 +106,10 @@ class WriteOutlivesFrontEnd(ServedUpdateTestCase):
     def check_whole_write(self, front_end):
         """The writer finishes alone: the Quarn holds the whole update, and the history's one
         line says so and whether the front end was still there at the end."""
-        self.wait_for(lambda: os.path.exists(os.path.join(self.state, "quarn-updater", "history")),
-                      "line in the update history")
+        # The write's begun record is there from its start: its end is the record of how it
+        # ended.
+        self.wait_for(lambda: any(entry["finished"] for entry in self.history()), "end of the write in the history",
+                      poll=0.1)
         self.assertLess(self.written_when_ended, len(self.expected) // 2, "the front end must end midway")
         self.assertEqual(read_record(self.record), self.expected)
         entries = self.history()
@@ -283,12 +285,15 @@ class UpdateHistory(unittest.TestCase):
         self.assertIn("No update has been written yet", empty.stderr)
 
         self.assertEqual(self.run_updater(["--file", self.file, "--wait", "5"], state).returncode, 0)
-        with open(os.path.join(state, "quarn-updater", "history"), "a") as f:
+        history = os.path.join(state, "quarn-updater", "history")
+        with open(history) as f:
+            kept = len(f.read().splitlines())  # the write's begun record and the record of its end
+        with open(history, "a") as f:
             f.write("garbage without fields\n")
         listed = self.run_updater(["--history"], state)
         self.assertEqual(listed.returncode, 0)
         self.assertEqual(len(listed.stdout.splitlines()), 1)
-        self.assertIn("Line 2 of the update history", listed.stderr)
+        self.assertIn(f"Line {kept + 1} of the update history", listed.stderr)
 
 
 class AWriterThatFails(unittest.TestCase):

@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "all_quarns_command.h"
+#include "app/dialog.h"
+#include "app/settings.h"
+#include "app/ui_channel.h"
+#include "app/updater_workers.h"
 #include "cli_options.h"
 #include "cli_report.h"
 #include "core/texts.h"
@@ -22,21 +26,19 @@
 #include "history_command.h"
 #include "json_controls.h"
 #include "linux/device_bus_choice_linux.h"
+#include "linux/settings_check_qt.h"
 #include "linux/termination_signals_linux.h"
+#include "linux/translation_qt.h"
 #include "linux/updater_wiring_linux.h"
 #include "list_command.h"
 #include "partial_file.h"
-#include "linux/settings_check_qt.h"
-#include "linux/translation_qt.h"
+#include "quarn_name.h"
 #include "save_command.h"
+#include "signal_outcome.h"
 #include "signature_file.h"
 #include "terminal_text.h"
 #include "update_file.h"
 #include "update_session.h"
-#include "app/dialog.h"
-#include "app/settings.h"
-#include "app/ui_channel.h"
-#include "app/updater_workers.h"
 
 namespace {
 
@@ -57,7 +59,7 @@ int main(int argc, char* argv[])
     PartialFile partialSave;
     // Before any other thread starts: every thread must leave these signals to it.
     TerminationSignals termination;
-    termination.setBeforeEnd([&partialSave] { partialSave.removeBeforeEnd(); });
+    termination.setBeforeEnd([&partialSave](int) { partialSave.removeBeforeEnd(); });
     // What a person reads is in the user's language; the JSON lines stay English.
     quarn::translation::Install();
     static const std::string endDeferred = quarn::translation::InLanguageUtf8(texts::kEndDeferred);
@@ -78,6 +80,15 @@ int main(int argc, char* argv[])
         return kExitUsage;
     }
     const CliOptions& cli = parse.options;
+    if (cli.json) {
+        // A script reads how the run ended also when an ending signal ends it before any
+        // write (a signal during the write waits for it): the outcome is the last line,
+        // printed with standard output held, so that no other line follows it.
+        termination.setBeforeEnd([&partialSave](int signal) {
+            partialSave.removeBeforeEnd();
+            PrintOutcomeBeforeSignal(stdout, signal);
+        });
+    }
     if (cli.help) {
         // With --json, standard output holds JSON lines alone: the text goes beside them.
         std::FILE* const to = cli.json ? stderr : stdout;
@@ -136,6 +147,17 @@ int main(int argc, char* argv[])
     CQuarnUpdaterDlg dlg(controls, fileSource ? static_cast<UpdaterServices&>(*fileSource) : workers);
     report.setStateName([&dlg] { return StateEventName(dlg.state()); });
     session = std::make_unique<UpdateSession>(dlg, channel, std::chrono::seconds(waitSeconds));
+    // Which Quarn is written is never guessed: without --device, the one attached when the
+    // update begins is the one written, whatever is attached later; with several attached
+    // the run refuses. The Quarns seen then name each write's texts.
+    std::vector<PresentQuarn> attached;
+    session->setBeforeUpdate([&] {
+        attached = wiring.bus->presentQuarns();
+        if (cli.device) return true;
+        if (attached.size() > 1) return false;
+        if (attached.size() == 1) workers.setQuarn(attached.front().id.text());
+        return true;
+    });
     channel.setHandler([&dlg](Notification n, std::uint32_t value) { dlg.OnNotification(n, value); });
     channel.setMessageBox([&report](const texts::Message& text) { report.message(text); });
 
@@ -146,15 +168,32 @@ int main(int argc, char* argv[])
 
     // The update worker has ended: a signal that came during the write is due now, after
     // the outcome.
+    // A whole write ends as the signal asked; a failed one with the failure's status, so
+    // that the two never share one.
     const int due = termination.dueSignal();
+    // Where several Quarns are attached, the texts of the write name the one it was.
+    const std::optional<PresentQuarn> written =
+        cli.device && attached.size() > 1 ? QuarnNamed(attached, *cli.device) : std::nullopt;
+    const auto named = [&written](const texts::Message& text) {
+        return written && !text.empty() ? texts::Message(texts::kQuarnResult, {QuarnName(*written), text}) : text;
+    };
     switch (outcome) {
     case UpdateSession::Outcome::Updated:
         report.signature(signature != nullptr);
-        return report.finish("updated", {}, due != 0 ? 128 + due : 0);
+        return report.finish("updated", written ? named(texts::kFinished) : texts::Message(), due != 0 ? 128 + due : 0);
     case UpdateSession::Outcome::Failed: {
         const texts::Message summary = FailureSummary(report.statusText());
         const bool notRead = cli.file && summary.is(texts::kNothingDownloaded);
-        return report.finish("failed", notRead ? texts::kFileNotUsed : summary, due != 0 ? 128 + due : 1);
+        return report.finish("failed", named(notRead ? texts::kFileNotUsed : summary), 1);
+    }
+    case UpdateSession::Outcome::Refused: {
+        // A usage error: the reason, then the usage for several Quarns.
+        const int status = report.finish(
+            "usage",
+            texts::Message(texts::kSeveralQuarnsAttached, {std::to_string(attached.size()), QuarnNames(attached)}),
+            kExitUsage);
+        std::fprintf(stderr, "%s", quarn::translation::InLanguageUtf8(texts::kCliUsageSeveralQuarns).c_str());
+        return status;
     }
     case UpdateSession::Outcome::NoDevice:
         if (cli.device) {
@@ -164,11 +203,12 @@ int main(int argc, char* argv[])
                 "no_device",
                 present.empty()
                     ? texts::Message(texts::kUnknownDeviceNoneAttached, {*cli.device, std::to_string(waitSeconds)})
-                    : texts::Message(texts::kUnknownDevice, {*cli.device, std::to_string(waitSeconds), QuarnIds(present)}),
+                    : texts::Message(texts::kUnknownDevice,
+                                     {*cli.device, std::to_string(waitSeconds), QuarnIds(present)}),
                 2);
         }
-        return report.finish("no_device",
-                             texts::Message(texts::kNoDeviceFound, {std::to_string(waitSeconds), report.statusText()}), 2);
+        return report.finish(
+            "no_device", texts::Message(texts::kNoDeviceFound, {std::to_string(waitSeconds), report.statusText()}), 2);
     }
     return 1;
 }
