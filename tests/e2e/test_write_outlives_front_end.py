@@ -18,7 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from quarn_test_support import Peer, PeerFolder, ServedUpdateTestCase, expected_record as protocol, read_record  # noqa: E402
-from test_termination_signals import default_signals
+from test_termination_signals import children, default_signals, program_name
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
@@ -30,29 +30,6 @@ END_DEFERRED = "The Quarn is being written: the program will end as soon as the 
 SIZE = 1024 + 6000 * 2048  # 6,001 writes
 WRITE_DELAY_US = "400"     # a few seconds of writing
 MIDWAY = 300               # writes in before the front end is ended
-
-
-def children(pid):
-    """The processes whose parent is `pid`."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == pid:
-            found.append(int(entry))
-    return found
-
-
-def program_name(pid):
-    try:
-        return os.path.basename(os.readlink(f"/proc/{pid}/exe"))
-    except OSError:
-        return ""
 
 
 class WriteOutlivesFrontEnd(ServedUpdateTestCase):
