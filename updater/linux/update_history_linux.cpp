@@ -80,18 +80,33 @@ int OpenTrustedFolder(const std::string& folder, std::string& reason)
     return fd;
 }
 
+// Why what stands in the history's place is not used, by what it is.
+std::string NotAFile(mode_t mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFDIR: return "it is a folder, not a file";
+    case S_IFIFO: return "it is a named pipe (FIFO), not a file";
+    case S_IFSOCK: return "it is a socket, not a file";
+    case S_IFCHR:
+    case S_IFBLK: return "it is a device, not a file";
+    default: return "it is not a regular file";
+    }
+}
+
 // The file itself, opened in the trusted folder without following a link and without
 // waiting for a reader or writer, and kept only when it is a regular file.
 int OpenHistoryFile(int folder, int flags, std::string& reason)
 {
     const int fd = openat(folder, kFileName, flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0) {
-        reason = errno == ELOOP ? "it is a symbolic link, not a file" : std::strerror(errno);
+        reason = errno == ELOOP    ? "it is a symbolic link, not a file"
+                 : errno == EISDIR ? NotAFile(S_IFDIR)
+                                   : std::strerror(errno);
         return -1;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        reason = "it is not a regular file";
+        reason = NotAFile(info.st_mode);
         close(fd);
         return -1;
     }
