@@ -31,6 +31,7 @@
 #include "linux/translation_qt.h"
 #include "linux/updater_wiring_linux.h"
 #include "list_command.h"
+#include "one_quarn_services.h"
 #include "partial_file.h"
 #include "quarn_name.h"
 #include "save_command.h"
@@ -144,24 +145,19 @@ int main(int argc, char* argv[])
     // With --file the update is read from the file in place of the download.
     std::optional<UpdateFileServices> fileSource;
     if (cli.file) fileSource.emplace(workers, *cli.file, cli.sha256, channel, sha256, signature.get());
-    CQuarnUpdaterDlg dlg(controls, fileSource ? static_cast<UpdaterServices&>(*fileSource) : workers);
+    UpdaterServices& services = fileSource ? static_cast<UpdaterServices&>(*fileSource) : workers;
+    // Which Quarn is written is never guessed: without --device, the one attached when the
+    // write begins is the one written, and with several attached the run refuses, before
+    // the download and again before the write.
+    OneQuarnServices oneQuarn(services, workers, *wiring.bus, cli.device);
+    CQuarnUpdaterDlg dlg(controls, oneQuarn);
     report.setStateName([&dlg] { return StateEventName(dlg.state()); });
     session = std::make_unique<UpdateSession>(dlg, channel, std::chrono::seconds(waitSeconds));
-    // Which Quarn is written is never guessed: without --device, the one attached when the
-    // update begins is the one written, whatever is attached later; with several attached
-    // the run refuses. The Quarns seen then name each write's texts.
-    std::vector<PresentQuarn> attached;
-    session->setBeforeUpdate([&] {
-        attached = wiring.bus->presentQuarns();
-        if (cli.device) return true;
-        if (attached.size() > 1) return false;
-        if (attached.size() == 1) workers.setQuarn(attached.front().id.text());
-        return true;
-    });
+    session->setBeforeUpdate([&oneQuarn] { return oneQuarn.oneNamedOrAlone(); });
     channel.setHandler([&dlg](Notification n, std::uint32_t value) { dlg.OnNotification(n, value); });
     channel.setMessageBox([&report](const texts::Message& text) { report.message(text); });
 
-    const UpdateSession::Outcome outcome = session->run();
+    const UpdateSession::Outcome ran = session->run();
     channel.close();
     if (fileSource) fileSource->stop();
     workers.stop();
@@ -172,8 +168,10 @@ int main(int argc, char* argv[])
     // that the two never share one.
     const int due = termination.dueSignal();
     // Where several Quarns are attached, the texts of the write name the one it was.
+    const std::vector<PresentQuarn>& attached = oneQuarn.attached();
     const std::optional<PresentQuarn> written =
         cli.device && attached.size() > 1 ? QuarnNamed(attached, *cli.device) : std::nullopt;
+    const UpdateSession::Outcome outcome = oneQuarn.refused() ? UpdateSession::Outcome::Refused : ran;
     const auto named = [&written](const texts::Message& text) {
         return written && !text.empty() ? texts::Message(texts::kQuarnResult, {QuarnName(*written), text}) : text;
     };
