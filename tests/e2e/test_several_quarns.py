@@ -232,6 +232,12 @@ class SeveralQuarns(PeerFolderTestCase):
                 event = json.loads(line)
                 if event["event"] == "progress" and event["step"] == "update":
                     break
+            # The update bar is shown (at 0 %) from the start of the read; the Quarn is being
+            # written once it has taken its first write.
+            deadline = time.monotonic() + 30
+            while not (os.path.exists(self.record("a")) and os.path.getsize(self.record("a")) > 0):
+                self.assertLess(time.monotonic(), deadline, "the other updater never wrote quarn-a")
+                time.sleep(0.01)
             result = self.run_cli("--all", "--file", self.update, "--json")
             rest = other.stdout.read()
         finally:
