@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "app/dialog.h"
 #include "core/texts.h"
 #include "recording_dialog.h"
-#include "app/dialog.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // and reads back as it was written; a line that is not an entry is refused, not guessed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/update_history.h"
 
 namespace {
@@ -43,6 +45,14 @@ TEST(UpdateHistory, EveryEntryIsOneLineAndReadsBackAsWritten)
         {"tabs and line ends in a path", Entry("/tmp/q\tq", "/home/me/a\nb\r\n.bin", "text")},
         {"backslashes, also before t and n", Entry("\\\\?\\usb#vid", "C:\\new\\table.bin\\", "\\t is not a tab")},
         {"empty fields", Entry("", "", "")},
+        {"a begun record with its run",
+         [] {
+             HistoryEntry entry = Entry("usb:1-1.4", "f", "");
+             entry.result = kHistoryBegun;
+             entry.sha256.clear();
+             entry.run = "0123456789abcdef0123456789abcdef";
+             return entry;
+         }()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,7 +74,22 @@ TEST(UpdateHistory, EveryEntryIsOneLineAndReadsBackAsWritten)
         EXPECT_EQ(read->frontEndPresent, c.entry.frontEndPresent);
         EXPECT_EQ(read->signature, c.entry.signature);
         EXPECT_EQ(read->serial, c.entry.serial);
+        EXPECT_EQ(read->run, c.entry.run);
     }
+}
+
+// A caller that sets only the fields that existed before runs (as another writer of the
+// same history may) writes the eleven fields it always did; a run is a twelfth.
+TEST(UpdateHistory, ARunIsATwelfthFieldAndAnEntryWithoutOneKeepsItsElevenFields)
+{
+    HistoryEntry entry = Entry("usb:1-1", "f", "t");
+    entry.serial = "QX-0042";
+    const std::string without = FormatHistoryLine(entry);
+    EXPECT_EQ(std::count(without.begin(), without.end(), '\t'), 10) << without;
+    EXPECT_EQ(without.substr(without.rfind('\t') + 1), "QX-0042\n");
+    entry.run = "ffffffffffffffffffffffffffffffff";
+    const std::string with = FormatHistoryLine(entry);
+    EXPECT_EQ(with, without.substr(0, without.size() - 1) + "\tffffffffffffffffffffffffffffffff\n");
 }
 
 TEST(UpdateHistory, TheSerialIsTheLastFieldAndOlderLinesReadWithoutOneOrASignature)
@@ -117,6 +142,10 @@ TEST(UpdateHistory, ALineThatIsNoEntryIsRefused)
         {"an empty signature state", "t\tupdated\tx\tq\t1\th\tserver\tf\tpresent\t"},
         {"an escape that is none", "t\tupdated\tx\\q\tq\t1\th\tserver\tf\tpresent"},
         {"a backslash at the end of a field", "t\tupdated\tx\\\tq\t1\th\tserver\tf\tpresent"},
+        {"a run that is too short", good + "\t0123456789abcdef"},
+        {"a run in capitals", good + "\t0123456789ABCDEF0123456789ABCDEF"},
+        {"an empty run", good + "\t"},
+        {"a field after the run", good + "\t0123456789abcdef0123456789abcdef\tx"},
     };
     for (const auto& c : cases) EXPECT_FALSE(ParseHistoryLine(c.line).has_value()) << c.name;
 }

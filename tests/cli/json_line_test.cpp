@@ -166,12 +166,18 @@ TEST(JsonLine, HistoryEntryKeepsItsFieldsAndTheirTypes)
         {"sha256", entry.sha256}, {"source", "file"},          {"from", "/tmp/upd\uFFFDte.bin"},
         {"front_end", "gone"},    {"signature", "checked"},
     };
-    EXPECT_EQ(object.size(), static_cast<qsizetype>(strings.size() + 1)) << line;
+    // Beside the strings: the size and whether the write finished.
+    EXPECT_EQ(object.size(), static_cast<qsizetype>(strings.size() + 2)) << line;
     for (const auto& [name, value] : strings) {
         ASSERT_TRUE(object.value(name).isString()) << name << " in " << line;
         EXPECT_EQ(object.value(name).toString().toStdString(), value) << name;
     }
     EXPECT_EQ(object.value("size").toInteger(-1), static_cast<qint64>(entry.size));
+    ASSERT_TRUE(object.value("finished").isBool()) << line;
+    EXPECT_TRUE(object.value("finished").toBool());
+    PrintedLines cutShort;
+    PrintJsonLine(cutShort.stream(), HistoryJson(entry, false));
+    EXPECT_FALSE(Parsed(cutShort.lines().at(0)).value("finished").toBool(true));
 
     entry.frontEndPresent = true;
     PrintedLines present;

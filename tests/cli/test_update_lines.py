@@ -118,7 +118,7 @@ class UpdateLines(unittest.TestCase):
                 self.assertEqual(entry, {
                     "event": "history", "time": "2026-12-16T17:03:12Z", "result": "failed", "text": text,
                     "quarn": "/dev/bus/usb/001/\ufffd", "size": size, "sha256": digest, "source": "file",
-                    "from": text, "front_end": "gone", "signature": "checked", "serial": ""})
+                    "from": text, "front_end": "gone", "signature": "checked", "serial": "", "finished": True})
                 self.assertIs(type(entry["size"]), int)
 
 

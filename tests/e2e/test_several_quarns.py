@@ -104,6 +104,47 @@ class SeveralQuarns(PeerFolderTestCase):
         # Named by its id, as --list and --device name it.
         self.assertEqual([(e["quarn"], e["serial"]) for e in self.history()], [("quarn-b", "")])
 
+    def test_several_quarns_without_device_are_never_guessed(self):
+        """No Quarn is picked for the user: the run is a wrong command line that lists the
+        Quarns attached and names --device and --all; nothing is downloaded or written."""
+        self.sim("a")
+        self.sim("b")
+        server = self.server()
+        text = ("2 Quarns are attached (quarn-a; quarn-b): say which one to write with --device ID, or write them "
+                "all with --all")
+        for source in (["--file", self.update], []):
+            for json_option in ([], ["--json"]):
+                with self.subTest(source=source, json=json_option):
+                    result = self.run_cli(*source, *json_option, "--wait", "5", server=server)
+                    self.assertEqual(result.returncode, 64, result.stderr)
+                    self.assertTrue(result.stderr.startswith(f"quarn-update: {text}\n"), result.stderr)
+                    self.assertIn("quarn-update --device ID | --all", result.stderr)
+                    if json_option:
+                        self.assertEqual(self.events(result)[-1],
+                                         {"event": "outcome", "result": "usage", "text": text, "exit": 64})
+        self.assertEqual(self.server_requests(server), 0, "an update was downloaded")
+        self.assertEqual(read_record(self.record("a")) + read_record(self.record("b")), [])
+        self.assertEqual(self.history(), [])
+
+    def test_with_several_attached_the_texts_of_a_write_name_its_quarn(self):
+        self.sim("a")
+        self.sim("b", "--vanish-after", "5")
+        written = self.run_cli("--device", "quarn-a", "--file", self.update, "--wait", "5")
+        self.assertEqual(written.returncode, 0, written.stderr)
+        self.assertIn(f"Quarn quarn-a: {UPDATED}\n", written.stdout)
+        failed = self.run_cli("--device", "quarn-b", "--file", self.update, "--wait", "5", "--json")
+        self.assertEqual(failed.returncode, 1, failed.stderr)
+        self.assertIn(f"quarn-update: Quarn quarn-b: {GONE}\n", failed.stderr)
+        self.assertEqual(self.events(failed)[-1]["text"], f"Quarn quarn-b: {GONE}")
+        # One Quarn alone needs no name, and is written without --device.
+        for sim in self.peers[1:]:
+            sim.stop()
+        del self.peers[1:]
+        alone = self.run_cli("--file", self.update, "--wait", "5")
+        self.assertEqual(alone.returncode, 0, alone.stderr)
+        self.assertNotIn("Quarn quarn-a:", alone.stdout)
+        self.assertEqual(read_record(self.record("a")), protocol(UPDATE) * 2)
+
     def test_an_unknown_device_names_the_ids_attached(self):
         self.sim("a")
         self.sim("b")
@@ -191,6 +232,12 @@ class SeveralQuarns(PeerFolderTestCase):
                 event = json.loads(line)
                 if event["event"] == "progress" and event["step"] == "update":
                     break
+            # The update bar is shown (at 0 %) from the start of the read; the Quarn is being
+            # written once it has taken its first write.
+            deadline = time.monotonic() + 30
+            while not (os.path.exists(self.record("a")) and os.path.getsize(self.record("a")) > 0):
+                self.assertLess(time.monotonic(), deadline, "the other updater never wrote quarn-a")
+                time.sleep(0.01)
             result = self.run_cli("--all", "--file", self.update, "--json")
             rest = other.stdout.read()
         finally:

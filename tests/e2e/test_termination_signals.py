@@ -4,6 +4,7 @@ midway, and the local update server. During the write a signal is announced once
 carried out only once every write has reached the Quarn; before it, it ends the program
 at once with nothing written."""
 
+import json
 import os
 import signal
 import subprocess
@@ -27,6 +28,29 @@ def default_signals():
     ignored, which the programs rightly keep: the tests want the signals' usual action."""
     for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
         signal.signal(sig, signal.SIG_DFL)
+
+
+def children(pid):
+    """The processes whose parent is `pid`."""
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[1]) == pid:
+            found.append(int(entry))
+    return found
+
+
+def program_name(pid):
+    try:
+        return os.path.basename(os.readlink(f"/proc/{pid}/exe"))
+    except OSError:
+        return ""
 
 
 class TerminationSignals(ServedUpdateTestCase):
@@ -131,6 +155,78 @@ class TerminationSignals(ServedUpdateTestCase):
                     self.assertEqual(self.process.returncode, -sig)
                     self.assertLess(time.monotonic() - started, 5)
                     self.assertEqual(read_record(self.record), [])
+
+    def test_json_ends_in_an_outcome_when_a_signal_ends_the_run_before_the_write(self):
+        """A script that reads --json learns how the run ended also when a signal ended it
+        during the download: the outcome is the last line, and the program still ends by
+        the signal, with nothing written."""
+        for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+            with self.subTest(signal=sig.name):
+                self.tearDown()
+                self.setUp()
+                requests = self.held_requests()
+                self.start([QUARN_UPDATE, "--wait", "10", "--json"], self.held)
+                self.wait_for(lambda: self.held_requests() > requests, "download request", timeout=30)
+                self.process.send_signal(sig)
+                self.process.wait(timeout=10)
+                self.assertEqual(self.process.returncode, -sig)
+                lines = self.output(self.stdout).splitlines()
+                self.assertTrue(lines, "no JSON at all")
+                self.assertEqual(json.loads(lines[-1]), {
+                    "event": "outcome", "result": "ended", "exit": 128 + sig,
+                    "text": f"Ended by {sig.name} before the write began: nothing was written to the Quarn."})
+                self.assertTrue(all(json.loads(line)["event"] != "outcome" for line in lines[:-1]), lines)
+                self.assertEqual(read_record(self.record), [])
+
+    def test_a_write_that_fails_after_a_signal_does_not_exit_as_a_whole_one(self):
+        """The signal is held back during the write either way; the status then says how the
+        write ended: 128 + the signal's number only for the whole update, 1 for one that
+        failed (the Quarn gone midway)."""
+        vanishing = os.path.join(self.work.name, "record-vanishing.txt")
+        self.work.sim("--id", "vanishing", "--write-delay-us", WRITE_DELAY_US, "--vanish-after", "6000",
+                      record=vanishing)
+        self.start([QUARN_UPDATE, "--wait", "10", "--device", "quarn-vanishing", "--json"], self.server)
+        self.wait_for(lambda: os.path.exists(vanishing) and sum(1 for _ in open(vanishing)) >= 1000, "writes")
+        self.process.send_signal(signal.SIGTERM)
+        self.process.wait(timeout=120)
+        self.assertEqual(self.process.returncode, 1, self.output(self.stderr))
+        outcome = json.loads(self.output(self.stdout).splitlines()[-1])
+        self.assertEqual((outcome["result"], outcome["exit"]), ("failed", 1))
+        self.assertEqual(len(read_record(vanishing)), 6000)
+
+    def test_a_line_written_into_the_writers_report_by_another_process_is_not_its_outcome(self):
+        """Another process of the same user writes "outcome 0" into every descriptor of the
+        writer and of quarn-update that it can open through /proc: the run still reports
+        the write's own end (the Quarn gone midway), not a success."""
+        vanishing = os.path.join(self.work.name, "record-vanishing.txt")
+        self.work.sim("--id", "vanishing", "--write-delay-us", WRITE_DELAY_US, "--vanish-after", "6000",
+                      record=vanishing)
+        self.start([QUARN_UPDATE, "--wait", "10", "--device", "quarn-vanishing", "--json"], self.server)
+        self.wait_for(lambda: os.path.exists(vanishing) and sum(1 for _ in open(vanishing)) >= 1000, "writes")
+        writers = [pid for pid in children(self.process.pid) if program_name(pid) == "quarn-writer"]
+        self.assertEqual(len(writers), 1)
+        for pid in (writers[0], self.process.pid):
+            for fd in os.listdir(f"/proc/{pid}/fd"):
+                path = f"/proc/{pid}/fd/{fd}"
+                try:
+                    target = os.readlink(path)
+                    if not target.startswith(("pipe:", "socket:")):
+                        continue
+                    forged = os.open(path, os.O_WRONLY | os.O_NONBLOCK)
+                except OSError:
+                    continue  # a socket cannot be opened again
+                try:
+                    os.write(forged, b"outcome 0\nrecorded\n")
+                except OSError:
+                    pass
+                finally:
+                    os.close(forged)
+        self.process.wait(timeout=120)
+        self.assertEqual(self.process.returncode, 1, self.output(self.stderr))
+        outcome = json.loads(self.output(self.stdout).splitlines()[-1])
+        # Two Quarns are attached: the text names the one written.
+        self.assertEqual((outcome["result"], outcome["text"]),
+                         ("failed", "Quarn quarn-vanishing: Update failed: the Quarn was disconnected."))
 
     def held_requests(self):
         return request_count(self.held.server_address)

@@ -18,7 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from quarn_test_support import Peer, PeerFolder, ServedUpdateTestCase, expected_record as protocol, read_record  # noqa: E402
-from test_termination_signals import default_signals
+from test_termination_signals import children, default_signals, program_name
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
@@ -30,29 +30,6 @@ END_DEFERRED = "The Quarn is being written: the program will end as soon as the 
 SIZE = 1024 + 6000 * 2048  # 6,001 writes
 WRITE_DELAY_US = "400"     # a few seconds of writing
 MIDWAY = 300               # writes in before the front end is ended
-
-
-def children(pid):
-    """The processes whose parent is `pid`."""
-    found = []
-    for entry in os.listdir("/proc"):
-        if not entry.isdigit():
-            continue
-        try:
-            with open(f"/proc/{entry}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-        except OSError:
-            continue
-        if int(fields[1]) == pid:
-            found.append(int(entry))
-    return found
-
-
-def program_name(pid):
-    try:
-        return os.path.basename(os.readlink(f"/proc/{pid}/exe"))
-    except OSError:
-        return ""
 
 
 class WriteOutlivesFrontEnd(ServedUpdateTestCase):
@@ -87,11 +64,11 @@ class WriteOutlivesFrontEnd(ServedUpdateTestCase):
         with open(self.record) as f:
             return sum(1 for _ in f)
 
-    def wait_for(self, condition, what, timeout=60):
+    def wait_for(self, condition, what, timeout=60, poll=0.01):
         deadline = time.monotonic() + timeout
         while not condition():
             self.assertLess(time.monotonic(), deadline, f"no {what} within {timeout} s")
-            time.sleep(0.01)
+            time.sleep(poll)
 
     def wait_midway(self):
         self.wait_for(lambda: self.written() >= MIDWAY, f"{MIDWAY} writes")
@@ -106,8 +83,10 @@ class WriteOutlivesFrontEnd(ServedUpdateTestCase):
     def check_whole_write(self, front_end):
         """The writer finishes alone: the Quarn holds the whole update, and the history's one
         line says so and whether the front end was still there at the end."""
-        self.wait_for(lambda: os.path.exists(os.path.join(self.state, "quarn-updater", "history")),
-                      "line in the update history")
+        # The write's begun record is there from its start: its end is the record of how it
+        # ended.
+        self.wait_for(lambda: any(entry["finished"] for entry in self.history()), "end of the write in the history",
+                      poll=0.1)
         self.assertLess(self.written_when_ended, len(self.expected) // 2, "the front end must end midway")
         self.assertEqual(read_record(self.record), self.expected)
         entries = self.history()
@@ -222,6 +201,29 @@ class WriteOutlivesFrontEnd(ServedUpdateTestCase):
         self.assertEqual(process.returncode, 0)
         self.check_whole_write("present")
 
+    def test_the_writer_killed_midway_leaves_a_failed_write_in_the_history(self):
+        """SIGKILL to the writer, the one thing that cuts a write short: the Quarn holds part
+        of the update, and the history still has the write, as one that failed."""
+        process = self.start([QUARN_UPDATE, "--wait", "10"], self.environment(), stdout=subprocess.DEVNULL,
+                             stderr=subprocess.PIPE, text=True)
+        self.wait_midway()
+        writers = [pid for pid in children(process.pid) if program_name(pid) == "quarn-writer"]
+        self.assertEqual(len(writers), 1)
+        os.kill(writers[0], signal.SIGKILL)
+        process.wait(timeout=60)
+        self.assertEqual(process.returncode, 1)
+        self.assertLess(len(read_record(self.record)), len(self.expected))
+        cut_short = "Update failed: the program writing the Quarn ended before it could say how the write ended."
+        entries = self.history()
+        self.assertEqual(len(entries), 1, entries)
+        self.assertEqual((entries[0]["result"], entries[0]["text"], entries[0]["finished"], entries[0]["size"]),
+                         ("failed", cut_short, False, SIZE))
+        self.assertRegex(entries[0]["quarn"], r"^quarn-\w+$")
+        shown = subprocess.run([QUARN_UPDATE, "--history"], env=self.environment(), capture_output=True, text=True,
+                               timeout=30)
+        self.assertEqual((shown.returncode, shown.stderr), (0, ""))
+        self.assertIn(cut_short, shown.stdout)
+
 
 class UpdateHistory(unittest.TestCase):
     """Every write leaves its line, newest last; a history that cannot be written fails
@@ -283,12 +285,114 @@ class UpdateHistory(unittest.TestCase):
         self.assertIn("No update has been written yet", empty.stderr)
 
         self.assertEqual(self.run_updater(["--file", self.file, "--wait", "5"], state).returncode, 0)
-        with open(os.path.join(state, "quarn-updater", "history"), "a") as f:
+        history = os.path.join(state, "quarn-updater", "history")
+        with open(history) as f:
+            kept = len(f.read().splitlines())  # the write's begun record and the record of its end
+        with open(history, "a") as f:
             f.write("garbage without fields\n")
         listed = self.run_updater(["--history"], state)
         self.assertEqual(listed.returncode, 0)
         self.assertEqual(len(listed.stdout.splitlines()), 1)
-        self.assertIn("Line 2 of the update history", listed.stderr)
+        self.assertIn(f"Line {kept + 1} of the update history", listed.stderr)
+
+    def test_a_history_in_a_place_it_cannot_be_trusted_or_waits_fails_nothing_and_is_left_alone(self):
+        """Whatever stands where the history goes, the update is written whole at once, the
+        reason is said once, and what stands there is left as it was; --history refuses to
+        read it, at once."""
+        elsewhere = os.path.join(self.work.name, "elsewhere")
+        with open(elsewhere, "w") as f:
+            f.write("someone else's file\n")
+
+        def fifo(history):
+            os.mkfifo(history)
+
+        def link(history):
+            os.symlink(elsewhere, history)
+
+        def folder(history):
+            os.mkdir(history)
+
+        # A folder that another user may have written holds a history that user may have
+        # made up: it is neither read nor added to.
+        made_up = "2026-12-16T17:03:12Z\tupdated\tQuarn successfully updated!\tquarn-x\t1\th\tserver\tf\tpresent\n"
+
+        def open_folder(mode):
+            def make(history):
+                with open(history, "w") as f:
+                    f.write(made_up)
+                os.chmod(os.path.dirname(history), mode)
+            return make
+
+        def foreign_folder(history):
+            with open(history, "w") as f:
+                f.write(made_up)
+            os.chown(history, 65534, 65534)
+            os.chown(os.path.dirname(history), 65534, 65534)
+
+        cases = [
+            ("a named pipe", fifo, "it is a named pipe (FIFO), not a file"),
+            ("a symbolic link to another file", link, "it is a symbolic link, not a file"),
+            ("a folder", folder, "it is a folder, not a file"),
+            ("a folder others may write", open_folder(0o777), "its folder may be written by other users (mode 0777)"),
+            ("a folder its group may write", open_folder(0o770),
+             "its folder may be written by other users (mode 0770)"),
+        ]
+        if os.geteuid() == 0:
+            cases.append(("a folder of another user", foreign_folder,
+                          "its folder belongs to another user (uid 65534)"))
+        for number, (name, make, reason) in enumerate(cases):
+            with self.subTest(name):
+                state = os.path.join(self.work.name, f"state-{number}")
+                folder_path = os.path.join(state, "quarn-updater")
+                os.makedirs(folder_path, mode=0o700)
+                history = os.path.join(folder_path, "history")
+                make(history)
+                before = open(self.record).read() if os.path.exists(self.record) else ""
+                started = time.monotonic()
+                run = self.run_updater(["--file", self.file, "--wait", "5"], state)
+                self.assertLess(time.monotonic() - started, 20)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertEqual(run.stderr,
+                                 f"quarn-update: The update history {history} could not be written: {reason}.\n")
+                self.assertEqual(read_record(self.record)[len(before.splitlines()):], protocol(self.update))
+                with open(elsewhere) as f:
+                    self.assertEqual(f.read(), "someone else's file\n")
+                if name == "a folder":
+                    self.assertEqual(os.listdir(history), [])
+                elif make not in (fifo, link):
+                    with open(history) as f:
+                        self.assertEqual(f.read(), made_up)
+                listed = self.run_updater(["--history"], state)
+                self.assertEqual(listed.returncode, 1, listed.stderr)
+                self.assertEqual(listed.stderr, f"quarn-update: The update history {history} cannot be read: {reason}.\n")
+
+    def test_a_record_never_joins_a_line_left_unfinished(self):
+        """A full disk can leave a line without its end: the next write's records start on a
+        line of their own, and both writes are shown; a record glued to such a line by an
+        older updater is still shown, and the damaged line named."""
+        state = os.path.join(self.work.name, "state")
+        history = os.path.join(state, "quarn-updater", "history")
+        self.assertEqual(self.run_updater(["--file", self.file, "--wait", "5"], state).returncode, 0)
+        with open(history) as f:
+            kept = f.read()
+        with open(history, "w") as f:
+            f.write(kept[:-1])  # the last record without its line end
+        self.assertEqual(self.run_updater(["--file", self.file, "--wait", "5"], state).returncode, 0)
+        listed = self.run_updater(["--history", "--json"], state)
+        self.assertEqual((listed.returncode, listed.stderr), (0, ""))
+        writes = [e for e in map(json.loads, listed.stdout.splitlines()) if e["event"] == "history"]
+        self.assertEqual([(w["result"], w["finished"]) for w in writes], [("updated", True)] * 2)
+
+        last = kept.splitlines()[-1]
+        with open(history, "w") as f:
+            f.write(last[:30] + last + "\n")  # as an updater that did not end the line left it
+        listed = self.run_updater(["--history", "--json"], state)
+        self.assertEqual(listed.returncode, 0)
+        self.assertEqual(listed.stderr, f"quarn-update: Line 1 of the update history {history} cannot be read, so "
+                                        "it was left out.\n")
+        writes = [e for e in map(json.loads, listed.stdout.splitlines()) if e["event"] == "history"]
+        self.assertEqual([(w["result"], w["size"], w["from"]) for w in writes], [("updated", len(self.update),
+                                                                                   self.file)])
 
 
 class AWriterThatFails(unittest.TestCase):

@@ -7,6 +7,7 @@ namespace {
 
 constexpr char kPresent[] = "present";
 constexpr char kGone[] = "gone";
+constexpr std::size_t kFieldCountWithRun = 12;
 constexpr std::size_t kFieldCount = 11;
 constexpr std::size_t kFieldCountWithoutSerial = 10;
 constexpr std::size_t kFieldCountWithoutSignature = 9;
@@ -44,6 +45,11 @@ std::optional<std::string> Unescaped(std::string_view field)
     return text;
 }
 
+bool IsRun(std::string_view field)
+{
+    return field.size() == kHistoryRunDigits && field.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string FormatHistoryLine(const HistoryEntry& entry)
@@ -60,6 +66,10 @@ std::string FormatHistoryLine(const HistoryEntry& entry)
         if (i > 0) line += '\t';
         AppendEscaped(line, fields[i]);
     }
+    if (!entry.run.empty()) {
+        line += '\t';
+        AppendEscaped(line, entry.run);
+    }
     line += '\n';
     return line;
 }
@@ -75,8 +85,8 @@ std::optional<HistoryEntry> ParseHistoryLine(std::string_view line)
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
-    if (fields.size() != kFieldCount && fields.size() != kFieldCountWithoutSerial &&
-        fields.size() != kFieldCountWithoutSignature)
+    if (fields.size() != kFieldCountWithRun && fields.size() != kFieldCount &&
+        fields.size() != kFieldCountWithoutSerial && fields.size() != kFieldCountWithoutSignature)
         return std::nullopt;
     HistoryEntry entry;
     entry.time = fields[0];
@@ -95,6 +105,10 @@ std::optional<HistoryEntry> ParseHistoryLine(std::string_view line)
         if (fields[9] != kHistorySignatureChecked && fields[9] != kHistorySignatureNone) return std::nullopt;
         entry.signature = fields[9];
     }
-    if (fields.size() == kFieldCount) entry.serial = fields[10];
+    if (fields.size() >= kFieldCount) entry.serial = fields[10];
+    if (fields.size() == kFieldCountWithRun) {
+        if (!IsRun(fields[11])) return std::nullopt;
+        entry.run = fields[11];
+    }
     return entry;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,17 +24,29 @@ struct HistoryEntry {
     // was set, as in the lines written before this field existed.
     std::string signature = "none";
     std::string serial;  // the Quarn's serial; empty when it has none, as in older lines
+    // Pairs a write's "begun" record with the record of how it ended: kHistoryRunDigits
+    // lowercase hexadecimal digits, the same in both. Empty for a record that stands
+    // alone (as every line before begun records existed); its line then has no such field.
+    std::string run;
 };
+
+// The result of the record a writer appends before the first byte goes to the Quarn: a
+// write whose record of how it ended never follows was cut short (its writer killed, the
+// power gone) and may have left the Quarn unusable.
+inline constexpr char kHistoryBegun[] = "begun";
+inline constexpr std::size_t kHistoryRunDigits = 32;
 
 inline constexpr char kHistorySignatureChecked[] = "checked";
 inline constexpr char kHistorySignatureNone[] = "none";
 
 // The entry as one line of tab-separated fields, with "\n" at its end. A tab, a line end
 // or a backslash inside a field is written as \t, \n, \r or \\, so that every entry stays
-// one line whatever a path or a text holds.
+// one line whatever a path or a text holds. The run, when set, is the twelfth field; an
+// entry without one is the eleven fields it always was.
 std::string FormatHistoryLine(const HistoryEntry& entry);
 
 // The entry a line holds (without its line end); nullopt for a line that is not one. A
-// line written before the signature field existed reads as one with "none", and one
-// written before the serial field as one without a serial.
+// line written before the signature field existed reads as one with "none", one written
+// before the serial field as one without a serial, and one without a run as a record that
+// stands alone.
 std::optional<HistoryEntry> ParseHistoryLine(std::string_view line);

@@ -9,6 +9,7 @@ namespace {
 constexpr std::string_view kProgress = "progress ";
 constexpr std::string_view kHistoryProblem = "history-problem ";
 constexpr std::string_view kOutcome = "outcome ";
+constexpr std::string_view kRecorded = "recorded";
 
 // Paths and reasons are one line each: a line end inside one would end the report's line.
 std::string OneLine(std::string_view text)
@@ -44,8 +45,14 @@ std::string Outcome(UpdateResult result)
     return std::string(kOutcome) + std::to_string(static_cast<std::uint32_t>(result)) + "\n";
 }
 
+std::string Recorded()
+{
+    return std::string(kRecorded) + "\n";
+}
+
 std::optional<Line> Parse(std::string_view line)
 {
+    if (line == kRecorded) return Line{Line::Kind::Recorded, 0, {}, {}};
     if (line.substr(0, kProgress.size()) == kProgress) {
         const auto value = Number(line.substr(kProgress.size()));
         if (!value || *value > 100) return std::nullopt;

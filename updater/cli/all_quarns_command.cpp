@@ -8,16 +8,17 @@
 #include <thread>
 #include <vector>
 
+#include "app/termination_deferral.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
 #include "device/locator.h"
 #include "linux/device_bus_choice_linux.h"
-#include "linux/writer_process_linux.h"
 #include "linux/translation_qt.h"
+#include "linux/writer_process_linux.h"
+#include "quarn_name.h"
 #include "quarns_view.h"
 #include "terminal_text.h"
 #include "update_saver.h"
-#include "app/termination_deferral.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ int UpdateAllQuarns(const CliOptions& cli, const UpdaterSettings& settings, cons
     report.setStateName([] { return std::string_view("awaiting_device"); });
     if (AwaitQuarns(*bus, std::chrono::seconds(cli.waitSeconds), controls).empty())
         return report.finish(
-            "no_device", texts::Message(texts::kNoDeviceFound, {std::to_string(cli.waitSeconds), report.statusText()}), 2);
+            "no_device", texts::Message(texts::kNoDeviceFound, {std::to_string(cli.waitSeconds), report.statusText()}),
+            2);
 
     // One copy of the update for every Quarn: a memory file, sealed once the update is
     // whole and checked, which every writer maps.
@@ -74,8 +76,12 @@ int UpdateAllQuarns(const CliOptions& cli, const UpdaterSettings& settings, cons
 
     report.setStateName([] { return std::string_view("updating"); });
     std::vector<std::string> ids;
-    for (const PresentQuarn& quarn : quarns) ids.push_back(quarn.id.text());
-    QuarnsView view(stdout, cli.json, isatty(STDOUT_FILENO) != 0, ids);
+    std::vector<std::string> names;
+    for (const PresentQuarn& quarn : quarns) {
+        ids.push_back(quarn.id.text());
+        names.push_back(QuarnName(quarn));
+    }
+    QuarnsView view(stdout, cli.json, isatty(STDOUT_FILENO) != 0, ids, names);
     std::vector<std::unique_ptr<QuarnNotifier>> notifiers;
     std::vector<std::unique_ptr<WriterProcessWrite>> writes;
     for (std::size_t i = 0; i < quarns.size(); ++i) {
@@ -113,5 +119,7 @@ int UpdateAllQuarns(const CliOptions& cli, const UpdaterSettings& settings, cons
     const int due = termination.dueSignal();
     const bool all = updated == quarns.size();
     const texts::Message summary(texts::kQuarnsUpdated, {std::to_string(updated), std::to_string(quarns.size())});
-    return report.finish(all ? "updated" : "failed", summary, due != 0 ? 128 + due : all ? 0 : 1);
+    // Every Quarn written whole ends as a signal held back asked; any write that failed
+    // ends with the failure's status, so that the two never share one.
+    return report.finish(all ? "updated" : "failed", summary, !all ? 1 : due != 0 ? 128 + due : 0);
 }

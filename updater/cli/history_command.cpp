@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/history_writes.h"
 #include "core/texts.h"
 #include "history_json.h"
 #include "json_line.h"
@@ -40,18 +41,16 @@ int PrintUpdateHistory(CliReport& report, bool json, std::FILE* out)
         return report.finish("failed", texts::Message(texts::kHistoryUnreadable, {problem.path, problem.reason}), 1);
 
     const std::string path = UpdateHistoryPath();
-    std::size_t number = 0;
-    for (const std::string& line : lines) {
-        ++number;
-        const std::optional<HistoryEntry> entry = ParseHistoryLine(line);
-        if (!entry) {
-            report.message(texts::Message(texts::kHistoryLineUnreadable, {std::to_string(number), path}));
-            continue;
-        }
+    // Every damaged line is named and left out; the good ones around it, and a whole record
+    // glued to the end of a damaged one, are shown.
+    const HistoryWrites read = ReadHistoryWrites(lines);
+    for (const std::size_t number : read.damagedLines)
+        report.message(texts::Message(texts::kHistoryLineUnreadable, {std::to_string(number), path}));
+    for (const HistoryWrite& write : read.writes) {
         if (json)
-            PrintJsonLine(out, HistoryJson(*entry));
+            PrintJsonLine(out, HistoryJson(write.entry, write.finished));
         else
-            std::fprintf(out, "%s\n", PersonLine(*entry).c_str());
+            std::fprintf(out, "%s\n", PersonLine(write.entry).c_str());
     }
     std::fflush(out);
     if (lines.empty()) report.message(texts::Message(texts::kHistoryEmpty, {path}));

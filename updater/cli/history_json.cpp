@@ -2,7 +2,7 @@
 
 #include "json_line.h"
 
-QJsonObject HistoryJson(const HistoryEntry& entry)
+QJsonObject HistoryJson(const HistoryEntry& entry, bool finished)
 {
     return QJsonObject{
         {"event", "history"},
@@ -18,5 +18,7 @@ QJsonObject HistoryJson(const HistoryEntry& entry)
         {"from", JsonText(entry.from)},
         {"front_end", entry.frontEndPresent ? "present" : "gone"},
         {"signature", JsonText(entry.signature)},
+        // false: the writer recorded that the write began and never how it ended.
+        {"finished", finished},
     };
 }

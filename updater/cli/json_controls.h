@@ -20,8 +20,9 @@ class QJsonObject;
 //   {"event":"notice","text":...}  {"event":"message","text":...}   (a failure's reason)
 //   {"event":"signature","signature":"checked|none"}   the update was taken: its signature
 //                                                     verified with the maker's key, or no key is set
-//   {"event":"outcome","result":"updated|saved|failed|no_device|settings|usage|help","text":...,"exit":N}
-//   (the last line of every run: "usage" is a wrong command line, "help" --help)
+//   {"event":"outcome","result":"updated|saved|failed|no_device|settings|usage|help|ended","text":...,"exit":N}
+//   (the last line of every run: "usage" is a wrong command line, "help" --help, "ended"
+//   an ending signal before any write began)
 // The state is asked of `state` before each event, and reported when it has changed.
 class JsonControls : public DialogControls {
 public:

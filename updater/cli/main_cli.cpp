@@ -32,8 +32,11 @@
 #include "linux/translation_qt.h"
 #include "linux/updater_wiring_linux.h"
 #include "list_command.h"
+#include "one_quarn_services.h"
 #include "partial_file.h"
+#include "quarn_name.h"
 #include "save_command.h"
+#include "signal_outcome.h"
 #include "signature_file.h"
 #include "terminal_text.h"
 #include "update_file.h"
@@ -60,7 +63,7 @@ int main(int argc, char* argv[])
     PartialFile partialSave;
     // Before any other thread starts: every thread must leave these signals to it.
     TerminationSignals termination;
-    termination.setBeforeEnd([&partialSave] { partialSave.removeBeforeEnd(); });
+    termination.setBeforeEnd([&partialSave](int) { partialSave.removeBeforeEnd(); });
     // What a person reads is in the user's language; the JSON lines stay English.
     quarn::translation::Install();
     static const std::string endDeferred = quarn::translation::InLanguageUtf8(texts::kEndDeferred);
@@ -83,6 +86,15 @@ int main(int argc, char* argv[])
         return kExitUsage;
     }
     const CliOptions& cli = parse.options;
+    if (cli.json) {
+        // A script reads how the run ended also when an ending signal ends it before any
+        // write (a signal during the write waits for it): the outcome is the last line,
+        // printed with standard output held, so that no other line follows it.
+        termination.setBeforeEnd([&partialSave](int signal) {
+            partialSave.removeBeforeEnd();
+            PrintOutcomeBeforeSignal(stdout, signal);
+        });
+    }
     if (cli.help) {
         // With --json, standard output holds JSON lines alone: the text goes beside them.
         std::FILE* const to = cli.json ? stderr : stdout;
@@ -147,28 +159,53 @@ int main(int argc, char* argv[])
     // With --file the update is read from the file in place of the download.
     std::optional<UpdateFileServices> fileSource;
     if (cli.file) fileSource.emplace(workers, *cli.file, cli.sha256, channel, sha256, signature.get());
-    CQuarnUpdaterDlg dlg(controls, fileSource ? static_cast<UpdaterServices&>(*fileSource) : workers);
+    UpdaterServices& services = fileSource ? static_cast<UpdaterServices&>(*fileSource) : workers;
+    // Which Quarn is written is never guessed: without --device, the one attached when the
+    // write begins is the one written, and with several attached the run refuses, before
+    // the download and again before the write.
+    OneQuarnServices oneQuarn(services, workers, *wiring.bus, cli.device);
+    CQuarnUpdaterDlg dlg(controls, oneQuarn);
     report.setStateName([&dlg] { return StateEventName(dlg.state()); });
     session = std::make_unique<UpdateSession>(dlg, channel, std::chrono::seconds(waitSeconds));
+    session->setBeforeUpdate([&oneQuarn] { return oneQuarn.oneNamedOrAlone(); });
     channel.setHandler([&dlg](Notification n, std::uint32_t value) { dlg.OnNotification(n, value); });
     channel.setMessageBox([&report](const texts::Message& text) { report.message(text); });
 
-    const UpdateSession::Outcome outcome = session->run();
+    const UpdateSession::Outcome ran = session->run();
     channel.close();
     if (fileSource) fileSource->stop();
     workers.stop();
 
     // The update worker has ended: a signal that came during the write is due now, after
     // the outcome.
+    // A whole write ends as the signal asked; a failed one with the failure's status, so
+    // that the two never share one.
     const int due = termination.dueSignal();
+    // Where several Quarns are attached, the texts of the write name the one it was.
+    const std::vector<PresentQuarn>& attached = oneQuarn.attached();
+    const std::optional<PresentQuarn> written =
+        cli.device && attached.size() > 1 ? QuarnNamed(attached, *cli.device) : std::nullopt;
+    const UpdateSession::Outcome outcome = oneQuarn.refused() ? UpdateSession::Outcome::Refused : ran;
+    const auto named = [&written](const texts::Message& text) {
+        return written && !text.empty() ? texts::Message(texts::kQuarnResult, {QuarnName(*written), text}) : text;
+    };
     switch (outcome) {
     case UpdateSession::Outcome::Updated:
         report.signature(signature != nullptr);
-        return report.finish("updated", {}, due != 0 ? 128 + due : 0);
+        return report.finish("updated", written ? named(texts::kFinished) : texts::Message(), due != 0 ? 128 + due : 0);
     case UpdateSession::Outcome::Failed: {
         const texts::Message summary = FailureSummary(report.statusText());
         const bool notRead = cli.file && summary.is(texts::kNothingDownloaded);
-        return report.finish("failed", notRead ? texts::kFileNotUsed : summary, due != 0 ? 128 + due : 1);
+        return report.finish("failed", named(notRead ? texts::kFileNotUsed : summary), 1);
+    }
+    case UpdateSession::Outcome::Refused: {
+        // A usage error: the reason, then the usage for several Quarns.
+        const int status = report.finish(
+            "usage",
+            texts::Message(texts::kSeveralQuarnsAttached, {std::to_string(attached.size()), QuarnNames(attached)}),
+            kExitUsage);
+        std::fprintf(stderr, "%s", quarn::translation::InLanguageUtf8(texts::kCliUsageSeveralQuarns).c_str());
+        return status;
     }
     case UpdateSession::Outcome::NoDevice:
         if (cli.device) {

@@ -19,8 +19,10 @@ std::string QuarnLine(const std::string& id, const texts::Message& text)
 
 }  // namespace
 
-QuarnsView::QuarnsView(std::FILE* out, bool json, bool interactive, std::vector<std::string> ids)
-    : m_out(out), m_json(json), m_interactive(interactive), m_ids(std::move(ids)), m_percent(m_ids.size(), 0),
+QuarnsView::QuarnsView(std::FILE* out, bool json, bool interactive, std::vector<std::string> ids,
+                       std::vector<std::string> names)
+    : m_out(out), m_json(json), m_interactive(interactive), m_ids(std::move(ids)),
+      m_names(names.size() == m_ids.size() ? std::move(names) : m_ids), m_percent(m_ids.size(), 0),
       m_loggedTenth(m_ids.size(), -1)
 {}
 
@@ -50,7 +52,9 @@ void QuarnsView::begin(std::size_t quarn)
 {
     const std::lock_guard lock(m_mutex);
     if (!m_json) return;  // the line is already there
-    PrintJsonLine(m_out, {{"event", "step"}, {"step", "update"}, {"text", JsonText(texts::kUpdating)},
+    PrintJsonLine(m_out, {{"event", "step"},
+                          {"step", "update"},
+                          {"text", JsonText(texts::kUpdating)},
                           {"device", JsonText(m_ids[quarn])}});
 }
 
@@ -69,8 +73,9 @@ void QuarnsView::progress(std::size_t quarn, int percent)
     if (m_percent[quarn] == percent) return;
     m_percent[quarn] = percent;
     if (m_json) {
-        PrintJsonLine(m_out, {{"event", "progress"}, {"step", "update"}, {"percent", percent},
-                              {"device", JsonText(m_ids[quarn])}});
+        PrintJsonLine(
+            m_out,
+            {{"event", "progress"}, {"step", "update"}, {"percent", percent}, {"device", JsonText(m_ids[quarn])}});
     } else if (m_interactive) {
         if (m_drawn) draw(quarn);
     } else {
@@ -85,9 +90,10 @@ void QuarnsView::progress(std::size_t quarn, int percent)
 void QuarnsView::message(std::size_t quarn, const texts::Message& text)
 {
     const std::lock_guard lock(m_mutex);
-    std::fprintf(stderr, "quarn-update: %s\n", QuarnLine(m_ids[quarn], text).c_str());
+    std::fprintf(stderr, "quarn-update: %s\n", QuarnLine(m_names[quarn], text).c_str());
     if (m_json) {
-        PrintJsonLine(m_out, {{"event", "message"}, {"text", JsonText(text.english())}, {"device", JsonText(m_ids[quarn])}});
+        PrintJsonLine(m_out,
+                      {{"event", "message"}, {"text", JsonText(text.english())}, {"device", JsonText(m_ids[quarn])}});
     }
 }
 
@@ -98,11 +104,13 @@ void QuarnsView::summary(const std::vector<UpdateResult>& results)
         const bool updated = results[quarn] == UpdateResult::Success;
         const texts::Text text = texts::UpdateFailureText(results[quarn]);
         if (m_json) {
-            PrintJsonLine(m_out, {{"event", "quarn"}, {"device", JsonText(m_ids[quarn])},
-                                  {"result", updated ? "updated" : "failed"}, {"text", JsonText(text)}});
+            PrintJsonLine(m_out, {{"event", "quarn"},
+                                  {"device", JsonText(m_ids[quarn])},
+                                  {"result", updated ? "updated" : "failed"},
+                                  {"text", JsonText(text)}});
         } else {
             // The id is the device's word; the result is the window's text, translated.
-            std::fprintf(m_out, "%s\n", QuarnLine(m_ids[quarn], text).c_str());
+            std::fprintf(m_out, "%s\n", QuarnLine(m_names[quarn], text).c_str());
         }
     }
     std::fflush(m_out);

@@ -18,7 +18,10 @@
 // The writes report from their own threads; one at a time is shown.
 class QuarnsView {
 public:
-    QuarnsView(std::FILE* out, bool json, bool interactive, std::vector<std::string> ids);
+    // `names` are the Quarns as the texts about their writes name them (their ids, and
+    // serials where they have them); the bars show the ids. Without names, the ids.
+    QuarnsView(std::FILE* out, bool json, bool interactive, std::vector<std::string> ids,
+               std::vector<std::string> names = {});
 
     // Shows every Quarn's line at 0 %, before the writes start.
     void start();
@@ -37,6 +40,7 @@ private:
     bool m_json;
     bool m_interactive;
     std::vector<std::string> m_ids;
+    std::vector<std::string> m_names;
     std::mutex m_mutex;
     std::vector<int> m_percent;
     std::vector<int> m_loggedTenth;  // off a terminal: the tens of the last line printed

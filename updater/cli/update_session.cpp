@@ -49,6 +49,7 @@ UpdateSession::Outcome UpdateSession::run()
             // Back at the button or the instruction after the button: the attempt failed.
             if (started) return Outcome::Failed;
             if (m_dlg.state() == DeviceReady) {
+                if (m_beforeUpdate && !m_beforeUpdate()) return Outcome::Refused;
                 started = true;
                 m_dlg.OnOK();
                 continue;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -26,12 +27,16 @@ public:
     enum class Outcome {
         Updated,
         Failed,
-        NoDevice
+        NoDevice,
+        Refused  // the check before the update said no: nothing was downloaded or written
     };
 
     UpdateSession(CQuarnUpdaterDlg& dlg, UiChannel& channel, std::chrono::seconds deviceWait);
 
     UiChannel::Wake wake();
+    // Asked on this thread when a Quarn is there and the button is about to be pressed;
+    // false ends the run at once with Outcome::Refused.
+    void setBeforeUpdate(std::function<bool()> check) { m_beforeUpdate = std::move(check); }
     Outcome run();
 
 private:
@@ -40,6 +45,7 @@ private:
     CQuarnUpdaterDlg& m_dlg;
     UiChannel& m_channel;
     std::chrono::seconds m_deviceWait;
+    std::function<bool()> m_beforeUpdate;
     std::mutex m_mutex;
     std::condition_variable m_woken;
     unsigned m_wakes = 0;

@@ -360,6 +360,14 @@ inline constexpr Text kUnknownDeviceNoneAttached =
     QUARN_TEXT("no Quarn with the id or serial %1 appeared within %2 s, and no Quarn is attached.");
 inline constexpr Text kQuarnResult = QUARN_TEXT("Quarn %1: %2");
 inline constexpr Text kQuarnsUpdated = QUARN_TEXT("%1 of %2 Quarns updated.");
+// Without --device, more than one Quarn attached: none is guessed. %1 how many, %2 each
+// one's id (and serial).
+inline constexpr Text kSeveralQuarnsAttached =
+    QUARN_TEXT("%1 Quarns are attached (%2): say which one to write with --device ID, or write them all with --all");
+// With --json, the outcome of a run that an ending signal (%1: SIGTERM, SIGHUP, SIGINT,
+// SIGQUIT) ended before any write began.
+inline constexpr Text kEndedBeforeWrite =
+    QUARN_TEXT("Ended by %1 before the write began: nothing was written to the Quarn.");
 
 // What a screen reader says of the window's controls beside what they show: the picture,
 // the two bars, and the status line (whose name is the text it shows).

@@ -64,7 +64,7 @@ void TerminationSignals::setOnDue(std::function<void(int)> onDue)
     m_onDue = std::move(onDue);
 }
 
-void TerminationSignals::setBeforeEnd(std::function<void()> beforeEnd)
+void TerminationSignals::setBeforeEnd(std::function<void(int)> beforeEnd)
 {
     std::lock_guard lock(m_mutex);
     m_beforeEnd = std::move(beforeEnd);
@@ -120,7 +120,7 @@ void TerminationSignals::endNow(int signal)
 {
     // The default action, taken on this thread alone: the lock stays held, so no hold can
     // begin meanwhile.
-    if (m_beforeEnd) m_beforeEnd();
+    if (m_beforeEnd) m_beforeEnd(signal);
     struct sigaction defaultAction {};
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);

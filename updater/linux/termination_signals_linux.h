@@ -34,8 +34,8 @@ public:
     void setOnDue(std::function<void(int signal)> onDue);
     // Called on this object's thread when a signal is about to end the program outside a
     // hold: the last moment to remove what must not outlive it (a half-written file).
-    // The program ends as soon as it returns.
-    void setBeforeEnd(std::function<void()> beforeEnd);
+    // It is given the signal. The program ends as soon as it returns.
+    void setBeforeEnd(std::function<void(int signal)> beforeEnd);
 
     void hold() override;
     void release() override;
@@ -57,6 +57,6 @@ private:
     int m_due = 0;
     std::function<void(int)> m_onDeferred;
     std::function<void(int)> m_onDue;
-    std::function<void()> m_beforeEnd;
+    std::function<void(int)> m_beforeEnd;
     std::thread m_watcher;
 };

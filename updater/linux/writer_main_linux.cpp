@@ -2,7 +2,7 @@
 // end can reach. A front end (the window, quarn-update) starts it when an update begins,
 // and once the update is there hands it over whole, into the writer's own memory; the
 // writer reports
-// progress and outcome back over a pipe, and if its front end goes away it finishes the
+// progress and outcome back over a socket, and if its front end goes away it finishes the
 // write alone, records the outcome in the update history and exits.
 //
 //   descriptor 3: the hand-over socket: one message with a stream socket that carries the
@@ -10,7 +10,8 @@
 //                 logind's sleep inhibitor, held until the writer ends), and the arguments
 //                 known only then (--size N [--device ID]: without an id, the first Quarn
 //                 found is written); closed with no message: nothing to write
-//   descriptor 4: the report pipe (app/writer_report.h)
+//   descriptor 4: the report socket, whose other end only the front end holds
+//                 (app/writer_report.h)
 //   quarn-writer --source server|file --from TEXT --write-stall-seconds S
 //                [--signature checked|none] [--simulator-dir FOLDER | --usb-ids IDS]
 //
@@ -20,6 +21,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -35,12 +38,14 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "app/writer_report.h"
 #include "core/texts.h"
 #include "core/update_buffer.h"
 #include "device/locator.h"
@@ -49,7 +54,6 @@
 #include "linux/device_bus_choice_linux.h"
 #include "linux/update_history_linux.h"
 #include "linux/writer_process_linux.h"
-#include "app/writer_report.h"
 
 namespace {
 
@@ -204,9 +208,9 @@ std::optional<HandedOver> ReceiveHandOver(int socket)
     return handedOver;
 }
 
-// The report pipe to the front end. Written without blocking: the front end reads every
+// The report socket to the front end. Written without blocking: the front end reads every
 // line at once, and a front end that is stopped or gone must never hold the write up (a
-// whole write's lines fit many times into a pipe's buffer).
+// whole write's lines fit many times into a socket's buffer).
 class Report : public Notifier {
 public:
     explicit Report(int fd) : m_fd(fd) { fcntl(m_fd, F_SETFL, fcntl(m_fd, F_GETFL) | O_NONBLOCK); }
@@ -221,15 +225,15 @@ public:
     void say(const std::string& line)
     {
         if (m_gone) return;
-        if (write(m_fd, line.data(), line.size()) < 0 && errno == EPIPE) m_gone = true;
+        if (::send(m_fd, line.data(), line.size(), MSG_NOSIGNAL) < 0 && errno == EPIPE) m_gone = true;
     }
 
-    // Whether the front end still reads: its end of the pipe is not closed.
+    // Whether the front end still reads: its end of the socket is not closed.
     bool frontEndPresent()
     {
         if (m_gone) return false;
         pollfd entry{m_fd, POLLOUT, 0};
-        m_gone = poll(&entry, 1, 0) == 1 && (entry.revents & POLLERR) != 0;
+        m_gone = poll(&entry, 1, 0) == 1 && (entry.revents & (POLLERR | POLLHUP)) != 0;
         return !m_gone;
     }
 
@@ -248,15 +252,43 @@ std::string UtcNow()
     return text;
 }
 
-std::string Hex(const Sha256Digest& digest)
+template <typename Bytes>
+std::string Hex(const Bytes& bytes)
 {
     static constexpr char kDigits[] = "0123456789abcdef";
     std::string hex;
-    for (const std::uint8_t byte : digest) {
+    for (const std::uint8_t byte : bytes) {
         hex += kDigits[byte >> 4];
         hex += kDigits[byte & 0xf];
     }
     return hex;
+}
+
+// What pairs this write's begun record with the record of how it ended: random, so that
+// no two writes share it.
+std::string NewRun()
+{
+    std::array<std::uint8_t, kHistoryRunDigits / 2> bytes{};
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = getrandom(bytes.data() + got, bytes.size() - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return Hex(bytes);
+}
+
+// Records in the update history, giving it a bounded time, and tells the front end (or,
+// without one, standard error) when it could not.
+void Record(const HistoryEntry& entry, Report& report)
+{
+    const HistoryProblem problem = AppendToUpdateHistoryWithin(entry, writer_report::kHistoryAnswerTime);
+    if (problem.path.empty()) return;
+    report.say(writer_report::HistoryProblem(problem.path, problem.reason));
+    if (!report.frontEndPresent())
+        std::fprintf(stderr, "quarn-writer: the update history %s could not be written: %s\n", problem.path.c_str(),
+                     problem.reason.c_str());
 }
 
 }  // namespace
@@ -326,16 +358,28 @@ int main(int argc, char** argv)
 
     // The digest for the history is taken beside the write, on the other processor.
     Sha256Digest digest{};
+    std::mutex priority;
+    bool writeOver = false;
     std::thread hashing([&] {
-        // Only on a processor that would otherwise be idle: the write never waits for it.
-        const sched_param idle{};
-        pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        {
+            // Only on a processor that would otherwise be idle while the write runs: the write
+            // never waits for it.
+            const std::lock_guard lock(priority);
+            const sched_param idle{};
+            if (!writeOver) pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+        }
         digest = OpenSslSha256().digest(update, size);
     });
 
     UpdateResult result;
     // As the history names the Quarn: by its id, the same across replugs, and its serial.
     PresentQuarn written{DevicePath(options.device), {}, {}};
+    HistoryEntry entry;
+    entry.run = NewRun();
+    entry.size = options.size;
+    entry.source = options.source;
+    entry.from = options.from;
+    entry.signature = options.signature;
     {
         const std::unique_ptr<DeviceBus> bus = MakeDeviceBus(options.settings);
         // The Quarn named, or else the first found: written to the end, whatever else is
@@ -347,28 +391,32 @@ int main(int argc, char** argv)
             quarn = found->id;
             written = *found;
         }
+        // Before the first byte goes to the Quarn: a writer killed in the middle of the write
+        // still leaves a record of it, read as a write that failed.
+        entry.time = UtcNow();
+        entry.result = kHistoryBegun;
+        entry.quarn = written.id.text();
+        entry.serial = written.serial;
+        Record(entry, report);
         result = TransferUpdate(*bus, report, quarn, update, size);
+    }
+    // The front end hears how the write ended first, however long the history takes.
+    entry.frontEndPresent = report.frontEndPresent();
+    report.say(writer_report::Outcome(result));
+    // The write no longer needs the processor: the digest that is left is taken at once.
+    {
+        const std::lock_guard lock(priority);
+        writeOver = true;
+        const sched_param normal{};
+        pthread_setschedparam(hashing.native_handle(), SCHED_OTHER, &normal);
     }
     hashing.join();
 
-    HistoryEntry entry;
     entry.time = UtcNow();
     entry.result = result == UpdateResult::Success ? "updated" : "failed";
     entry.text = std::string(texts::UpdateFailureText(result));
-    entry.quarn = written.id.text();
-    entry.serial = written.serial;
-    entry.size = options.size;
     entry.sha256 = Hex(digest);
-    entry.source = options.source;
-    entry.from = options.from;
-    entry.signature = options.signature;
-    entry.frontEndPresent = report.frontEndPresent();
-    if (const HistoryProblem problem = AppendToUpdateHistory(entry); !problem.path.empty()) {
-        report.say(writer_report::HistoryProblem(problem.path, problem.reason));
-        if (!report.frontEndPresent())
-            std::fprintf(stderr, "quarn-writer: the update history %s could not be written: %s\n", problem.path.c_str(),
-                         problem.reason.c_str());
-    }
-    report.say(writer_report::Outcome(result));
+    Record(entry, report);
+    report.say(writer_report::Recorded());
     return result == UpdateResult::Success ? 0 : 1;
 }

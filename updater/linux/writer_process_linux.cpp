@@ -1,6 +1,7 @@
 #include "linux/writer_process_linux.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -63,7 +65,7 @@ public:
     posix_spawnattr_t m_attributes;
 };
 
-// Starts the writer with the hand-over socket on descriptor 3 and the report pipe on 4, in a
+// Starts the writer with the hand-over socket on descriptor 3 and the report socket on 4, in a
 // session of its own (no terminal's hang-up or Ctrl+C reaches it) with every signal blocked
 // until it has set up its own. -1 when it could not be started. Both descriptors given are
 // at or above kHandOverFloor.
@@ -114,19 +116,29 @@ bool HandOver(int socket, const std::vector<std::string>& arguments, int updateF
     return sendmsg(socket, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(payload.size());
 }
 
-// The report pipe, read line by line.
+// The report socket, read line by line.
 class ReportReader {
 public:
     explicit ReportReader(int fd) : m_fd(fd) {}
 
-    // The next whole line, without its end; nullopt once the writer has closed the pipe.
-    std::optional<std::string> next()
+    // The next whole line, without its end; nullopt once the writer has closed the socket,
+    // or when `until` is given and has passed.
+    std::optional<std::string> next(std::optional<std::chrono::steady_clock::time_point> until = std::nullopt)
     {
         for (;;) {
             if (const std::size_t end = m_buffer.find('\n'); end != std::string::npos) {
                 std::string line = m_buffer.substr(0, end);
                 m_buffer.erase(0, end + 1);
                 return line;
+            }
+            if (until) {
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(*until - std::chrono::steady_clock::now());
+                pollfd entry{m_fd, POLLIN, 0};
+                if (left.count() <= 0) return std::nullopt;
+                const int ready = poll(&entry, 1, static_cast<int>(left.count()));
+                if (ready < 0 && errno == EINTR) continue;
+                if (ready <= 0) return std::nullopt;
             }
             char chunk[512];
             const ssize_t got = read(m_fd, chunk, sizeof chunk);
@@ -193,11 +205,17 @@ void WriterProcessWrite::setSourceFile(std::string path)
 
 bool WriterProcessWrite::startWriter()
 {
-    int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
-    UniqueDescriptor reportRead(pipeEnds[0]);
-    UniqueDescriptor reportWrite(fcntl(pipeEnds[1], F_DUPFD_CLOEXEC, kHandOverFloor));
-    close(pipeEnds[1]);
+    // The report comes over a socket pair, not a pipe: a pipe can be opened again through
+    // /proc/PID/fd by any process of this user, and a line written into it would pass
+    // for the writer's; a socket cannot be opened that way, so its two ends stay this
+    // process's and its writer's alone.
+    int reportEnds[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, reportEnds) != 0) return false;
+    UniqueDescriptor reportRead(reportEnds[0]);
+    UniqueDescriptor reportWrite(fcntl(reportEnds[1], F_DUPFD_CLOEXEC, kHandOverFloor));
+    close(reportEnds[1]);
+    // Nothing goes the other way.
+    shutdown(reportRead.get(), SHUT_WR);
     int socketEnds[2];
     if (reportWrite.get() < 0 || socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, socketEnds) != 0) return false;
     UniqueDescriptor handOver(socketEnds[0]);
@@ -309,6 +327,15 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier, UpdateBuffer& update,
 
     std::optional<UpdateResult> outcome;
     ReportReader reader(reportRead.get());
+    // The writer records a write twice (as it begins and as it ends): a history that cannot
+    // be kept is told once.
+    std::string toldProblem;
+    const auto historyProblem = [&](const writer_report::Line& line) {
+        std::string problem = line.path + '\t' + line.reason;
+        if (problem == toldProblem || !m_onHistoryProblem) return;
+        toldProblem = std::move(problem);
+        m_onHistoryProblem(line.path, line.reason);
+    };
     while (!outcome) {
         const std::optional<std::string> text = reader.next();
         if (!text) break;
@@ -320,11 +347,21 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier, UpdateBuffer& update,
             // is no one left to tell how it ends.
             if (!notifier.send(Notification::UpdateProgress, line->value)) return UpdateResult::Success;
             break;
-        case writer_report::Line::Kind::HistoryProblem:
-            if (m_onHistoryProblem) m_onHistoryProblem(line->path, line->reason);
-            break;
+        case writer_report::Line::Kind::HistoryProblem: historyProblem(*line); break;
         case writer_report::Line::Kind::Outcome: outcome = static_cast<UpdateResult>(line->value); break;
+        case writer_report::Line::Kind::Recorded: break;
         }
     }
-    return outcome.value_or(UpdateResult::WriterEnded);
+    if (!outcome) return UpdateResult::WriterEnded;
+    // The writer records the write after telling its outcome: a problem with the history
+    // is still told, but a history that does not answer holds the front end up only for a
+    // bounded time.
+    const auto until = std::chrono::steady_clock::now() + writer_report::kHistoryAnswerTime + std::chrono::seconds(1);
+    while (const std::optional<std::string> text = reader.next(until)) {
+        const std::optional<writer_report::Line> line = writer_report::Parse(*text);
+        if (!line) continue;
+        if (line->kind == writer_report::Line::Kind::Recorded) break;
+        if (line->kind == writer_report::Line::Kind::HistoryProblem) historyProblem(*line);
+    }
+    return *outcome;
 }

@@ -31,7 +31,7 @@ std::string WriterProgramPath();
 // writer whole, into its own memory, before anything is written, with logind's sleep
 // inhibitor; the
 // writer runs in a session of its own with every ending signal blocked, reports progress
-// and outcome over a pipe that this object relays to the window, and records each write in
+// and outcome over a socket that this object relays to the window, and records each write in
 // the update history. When the window has gone, the writer finishes alone.
 class WriterProcessWrite : public DeviceWrite {
 public:
@@ -76,7 +76,7 @@ private:
     HistoryProblemHandler m_onHistoryProblem;
     LogindSleepInhibitor m_inhibitor;
     // The writer started ahead, waiting for its update: its process, the socket that hands
-    // it over and the report pipe's end; -1 when none waits.
+    // it over and the report socket's end; -1 when none waits.
     pid_t m_startedPid = -1;
     int m_handOver = -1;
     int m_report = -1;

@@ -369,6 +369,14 @@
         <translation>%1 von %2 Quarns aktualisiert.</translation>
     </message>
     <message>
+        <source>%1 Quarns are attached (%2): say which one to write with --device ID, or write them all with --all</source>
+        <translation>%1 Quarns sind angeschlossen (%2): Geben Sie mit --device ID an, welcher beschrieben werden soll, oder beschreiben Sie mit --all alle</translation>
+    </message>
+    <message>
+        <source>Ended by %1 before the write began: nothing was written to the Quarn.</source>
+        <translation>Durch %1 beendet, bevor das Schreiben begann: Auf den Quarn wurde nichts geschrieben.</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>Der Update-Server hat den Download mehr als %1-mal hintereinander umgeleitet, daher wurde er abgebrochen (eine Umleitungsschleife).</translation>
     </message>

@@ -368,6 +368,14 @@
         <translation>%1 de %2 Quarn actualizados.</translation>
     </message>
     <message>
+        <source>%1 Quarns are attached (%2): say which one to write with --device ID, or write them all with --all</source>
+        <translation>Hay %1 Quarns conectados (%2): indique cuál escribir con --device ID, o escríbalos todos con --all</translation>
+    </message>
+    <message>
+        <source>Ended by %1 before the write began: nothing was written to the Quarn.</source>
+        <translation>Terminado por %1 antes de empezar la escritura: no se escribió nada en el Quarn.</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>El servidor de actualizaciones redirigió la descarga más de %1 veces seguidas, así que se detuvo (un bucle de redirecciones).</translation>
     </message>

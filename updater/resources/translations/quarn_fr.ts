@@ -369,6 +369,14 @@
         <translation>%1 Quarn sur %2 mis à jour.</translation>
     </message>
     <message>
+        <source>%1 Quarns are attached (%2): say which one to write with --device ID, or write them all with --all</source>
+        <translation>%1 Quarns sont branchés (%2)&#xa0;: indiquez celui à écrire avec --device ID, ou écrivez-les tous avec --all</translation>
+    </message>
+    <message>
+        <source>Ended by %1 before the write began: nothing was written to the Quarn.</source>
+        <translation>Arrêté par %1 avant le début de l&apos;écriture&#xa0;: rien n&apos;a été écrit sur le Quarn.</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>Le serveur de mise à jour a redirigé le téléchargement plus de %1 fois de suite&#xa0;; il a donc été arrêté (boucle de redirection).</translation>
     </message>

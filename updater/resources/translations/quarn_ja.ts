@@ -368,6 +368,14 @@
         <translation>%2 台中 %1 台の Quarn をアップデートしました。</translation>
     </message>
     <message>
+        <source>%1 Quarns are attached (%2): say which one to write with --device ID, or write them all with --all</source>
+        <translation>%1 台の Quarn が接続されています (%2)。書き込む Quarn を --device ID で指定するか、--all ですべてに書き込んでください</translation>
+    </message>
+    <message>
+        <source>Ended by %1 before the write began: nothing was written to the Quarn.</source>
+        <translation>書き込みの開始前に %1 で終了しました。Quarn には何も書き込まれていません。</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>更新サーバーがダウンロードを %1 回を超えて連続でリダイレクトしたため、中止しました（リダイレクトのループ）。</translation>
     </message>

@@ -368,6 +368,14 @@
         <translation>%1 de %2 Quarns atualizados.</translation>
     </message>
     <message>
+        <source>%1 Quarns are attached (%2): say which one to write with --device ID, or write them all with --all</source>
+        <translation>%1 Quarns estão conectados (%2): indique qual gravar com --device ID, ou grave todos com --all</translation>
+    </message>
+    <message>
+        <source>Ended by %1 before the write began: nothing was written to the Quarn.</source>
+        <translation>Encerrado por %1 antes do início da gravação: nada foi gravado no Quarn.</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>O servidor de atualização redirecionou o download mais de %1 vezes seguidas, por isso ele foi interrompido (um loop de redirecionamento).</translation>
     </message>

@@ -366,6 +366,14 @@
         <translation>已更新 %1 台（共 %2 台）Quarn。</translation>
     </message>
     <message>
+        <source>%1 Quarns are attached (%2): say which one to write with --device ID, or write them all with --all</source>
+        <translation>已连接 %1 台 Quarn（%2）：请用 --device ID 指定要写入的那一台，或用 --all 全部写入</translation>
+    </message>
+    <message>
+        <source>Ended by %1 before the write began: nothing was written to the Quarn.</source>
+        <translation>写入开始前被 %1 结束：Quarn 中未写入任何内容。</translation>
+    </message>
+    <message>
         <source>The update server redirected the download more than %1 times in a row, so it was stopped (a redirect loop).</source>
         <translation>更新服务器连续重定向下载超过 %1 次，因此已停止下载（重定向循环）。</translation>
     </message>
