@@ -89,6 +89,10 @@ class Wine(quarn_test_support.Wine):
         self.run(["reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug",
                   "/v", "Debugger", "/d", "", "/f"])
         self.wait_until_idle(timeout=60)
+        # The tests start one program after another, with pauses of any length between
+        # them on a loaded machine: a server that ended on its own in such a pause would
+        # end the next program with it (keep_server_running).
+        self.keep_server_running()
 
 
 class UpdateServer:

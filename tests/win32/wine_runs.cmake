@@ -5,7 +5,7 @@
 # programs) in a 32-bit Wine, which lives in a Debian root of the tests' own
 # (tests/win32/wine32_root.sh, made once into ${QUARN_WINE32_ROOT} by the test
 # wine32_root_made and kept there between runs). Where the kernel runs no 32-bit code, or
-# the root cannot be made here (no debootstrap), the shipped run's tests run the 64-bit
+# the root cannot be made here (no debootstrap, or not run as root), the shipped run's tests run the 64-bit
 # build in the machine's wine64 instead, and the file wine-tests-build.txt in the build
 # folder says so; tools/test.sh shows it in its summary.
 #
@@ -26,10 +26,13 @@ if(QUARN_WINDOWS_PROGRAMS AND Python3_Interpreter_FOUND)
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   find_program(QUARN_DEBOOTSTRAP debootstrap PATHS /usr/sbin /sbin)
   find_program(QUARN_UNSHARE unshare)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE quarn_user_id OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT quarn_runs_32bit EQUAL 0)
     set(quarn_wine_shipped_gap "${quarn_runs_32bit_said}")
   elseif(NOT QUARN_DEBOOTSTRAP OR NOT QUARN_UNSHARE)
     set(quarn_wine_shipped_gap "debootstrap or unshare is not installed (Debian packages debootstrap, util-linux), so the 32-bit Wine root cannot be made")
+  elseif(NOT quarn_user_id STREQUAL "0")
+    set(quarn_wine_shipped_gap "the tests do not run as root, which making the 32-bit Wine root and mounting its folders need")
   else()
     set(QUARN_WINE_SHIPPED_RUN ON)
   endif()
@@ -69,7 +72,9 @@ else()
     file(WRITE ${quarn_wine_runs_report}
          "NOT TESTED: the shipped 32-bit build. The Wine tests run the 64-bit build (windows-x86_64) in "
          "the machine's wine64 instead, because ${quarn_wine_shipped_gap}.\n")
+  elseif(QUARN_WINDOWS_PROGRAMS)
+    file(WRITE ${quarn_wine_runs_report} "The Wine tests run the 64-bit build (windows-x86_64).\n")
   else()
-    file(REMOVE ${quarn_wine_runs_report})
+    file(WRITE ${quarn_wine_runs_report} "NOT TESTED: the Windows programs (not cross-built here).\n")
   endif()
 endif()
