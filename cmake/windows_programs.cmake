@@ -1,7 +1,7 @@
 # Cross-builds the Windows programs (windows/) with MinGW-w64, once per architecture, as
 # part of the normal build:
 #   target windows-i686    -> ${QUARN_WINDOWS_I686_DIR}/{setup,QuarnUpdater}.exe    (the build that ships)
-#   target windows-x86_64  -> ${QUARN_WINDOWS_X86_64_DIR}/{setup,QuarnUpdater}.exe  (the build the tests run)
+#   target windows-x86_64  -> ${QUARN_WINDOWS_X86_64_DIR}/{setup,QuarnUpdater}.exe  (built from the same sources; tests/win32/wine_runs.cmake)
 # setup.exe comes from a build of its own (windows/setup/, target windows-<arch>-setup,
 # with the win32-thread runtime), which each of the two targets builds first.
 # Test programs land in <dir>/test-programs/. QUARN_WINDOWS_PROGRAMS tells the tests

@@ -9,13 +9,24 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 
 jobs=$(nproc)
+# Which Windows build the Wine tests ran (tests/win32/wine_runs.cmake writes it at
+# configure time), said again at the end, also when a step fails: a gap is never hidden.
+wine_build() {
+  local report=build/wine-tests-build.txt
+  [[ -f $report ]] || return 0
+  echo "== summary: Wine tests"
+  cat "$report"
+}
+trap wine_build EXIT
 export QT_QPA_PLATFORM=offscreen
 
 echo "== normal build"
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs"
 ctest --preset default --label-exclude wine
-# The Windows programs under Wine, each test once (README, "Running the Wine tests").
+# The Windows programs under Wine, each test once (README, "Running the Wine tests"): the
+# shipped 32-bit build in a 32-bit Wine root of the tests' own, then the 64-bit run.
+wine_build
 ctest --preset wine
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"

@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-"""The 64-bit setup.exe under Wine, with stand-ins for the six driver setup programs.
+"""setup.exe under Wine, with stand-ins for the six driver setup programs.
 
-One Wine prefix is made for the whole run, in a temporary folder, and removed at the end.
-Between cases only the Windows version that the prefix reports is changed. Each stand-in
-writes "<its file name>.started" into its working directory when it runs.
+One Wine prefix is made for the whole run, in a temporary folder, and removed at the end:
+a 32-bit Windows or a 64-bit one, as Wine makes it (WINEARCH=win32 gives a 32-bit prefix);
+setup.exe is the 32-bit build or the 64-bit one (in a 64-bit prefix the 32-bit build runs
+under WoW64). Which driver each Windows release must get follows from the prefix's own
+architecture, read from its registry. Between cases only the Windows version that the
+prefix reports is changed. Each stand-in writes "<its file name>.started" into its working
+directory when it runs.
 """
 
 import argparse
@@ -21,6 +25,27 @@ SW_HIDE = 0
 # setup.exe's exit status: the driver program started, it could not be started, this
 # Windows gets none.
 STARTED, COULD_NOT_START, NO_DRIVER_FOR_THIS_WINDOWS = 0, 1, 2
+ENVIRONMENT_KEY = r"HKLM\System\CurrentControlSet\Control\Session Manager\Environment"
+
+# Wine version, folder of the program that must start (None: no program), on each
+# Windows architecture: from XP on 32-bit Windows, from Vista on 64-bit Windows (XP x64 has
+# no driver folder of its own), and nothing from Windows 8 on.
+RELEASES = {
+    "x86": [
+        ("winxp", "win2k_xp"),
+        ("vista", "vista_x86"),
+        ("win7", "win7_x86"),
+        ("win8", None),
+        ("win81", None),
+        ("win10", None),  # reported as 6.2 to a program without a compatibility manifest
+    ],
+    "AMD64": [
+        ("win7", "win7_x64"),
+        ("vista", "vista_x64"),
+        ("winxp64", None),  # NT 5.2
+        ("win10", None),
+    ],
+}
 
 # Set from the command line by main().
 SETUP = STAND_IN = WINE64 = WINESERVER = None
@@ -43,6 +68,16 @@ class Wine(quarn_test_support.Wine):
         # The desktop process started with the prefix chose its display driver before
         # the setting existed; the next one reads it.
         self.stop()
+
+    def architecture(self):
+        """The processor architecture of the Windows in the prefix, as Windows records it
+        for its programs: "x86" or "AMD64"."""
+        status, output = self.run(["reg", "query", ENVIRONMENT_KEY, "/v", "PROCESSOR_ARCHITECTURE"])
+        words = [line.split() for line in output.splitlines()]
+        found = [line[-1] for line in words if line and line[0] == "PROCESSOR_ARCHITECTURE"]
+        if status != 0 or not found:
+            raise RuntimeError(f"the prefix's processor architecture could not be read:\n{output}")
+        return found[0]
 
     def report_windows(self, version):
         self.run(["winecfg", "/v", version])
@@ -89,15 +124,10 @@ class SetupUnderWine(quarn_test_support.WinePrefixTestCase):
         return elapsed
 
     def test_starts_the_matching_driver_setup_program_beside_itself(self):
-        cases = [
-            # Wine version, folder of the program that must start (None: no program)
-            ("win7", "win7_x64"),
-            ("vista", "vista_x64"),
-            ("winxp64", None),  # NT 5.2
-            ("win10", None),    # reported as 6.2 to a program without a compatibility manifest
-        ]
-        for version, folder in cases:
-            with self.subTest(windows=version):
+        architecture = self.wine.architecture()
+        self.assertIn(architecture, RELEASES, "a prefix of neither architecture")
+        for version, folder in RELEASES[architecture]:
+            with self.subTest(windows=version, architecture=architecture):
                 self.wine.report_windows(version)
                 beside = make_driver_folders(self.root / f"run-{version}")
                 setup = shutil.copy(SETUP, beside / "setup.exe")
@@ -146,7 +176,7 @@ class SetupUnderWine(quarn_test_support.WinePrefixTestCase):
 def main():
     global SETUP, STAND_IN, WINE64, WINESERVER
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--setup", required=True, help="the x86_64 setup.exe")
+    parser.add_argument("--setup", required=True, help="setup.exe, of either build")
     parser.add_argument("--stand-in", required=True, help="the stand-in driver setup program")
     parser.add_argument("--wine64", default="/usr/lib/wine/wine64")
     parser.add_argument("--wineserver", default="/usr/lib/wine/wineserver")

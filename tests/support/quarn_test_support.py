@@ -216,6 +216,10 @@ class Wine:
         self.prefix = pathlib.Path(root) / "prefix"
         self.wine64 = wine64
         self.wineserver = wineserver
+        # Once keep_server_running() has been asked for, every program starts with a server
+        # that stays up (server_kept), also after a stop(): see keep_server_running().
+        self.server_wanted = False
+        self.server_kept = False
         self.env = dict(os.environ)
         if not keep_display:
             self.env.pop("DISPLAY", None)
@@ -229,6 +233,7 @@ class Wine:
     def run(self, args, cwd=None, timeout=60, env=None, errors_in_output=True):
         """Runs a program in the prefix; returns its exit status and its output (with what
         it wrote to standard error, unless `errors_in_output` is false)."""
+        self.server_for_programs()
         # Output goes through a file, not a pipe: the Wine server that the command may
         # start inherits it and would hold a pipe open long after the command.
         with tempfile.TemporaryFile("w+", errors="replace") as output:
@@ -239,6 +244,7 @@ class Wine:
             return result.returncode, output.read()
 
     def start(self, args, output, env=None):
+        self.server_for_programs()
         return subprocess.Popen([self.wine64, *args], env=env or self.env, stdin=subprocess.DEVNULL,
                                 stdout=output, stderr=subprocess.STDOUT)
 
@@ -250,21 +256,40 @@ class Wine:
 
     def wait_until_idle(self, timeout=30):
         """Returns once every process in the prefix has ended, so that a started program
-        has done whatever it was going to do."""
+        has done whatever it was going to do: the server ends then, which a kept server
+        never does."""
+        if self.server_kept:
+            raise RuntimeError("wait_until_idle() waits for the prefix's server to end, and this prefix's server "
+                               "is kept running (keep_server_running)")
         subprocess.run([self.wineserver, "-w"], env=self.env, timeout=timeout)
 
     def keep_server_running(self):
-        """Restarts the prefix's Wine server so that it stays up until stop(). A server
-        still lingering after the last program refuses "-p" (exit status 2) and ends a few
-        seconds after going idle, killing a program that starts just then (exit status 1)."""
+        """Restarts the prefix's Wine server so that it stays up until stop(), and starts
+        every later program (also after a stop()) with such a server.
+
+        A server that is not kept ends once no program has run for three seconds: it
+        closes its socket, tells Wine's own processes to end and, two seconds later, ends
+        every process still there with exit status 1. A program that starts just as that
+        begins (on a loaded machine the pauses between the tests' programs reach three
+        seconds) is ended with status 1 before it prints a thing. A kept server never
+        starts that count. A server still lingering after the last
+        program refuses "-p" (exit status 2): it is stopped first."""
         self.stop()
         subprocess.run([self.wineserver, "-w"], env=self.env, timeout=30)
         started = subprocess.run([self.wineserver, "-p"], env=self.env, timeout=60)
         if started.returncode != 0:
             raise RuntimeError(f"the Wine server would not stay up (exit status {started.returncode})")
+        self.server_wanted = self.server_kept = True
+
+    def server_for_programs(self):
+        """Before a program starts: the server kept running again if it was asked for and
+        a stop() has ended it since."""
+        if self.server_wanted and not self.server_kept:
+            self.keep_server_running()
 
     def stop(self):
         subprocess.run([self.wineserver, "-k"], env=self.env, timeout=30)
+        self.server_kept = False
 
 
 class WinePrefixTestCase(unittest.TestCase):

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The 64-bit QuarnUpdater.exe run for real under Wine, on an X display (Xvfb).
+"""QuarnUpdater.exe run for real under Wine, on an X display (Xvfb): the shipped 32-bit
+build in a 32-bit Wine, or the 64-bit build (tests/win32/wine_runs.cmake says which).
 
 One Wine prefix is made for the whole run, in a temporary folder, and removed at the
 end. Its desktop is a Wine virtual desktop, so that windows get their frames and a
@@ -90,6 +91,10 @@ class Wine(quarn_test_support.Wine):
         self.run(["reg", "add", r"HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug",
                   "/v", "Debugger", "/d", "", "/f"])
         self.wait_until_idle(timeout=60)
+        # The tests start one program after another, with pauses of any length between
+        # them on a loaded machine: a server that ended on its own in such a pause would
+        # end the next program with it (keep_server_running).
+        self.keep_server_running()
 
 
 class UpdateServer:
@@ -1922,8 +1927,8 @@ class AdaptersUnderWine(WineAndServer):
 def main():
     global UPDATER, PROGRAMS, WINE64, WINESERVER, SERVER_SCRIPT, ARTIFACTS, DEVICE_PICTURE, TRANSLATIONS
     parser = argparse.ArgumentParser(description=__doc__)
-    parser.add_argument("--updater", required=True, help="the x86_64 QuarnUpdater.exe")
-    parser.add_argument("--programs", required=True, help="the folder of the x86_64 test programs")
+    parser.add_argument("--updater", required=True, help="QuarnUpdater.exe, of either build")
+    parser.add_argument("--programs", required=True, help="the folder of the test programs of the same build")
     parser.add_argument("--server-script", required=True)
     parser.add_argument("--device-picture", required=True, help="updater/resources/bitmap129.bmp")
     parser.add_argument("--artifacts", required=True, help="where screenshots go")
