@@ -6,6 +6,7 @@ In every case the Quarn's record must hold the whole update, and the update hist
 say how the write ended and whether its front end was still there. Signals sent to the
 writer process itself cut nothing either."""
 
+import errno
 import json
 import os
 import shutil
@@ -393,6 +394,176 @@ class UpdateHistory(unittest.TestCase):
         writes = [e for e in map(json.loads, listed.stdout.splitlines()) if e["event"] == "history"]
         self.assertEqual([(w["result"], w["size"], w["from"]) for w in writes], [("updated", len(self.update),
                                                                                    self.file)])
+
+
+class AHistoryOnAFullFileSystem(unittest.TestCase):
+    """The update history on a real file system that fills up: a small tmpfs, filled until
+    only a few bytes of the history's last page are left. The update must be written whole
+    and at once, the front end must say once that the history could not be written, and the
+    history may keep at most the part of a line that fitted. Once there is room again, the
+    next write starts on a line of its own, is shown with every good record before it, and
+    the unfinished line is named as left out."""
+
+    BEGUN_ONLY = "room for the begun record only"
+    CASES = [
+        # (name, bytes left in the history's last page: a number, or BEGUN_ONLY for the
+        #  begun record and a few dozen bytes more)
+        ("no room at all, no history yet", None),
+        ("a few dozen bytes, less than a record", 40),
+        (BEGUN_ONLY, 40),
+    ]
+    TIME_SHAPE = r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ\t"
+
+    def setUp(self):
+        if os.geteuid() != 0:
+            self.skipTest("mounting a small tmpfs to fill needs root")
+        self.work = PeerFolder("qf")
+        self.addCleanup(self.work.stop)
+        self.sim_dir, self.record = self.work.sim_dir, self.work.record
+        self.sim = self.work.sim()
+        self.update = os.urandom(1024 + 10 * 2048 + 5)
+        self.file = self.work.path("update.bin", self.update)
+        self.page = os.sysconf("SC_PAGE_SIZE")
+
+    def run_updater(self, args, state):
+        env = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, XDG_STATE_HOME=state)
+        env.pop("XDG_CONFIG_HOME", None)
+        return subprocess.run([QUARN_UPDATE, *args], env=env, capture_output=True, text=True, timeout=60)
+
+    def mount_small_tmpfs(self):
+        """A tmpfs of its own, unmounted before its folder is removed, whatever the test did."""
+        folder = tempfile.mkdtemp(prefix="qfull")
+        self.addCleanup(os.rmdir, folder)
+        mounted = subprocess.run(["mount", "-t", "tmpfs", "-o", f"size={16 * self.page},mode=0700", "tmpfs", folder],
+                                 capture_output=True, text=True, timeout=30)
+        if mounted.returncode != 0:
+            self.skipTest(f"mount refused a tmpfs here: {mounted.stderr.strip()}")
+
+        def unmount():
+            if subprocess.run(["umount", folder], capture_output=True, timeout=30).returncode != 0:
+                subprocess.run(["umount", "-l", folder], capture_output=True, timeout=30)
+        self.addCleanup(unmount)
+        return folder
+
+    @staticmethod
+    def fill(folder):
+        """Takes every free page of the file system, as a disk that has filled up."""
+        with open(os.path.join(folder, "filler"), "wb", buffering=0) as f:
+            chunk = b"\0" * 65536
+            while True:
+                try:
+                    if f.write(chunk) == 0:
+                        break
+                except OSError as error:
+                    if error.errno != errno.ENOSPC:
+                        raise
+                    break
+        return os.path.join(folder, "filler")
+
+    def records_of_one_write(self):
+        """The begun record and the record of the end of one real write, as the writer
+        writes them on a disk with room."""
+        state = os.path.join(self.work.name, "measured")
+        run = self.run_updater(["--file", self.file, "--wait", "5"], state)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        with open(os.path.join(state, "quarn-updater", "history")) as f:
+            lines = f.read().splitlines(keepends=True)
+        self.assertEqual(len(lines), 2, lines)
+        return lines
+
+    def writes(self, state):
+        listed = self.run_updater(["--history", "--json"], state)
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        events = [json.loads(line) for line in listed.stdout.splitlines()]
+        self.assertEqual(events[-1], {"event": "outcome", "result": "history", "text": "", "exit": 0})
+        return [e for e in events if e["event"] == "history"], listed.stderr
+
+    def test_each_way_the_disk_fills(self):
+        begun, ended = self.records_of_one_write()
+        for name, left in self.CASES:
+            with self.subTest(name):
+                state = self.mount_small_tmpfs()
+                folder = os.path.join(state, "quarn-updater")
+                os.mkdir(folder, 0o700)
+                history = os.path.join(folder, "history")
+                kept = ""
+                if left is not None:
+                    # An earlier write's records, then blank lines (which the reader passes
+                    # over) so that exactly `room` bytes are left in the history's last page.
+                    room = left + (len(begun) if name == self.BEGUN_ONLY else 0)
+                    kept = begun + ended
+                    kept += "\n" * (self.page - room - len(kept))
+                    with open(history, "w") as f:
+                        f.write(kept)
+                filler = self.fill(state)
+
+                before = len(read_record(self.record))
+                started = time.monotonic()
+                first = self.run_updater(["--file", self.file, "--wait", "5"], state)
+                self.assertLess(time.monotonic() - started, 20)
+                self.assertEqual(first.returncode, 0, first.stderr)
+                self.assertEqual(read_record(self.record)[before:], protocol(self.update))
+                self.assertEqual(first.stderr, f"quarn-update: The update history {history} could not be written: "
+                                               "No space left on device.\n")
+                with open(history) as f:
+                    after_first = f.read()
+                self.assertTrue(after_first.startswith(kept))
+                added = after_first[len(kept):]
+                if name == self.BEGUN_ONLY:
+                    self.assertEqual(added.count("\n"), 1, added)
+                    whole, unfinished = added.split("\n", 1)
+                    # This write's own begun record, whole: the same fields as the measured
+                    # one but for its time (the first) and its run (the twelfth).
+                    fields, measured = whole.split("\t"), begun.rstrip("\n").split("\t")
+                    self.assertEqual([f for i, f in enumerate(fields) if i not in (0, 11)],
+                                     [f for i, f in enumerate(measured) if i not in (0, 11)])
+                else:
+                    unfinished = added
+                self.assertNotIn("\n", unfinished)
+                self.assertLessEqual(len(unfinished), left or 0)
+                if unfinished:
+                    self.assertRegex(unfinished, self.TIME_SHAPE)  # the start of a record, cut where the disk filled
+
+                os.unlink(filler)
+                before = len(read_record(self.record))
+                second = self.run_updater(["--file", self.file, "--wait", "5"], state)
+                self.assertEqual((second.returncode, second.stderr), (0, ""))
+                self.assertEqual(read_record(self.record)[before:], protocol(self.update))
+
+                with open(history) as f:
+                    raw = f.read()
+                self.assertTrue(raw.startswith(after_first))
+                appended = raw[len(after_first):]
+                if after_first and not after_first.endswith("\n"):
+                    self.assertTrue(appended.startswith("\n"), appended)  # the unfinished line is ended first
+                    appended = appended[1:]
+                records = appended.splitlines(keepends=True)
+                self.assertEqual(len(records), 2, appended)
+                for record in records:
+                    self.assertRegex(record, self.TIME_SHAPE)
+                    self.assertTrue(record.endswith("\n"))
+
+                writes, said = self.writes(state)
+                expected = [("updated", True)] if kept else []
+                if name == self.BEGUN_ONLY:
+                    expected.append(("failed", False))  # begun, and its end never made it
+                expected.append(("updated", True))
+                self.assertEqual([(w["result"], w["finished"]) for w in writes], expected)
+                self.assertEqual((writes[-1]["size"], writes[-1]["from"], writes[-1]["text"]),
+                                 (len(self.update), self.file, "Quarn successfully updated!"))
+                if unfinished:
+                    number = after_first.count("\n") + 1
+                    self.assertEqual(said, f"quarn-update: Line {number} of the update history {history} cannot be "
+                                           "read, so it was left out.\n")
+                else:
+                    self.assertEqual(said, "")
+
+                listed = self.run_updater(["--history"], state)
+                self.assertEqual(listed.returncode, 0)
+                self.assertEqual(listed.stderr, said)
+                shown = listed.stdout.splitlines()
+                self.assertEqual(len([s for s in shown if s[:4].isdigit()]), len(expected), shown)
+                self.assertIn("Quarn successfully updated!", shown[-1])
 
 
 class AWriterThatFails(unittest.TestCase):

@@ -146,8 +146,16 @@ HistoryProblem AppendToUpdateHistory(const HistoryEntry& entry)
         last != '\n')
         line = "\n";
     line += FormatHistoryLine(entry);
-    const ssize_t written = write(file.get(), line.data(), line.size());
-    if (written != static_cast<ssize_t>(line.size())) return {path, written < 0 ? std::strerror(errno) : "short write"};
+    // A disk that fills up midway takes part of the record and then refuses the rest: the
+    // rest is asked for again, so that the reason told is the disk's own ("No space left on
+    // device"), the same for this record and the next, and so said only once.
+    for (std::size_t done = 0; done < line.size();) {
+        const ssize_t written = write(file.get(), line.data() + done, line.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0) return {path, std::strerror(errno)};
+        if (written == 0) return {path, "short write"};
+        done += static_cast<std::size_t>(written);
+    }
     return {};
 }
 
