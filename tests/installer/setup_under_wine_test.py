@@ -159,10 +159,12 @@ class SetupUnderWine(quarn_test_support.WinePrefixTestCase):
         or that one holds a file that is no program: nothing starts, and the status says
         the program could not be started, not that this Windows needs none."""
         self.wine.report_windows("win7")
+        # Windows 7's folder on this prefix's architecture: win7_x86 or win7_x64.
+        folder = dict(RELEASES[self.wine.architecture()])["win7"]
         for broken in ("missing", "not-a-program"):
             with self.subTest(program=broken):
                 beside = make_driver_folders(self.root / f"broken-{broken}")
-                needed = beside / "win7_x64" / program_name("win7_x64")
+                needed = beside / folder / program_name(folder)
                 needed.unlink()
                 if broken == "not-a-program":
                     needed.write_text("MZ, but no program follows\r\n")

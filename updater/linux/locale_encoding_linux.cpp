@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -87,6 +88,11 @@ struct ConvertingWriter {
     PieceConverter converter;
 };
 
+// The writers of the streams made to convert (standard output and error): they serve to
+// the process's very end, when the C library flushes its streams without closing them, so
+// they are never freed; kept here, they stay reachable rather than lost.
+ConvertingWriter* g_writers[8] = {};
+
 bool WriteAll(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
@@ -110,6 +116,7 @@ int CloseConverted(void* cookie)
 {
     auto* writer = static_cast<ConvertingWriter*>(cookie);
     WriteAll(writer->fd, writer->converter.finish());
+    std::replace(std::begin(g_writers), std::end(g_writers), writer, static_cast<ConvertingWriter*>(nullptr));
     delete writer;
     return 0;
 }
@@ -191,12 +198,15 @@ void WriteInLocaleEncoding(std::FILE*& stream)
     const int fd = fileno(stream);
     const bool terminal = isatty(fd) != 0;
     const bool unbuffered = stream == stderr;
+    ConvertingWriter** slot = std::find(std::begin(g_writers), std::end(g_writers), nullptr);
+    if (slot == std::end(g_writers)) return;
     auto* writer = new ConvertingWriter{fd, PieceConverter(std::move(encoding))};
     std::FILE* converting = fopencookie(writer, "w", {nullptr, WriteConverted, nullptr, CloseConverted});
     if (converting == nullptr) {
         delete writer;
         return;
     }
+    *slot = writer;
     setvbuf(converting, nullptr, unbuffered ? _IONBF : terminal ? _IOLBF : _IOFBF, BUFSIZ);
     stream = converting;
 }
