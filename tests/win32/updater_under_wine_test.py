@@ -41,6 +41,9 @@ from raw_http_server import RawServer, answer  # noqa: E402
 
 UPDATER = PROGRAMS = WINE64 = WINESERVER = SERVER_SCRIPT = ARTIFACTS = DEVICE_PICTURE = TRANSLATIONS = None
 
+# Larger than the 2 GB of addresses of a 32-bit program that is not large-address aware
+# leave room for, in one piece.
+SIZE_UNDER_WOW64 = 1536 * 1024 * 1024
 UPDATE_SIZE = 100000  # 49 writes into the device: the head, then 48 blocks
 TEXT_PAGE = ("The update server sent a text page (text/html) instead of the update, so the download was stopped and "
              "nothing was written. A network that wants you to sign in first (in a hotel, say) answers this way: "
@@ -1117,6 +1120,58 @@ class WriteOutlivesWindowUnderWine(WindowUnderWine):
                                  {"section": True, "intact": True, "view_read_only": True,
                                   "handle_maps_for_writing": False, "copy_maps_for_reading": True})
 
+    def reserved_block(self, size, memory, step, program="update_block_check.exe"):
+        status, output = self.wine.run([str(PROGRAMS / program), "reserve", str(size), memory, str(step)],
+                                       timeout=300)
+        self.assertEqual(status, 0, output)
+        return json.loads(output.strip().splitlines()[-1])
+
+    def test_reserved_room_costs_nothing_until_reached_and_is_whole_once_sealed(self):
+        whole = {"reserved": True, "first_page": "reserve", "last_page": "reserve", "beyond_refused": True,
+                 "steps_reached": True, "last_page_reached": "commit", "intact": True, "view_read_only": True,
+                 "handle_maps_for_writing": False}
+        # No more than one reach() step (2 MiB): made whole at once, as its first step would.
+        at_once = dict(whole, first_page="commit", last_page="commit")
+        cases = [
+            # size, memory, reach step, the block before it is reached, the other process's reading
+            (1, "shared", 1, at_once, "intact"),
+            (4096, "shared", 4096, at_once, "intact"),
+            (2 * 1024 * 1024, "shared", 4096, at_once, "intact"),
+            # One byte past a step: the last page is reached by a step of its own.
+            (2 * 1024 * 1024 + 1, "shared", 2 * 1024 * 1024, whole, "intact"),
+            # Steps that end neither on a page nor on reach()'s own steps.
+            (3 * 1024 * 1024 + 7, "shared", 65537, whole, "intact"),
+            (5 * 1024 * 1024 + 1, "private", 1000003, whole, "no section"),
+            # As a download of a large update reaches it: one read after another, the room
+            # for the whole length held from the start without its memory.
+            (1536 * 1024 * 1024, "shared", 16 * 1024 * 1024 + 3, whole, "intact"),
+            (1536 * 1024 * 1024, "private", 64 * 1024 * 1024, whole, "no section"),
+        ]
+        for size, memory, step, expected, other in cases:
+            with self.subTest(size=size, memory=memory, step=step):
+                self.assertEqual(self.reserved_block(size, memory, step), dict(expected, other_process_reads=other))
+
+    def test_the_most_an_update_can_be_is_what_this_process_can_hold(self):
+        cases = [
+            # program, whether it is large-address aware, the most it may hold at all
+            ("update_block_check.exe", True, 2 ** 32),
+            # 2 GB of addresses, whatever the machine's memory.
+            ("update_block_check_2gb.exe", False, 2 ** 31),
+        ]
+        for program, aware, ceiling in cases:
+            with self.subTest(program=program):
+                status, output = self.wine.run([str(PROGRAMS / program), "most-held"])
+                self.assertEqual(status, 0, output)
+                held = json.loads(output.strip().splitlines()[-1])
+                if held["pointer_bits"] == 64:
+                    ceiling = 2 ** 64  # the 64-bit build, where the shipped run is not here
+                else:
+                    self.assertEqual(held["large_address_aware"], aware, held)
+                # Room beyond it is never there.
+                self.assertFalse(held["beyond_reserved"], held)
+                self.assertGreater(held["most_held"], 64 * 1024 * 1024, held)
+                self.assertLess(held["most_held"], ceiling, held)
+
     def test_a_history_that_cannot_be_written_changes_nothing_in_the_update(self):
         # A file where the history's folder goes: the folder cannot be made.
         local, = self.wine.prefix.glob("drive_c/users/*/AppData/Local")
@@ -1280,6 +1335,47 @@ def make_locales(folder, names):
         if not (folder / name / "LC_MESSAGES").exists():
             raise RuntimeError(f"localedef could not make {name} (are the locale sources, Debian package "
                                f"locales, installed?):\n{result.stdout}{result.stderr}")
+
+
+class UpdateBlockUnderWow64(WineAndServer):
+    """The 32-bit build's update block in a 64-bit Windows (a 64-bit prefix running the
+    i686 programs): a large-address-aware program has 4 GB of addresses there, one that is
+    not has 2."""
+
+    root_prefix = "quarn-block-wow64-"
+
+    def most_held(self, program):
+        status, output = self.wine.run([str(PROGRAMS / program), "most-held"])
+        self.assertEqual(status, 0, output)
+        return json.loads(output.strip().splitlines()[-1])
+
+    def test_a_large_address_aware_program_holds_what_one_of_2_gb_cannot(self):
+        aware, unaware = self.most_held("update_block_check.exe"), self.most_held("update_block_check_2gb.exe")
+        self.assertEqual((aware["pointer_bits"], aware["wow64"], aware["large_address_aware"]), (32, True, True),
+                         aware)
+        self.assertEqual((unaware["pointer_bits"], unaware["wow64"], unaware["large_address_aware"]),
+                         (32, True, False), unaware)
+        for held in (aware, unaware):
+            self.assertFalse(held["beyond_reserved"], held)
+        self.assertLess(unaware["most_held"], 2 ** 31, unaware)
+        self.assertGreater(aware["most_held"], 2 ** 31, aware)
+
+    def test_a_block_of_more_than_a_gigabyte_is_reserved_reached_and_sealed(self):
+        size = SIZE_UNDER_WOW64
+        whole = {"reserved": True, "first_page": "reserve", "last_page": "reserve", "beyond_refused": True,
+                 "steps_reached": True, "last_page_reached": "commit", "intact": True, "view_read_only": True,
+                 "handle_maps_for_writing": False, "other_process_reads": "intact"}
+        cases = [
+            # program, what it makes of room for `size` bytes
+            ("update_block_check.exe", whole),
+            ("update_block_check_2gb.exe", {"reserved": False}),
+        ]
+        for program, expected in cases:
+            with self.subTest(program=program):
+                status, output = self.wine.run([str(PROGRAMS / program), "reserve", str(size), "shared",
+                                                str(32 * 1024 * 1024)], timeout=300)
+                self.assertEqual(status, 0, output)
+                self.assertEqual(json.loads(output.strip().splitlines()[-1]), expected)
 
 
 class LanguagesAndDensitiesUnderWine(WindowUnderWine):
