@@ -33,7 +33,12 @@ std::size_t Utf8Sequence(std::string_view text, std::uint32_t& code)
     return overlong || invalid ? 0 : length;
 }
 
-std::string ReadAsUtf8(std::string_view bytes, const std::function<std::string(std::string_view)>& otherwise)
+namespace {
+
+// The bytes with each valid UTF-8 sequence kept and each run that is not UTF-8, from its
+// first byte to runEnd(bytes, first), replaced by `otherwise` of it.
+std::string ReadRunsAsUtf8(std::string_view bytes, const std::function<std::string(std::string_view)>& otherwise,
+                           const std::function<std::size_t(std::string_view, std::size_t)>& runEnd)
 {
     std::string text;
     text.reserve(bytes.size());
@@ -46,36 +51,37 @@ std::string ReadAsUtf8(std::string_view bytes, const std::function<std::string(s
             position += length;
             continue;
         }
-        std::size_t end = position + 1;
-        while (end < bytes.size() && Utf8Sequence(bytes.substr(end), code) == 0) ++end;
+        const std::size_t end = runEnd(bytes, position);
         text += otherwise(bytes.substr(position, end - position));
         position = end;
     }
     return text;
 }
 
+}  // namespace
+
+std::string ReadAsUtf8(std::string_view bytes, const std::function<std::string(std::string_view)>& otherwise)
+{
+    // The run goes on to the next byte that starts a valid sequence.
+    return ReadRunsAsUtf8(bytes, otherwise, [](std::string_view all, std::size_t first) {
+        std::uint32_t code = 0;
+        std::size_t end = first + 1;
+        while (end < all.size() && Utf8Sequence(all.substr(end), code) == 0) ++end;
+        return end;
+    });
+}
+
 std::string ReadAsUtf8(std::string_view bytes, const std::function<std::string(std::string_view)>& otherwise,
                        const std::function<std::size_t(std::string_view)>& characterLength)
 {
-    std::string text;
-    text.reserve(bytes.size());
-    std::size_t position = 0;
-    while (position < bytes.size()) {
-        std::uint32_t code = 0;
-        const std::size_t length = Utf8Sequence(bytes.substr(position), code);
-        if (length > 0) {
-            text.append(bytes.substr(position, length));
-            position += length;
-            continue;
-        }
-        std::size_t end = position;
+    // The run goes on in whole characters of `characterLength` to the next ASCII byte.
+    return ReadRunsAsUtf8(bytes, otherwise, [&characterLength](std::string_view all, std::size_t first) {
+        std::size_t end = first;
         do {
-            end += std::clamp<std::size_t>(characterLength(bytes.substr(end)), 1, bytes.size() - end);
-        } while (end < bytes.size() && static_cast<unsigned char>(bytes[end]) >= 0x80);
-        text += otherwise(bytes.substr(position, end - position));
-        position = end;
-    }
-    return text;
+            end += std::clamp<std::size_t>(characterLength(all.substr(end)), 1, all.size() - end);
+        } while (end < all.size() && static_cast<unsigned char>(all[end]) >= 0x80);
+        return end;
+    });
 }
 
 namespace {
