@@ -277,24 +277,55 @@ ClaimedDigests ReadClaimedDigests(const HeaderMap& headers)
     return claimed;
 }
 
-texts::Message CheckDigests(const ClaimedDigests& claimed, const DigestChecks& checks, const std::uint8_t* body,
-                            std::size_t size)
+namespace {
+
+// The check itself, with each digest asked of `sha256` and `sha512` only where it matters.
+template <typename Sha256Of, typename Sha512Of>
+texts::Message CheckEach(const ClaimedDigests& claimed, const DigestChecks& checks, Sha256Of sha256Of,
+                         Sha512Of sha512Of)
 {
     if (!claimed.unreadable.empty()) return claimed.unreadable;
-    std::optional<Sha256Digest> sha256;
-    const auto actualSha256 = [&]() -> const Sha256Digest& {
-        if (!sha256) sha256 = checks.sha256.digest(body, size);
-        return *sha256;
-    };
     for (const auto& claim : claimed.sha256)
-        if (claim.digest != actualSha256()) return MismatchText(claim.header);
+        if (claim.digest != sha256Of()) return MismatchText(claim.header);
     if (checks.sha512 != nullptr && !claimed.sha512.empty()) {
-        const Sha512Digest actual = checks.sha512->digest(body, size);
+        const Sha512Digest actual = sha512Of();
         for (const auto& claim : claimed.sha512)
             if (claim.digest != actual) return Sha512MismatchText(claim.header);
     }
-    if (checks.pinnedSha256 && *checks.pinnedSha256 != actualSha256()) return texts::kDigestMismatch;
+    if (checks.pinnedSha256 && *checks.pinnedSha256 != sha256Of()) return texts::kDigestMismatch;
     return {};
+}
+
+}  // namespace
+
+texts::Message CheckDigests(const ClaimedDigests& claimed, const DigestChecks& checks, const std::uint8_t* body,
+                            std::size_t size)
+{
+    std::optional<Sha256Digest> sha256;
+    return CheckEach(
+        claimed, checks,
+        [&]() -> const Sha256Digest& {
+            if (!sha256) sha256 = checks.sha256.digest(body, size);
+            return *sha256;
+        },
+        [&] { return checks.sha512->digest(body, size); });
+}
+
+NeededDigests DigestsToCheck(const ClaimedDigests& claimed, const DigestChecks& checks)
+{
+    if (!claimed.unreadable.empty()) return {};
+    return {!claimed.sha256.empty() || checks.pinnedSha256.has_value(),
+            checks.sha512 != nullptr && !claimed.sha512.empty()};
+}
+
+texts::Message CheckDigests(const ClaimedDigests& claimed, const DigestChecks& checks,
+                            const std::optional<Sha256Digest>& sha256, const std::optional<Sha512Digest>& sha512)
+{
+    // A needed digest that was not computed throws (bad_optional_access) rather than
+    // letting the body pass unchecked.
+    return CheckEach(
+        claimed, checks, [&]() -> const Sha256Digest& { return sha256.value(); },
+        [&]() -> const Sha512Digest& { return sha512.value(); });
 }
 
 std::vector<texts::Message> UncheckedDigestTexts(const ClaimedDigests& claimed, bool sha512Checked)

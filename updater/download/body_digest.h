@@ -59,6 +59,18 @@ struct DigestChecks {
 texts::Message CheckDigests(const ClaimedDigests& claimed, const DigestChecks& checks, const std::uint8_t* body,
                             std::size_t size);
 
+// Which digests of a body CheckDigests needs, for a body hashed as it arrives.
+struct NeededDigests {
+    bool sha256 = false;
+    bool sha512 = false;
+};
+NeededDigests DigestsToCheck(const ClaimedDigests& claimed, const DigestChecks& checks);
+
+// The same check against the body's digests as they were computed (those DigestsToCheck
+// names; the others are not looked at).
+texts::Message CheckDigests(const ClaimedDigests& claimed, const DigestChecks& checks,
+                            const std::optional<Sha256Digest>& sha256, const std::optional<Sha512Digest>& sha512);
+
 // What the user is told of the claimed digests that were not checked, one text per header
 // that gives any: its name and the algorithms. SHA-512 counts as unchecked when
 // `sha512Checked` is false.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/percentage.h"
@@ -90,6 +91,101 @@ enum class WindowState {
     Gone
 };
 
+// What the head of a 200 answer says of its body, once the body may be the update.
+struct BodyHead {
+    ClaimedDigests claimed;
+    std::string signatureText;  // with the maker's key set
+    std::uint32_t length = 0;
+};
+
+// Why the answer whose head this is cannot be the update, judged before any of its body is
+// taken; empty when it may be (`head` is then set). A body longer than `mostHeld` could
+// never be held.
+texts::Message ReadBodyHead(HttpLayer& http, const std::string& rawHeaders, const HeaderMap& headers,
+                            const MakerSignature* signature, std::uint64_t mostHeld, BodyHead& head)
+{
+    const std::optional<std::uint64_t> announced = http.contentLength();
+    // An answer that is plainly not an update is refused before anything else is asked of it.
+    if (texts::Message problem = UpdateAnswerProblem(rawHeaders, announced); !problem.empty()) return problem;
+
+    // A body encoded or framed two ways is refused before any of it is fetched.
+    if (texts::Message problem = CheckBodyFraming(rawHeaders); !problem.empty()) return problem;
+
+    // A digest header that cannot be read fails the download before any of it is fetched.
+    head.claimed = ReadClaimedDigests(headers);
+    if (!head.claimed.unreadable.empty()) return head.claimed.unreadable;
+
+    // With the maker's key set, an answer whose signature cannot be one is refused before
+    // any of it is fetched.
+    if (signature != nullptr) {
+        head.signatureText = SignatureHeaderText(headers);
+        texts::Message problem = SignatureFormProblem(*signature->check, head.signatureText, kSignatureHeader);
+        if (!problem.empty()) return problem;
+    }
+    if (!announced) return texts::kNoLength;
+    if (*announced > std::numeric_limits<std::uint32_t>::max()) return TooLargeText(*announced);
+    head.length = static_cast<std::uint32_t>(*announced);
+    // A length this machine could never hold is refused now, before any room is made.
+    if (head.length > mostHeld) return NoMemoryText(head.length);
+    return {};
+}
+
+enum class BodyRead {
+    Whole,    // every byte of the body, and nothing after it
+    Failed,   // `failure` says why
+    Stopped,  // the bytes' taker wanted no more: it knows why
+    Gone,     // the window went away
+};
+
+// Reads the body's `length` bytes, each read into the room `room(received)` gives (where
+// the bytes from `received` on go and how many fit; none when there is no room, with
+// `failure` set), and tells `placed(from, received)` of each piece (false: take no more).
+// The user sees the same percentages as ever (see ProgressTracker::arrived).
+template <typename Room, typename Placed>
+BodyRead ReadBody(HttpLayer& http, Notifier& notifier, std::uint32_t length, texts::Message& failure, Room room,
+                  Placed placed)
+{
+    ProgressTracker progress;
+    std::uint32_t received = 0;
+    while (received < length) {
+        const auto [destination, fits] = room(received);
+        if (fits == 0) return BodyRead::Failed;
+        const std::size_t count = http.read(destination, std::min<std::size_t>(fits, length - received));
+        if (count == 0) break;
+        const std::uint32_t from = received;
+        received += static_cast<std::uint32_t>(count);
+        if (!placed(from, received)) return BodyRead::Stopped;
+        const bool windowPresent = progress.arrived(from, received, length, [&notifier](int percentage) {
+            return notifier.send(Notification::DownloadProgress, static_cast<std::uint32_t>(percentage));
+        });
+        if (!windowPresent) return BodyRead::Gone;
+    }
+    if (received < length) {
+        failure = EndedEarlyText(received, length);
+        return BodyRead::Failed;
+    }
+
+    // A body that goes on past the announced length is not the update the server meant.
+    std::uint8_t beyond[kBeyondReadSize];
+    if (http.read(beyond, sizeof beyond) != 0) {
+        failure = TooLongText(length);
+        return BodyRead::Failed;
+    }
+    return BodyRead::Whole;
+}
+
+// What a body that passed every check still needs: the signature it was verified with,
+// and a word for each digest that could not be checked before the success is sent.
+WindowState Completed(Notifier& notifier, const BodyHead& head, const DigestChecks& checks, MakerSignature* signature,
+                      std::vector<texts::Message>& notices)
+{
+    if (signature != nullptr) signature->verifiedText = head.signatureText;
+    // A digest that could not be checked is said, never passed over in silence.
+    notices = UncheckedDigestTexts(head.claimed, checks.sha512 != nullptr);
+    if (!notices.empty()) return WindowState::Present;
+    return notifier.send(Notification::DownloadComplete, 1) ? WindowState::Present : WindowState::Gone;
+}
+
 // Reads the body of a 200 response into a new block of `sink`'s, and hands it over as the
 // update once it is whole and checked. Sets `failure` when the body cannot be taken as the
 // update. A body that is the update is
@@ -99,43 +195,10 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, UpdateSink& sink, 
                          const HeaderMap& headers, const DigestChecks& checks, texts::Message& failure,
                          std::vector<texts::Message>& notices, MakerSignature* signature)
 {
-    const std::optional<std::uint64_t> announced = http.contentLength();
-    // An answer that is plainly not an update is refused before anything else is asked of it.
-    failure = UpdateAnswerProblem(rawHeaders, announced);
+    BodyHead head;
+    failure = ReadBodyHead(http, rawHeaders, headers, signature, sink.mostHeld(), head);
     if (!failure.empty()) return WindowState::Present;
-
-    // A body encoded or framed two ways is refused before any of it is fetched.
-    failure = CheckBodyFraming(rawHeaders);
-    if (!failure.empty()) return WindowState::Present;
-
-    // A digest header that cannot be read fails the download before any of it is fetched.
-    const ClaimedDigests claimed = ReadClaimedDigests(headers);
-    if (!claimed.unreadable.empty()) {
-        failure = claimed.unreadable;
-        return WindowState::Present;
-    }
-
-    // With the maker's key set, an answer whose signature cannot be one is refused before
-    // any of it is fetched.
-    const std::string signatureText = signature != nullptr ? SignatureHeaderText(headers) : std::string();
-    if (signature != nullptr) {
-        failure = SignatureFormProblem(*signature->check, signatureText, kSignatureHeader);
-        if (!failure.empty()) return WindowState::Present;
-    }
-    if (!announced) {
-        failure = texts::kNoLength;
-        return WindowState::Present;
-    }
-    if (*announced > std::numeric_limits<std::uint32_t>::max()) {
-        failure = TooLargeText(*announced);
-        return WindowState::Present;
-    }
-    const auto length = static_cast<std::uint32_t>(*announced);
-    // A length this machine could never hold is refused now, before any room is made.
-    if (length > sink.mostHeld()) {
-        failure = NoMemoryText(length);
-        return WindowState::Present;
-    }
+    const std::uint32_t length = head.length;
 
     if (!notifier.send(Notification::DownloadBegin, 0)) return WindowState::Gone;
 
@@ -149,36 +212,22 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, UpdateSink& sink, 
     std::uint8_t* const block = filled->data();
 
     // Each read places as much of the body as has arrived, into the part of the block
-    // that has memory; the user sees the same percentages as ever (see
-    // ProgressTracker::arrived).
-    ProgressTracker progress;
-    std::uint32_t received = 0;
-    while (received < length) {
-        if (received == filled->reached() && !filled->reach(received + 1)) {
-            failure = NoMemoryText(length);
-            return WindowState::Present;
-        }
-        const std::size_t placed = http.read(block + received, filled->reached() - received);
-        if (placed == 0) break;
-        const std::uint32_t from = received;
-        received += static_cast<std::uint32_t>(placed);
-        sink.arrived(received);
-        const bool windowPresent = progress.arrived(from, received, length, [&notifier](int percentage) {
-            return notifier.send(Notification::DownloadProgress, static_cast<std::uint32_t>(percentage));
+    // that has memory.
+    const BodyRead read = ReadBody(
+        http, notifier, length, failure,
+        [&](std::uint32_t received) -> std::pair<std::uint8_t*, std::size_t> {
+            if (received == filled->reached() && !filled->reach(received + 1)) {
+                failure = NoMemoryText(length);
+                return {nullptr, 0};
+            }
+            return {block + received, filled->reached() - received};
+        },
+        [&sink](std::uint32_t, std::uint32_t received) {
+            sink.arrived(received);
+            return true;
         });
-        if (!windowPresent) return WindowState::Gone;
-    }
-    if (received < length) {
-        failure = EndedEarlyText(received, length);
-        return WindowState::Present;
-    }
-
-    // A body that goes on past the announced length is not the update the server meant.
-    std::uint8_t beyond[kBeyondReadSize];
-    if (http.read(beyond, sizeof beyond) != 0) {
-        failure = TooLongText(length);
-        return WindowState::Present;
-    }
+    if (read == BodyRead::Gone) return WindowState::Gone;
+    if (read != BodyRead::Whole) return WindowState::Present;
 
     // Sealed before it is checked: the bytes checked are the bytes written, whoever else
     // can reach the memory.
@@ -188,28 +237,75 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, UpdateSink& sink, 
         return WindowState::Present;
     }
     // Checked before the success below, which is what lets the device be written.
-    failure = CheckDigests(claimed, checks, update.data(), length);
+    failure = CheckDigests(head.claimed, checks, update.data(), length);
     if (!failure.empty()) return WindowState::Present;
     if (signature != nullptr) {
-        failure = UpdateSignatureProblem(*signature->check, checks.sha256, signatureText, kSignatureHeader,
+        failure = UpdateSignatureProblem(*signature->check, checks.sha256, head.signatureText, kSignatureHeader,
                                          update.data(), length);
         // Not the maker's update: it is not kept a moment longer than needed.
         if (!failure.empty()) return WindowState::Present;
-        signature->verifiedText = signatureText;
     }
     // The whole update, checked: it is the update from now on, before anyone is told so.
     sink.take(std::move(update));
-    // A digest that could not be checked is said, never passed over in silence.
-    notices = UncheckedDigestTexts(claimed, checks.sha512 != nullptr);
-    if (!notices.empty()) return WindowState::Present;
-
-    return notifier.send(Notification::DownloadComplete, 1) ? WindowState::Present : WindowState::Gone;
+    return Completed(notifier, head, checks, signature, notices);
 }
 
-}  // namespace
+// Reads the body of a 200 response into `stream` through a buffer of kStreamBufferSize,
+// hashing each piece as it arrives (while it is still in the processor's cache), and
+// checks the digests so made once the body is whole. The stream gets the body in pieces
+// of the whole buffer, so that it writes in large blocks. As DownloadBody otherwise.
+WindowState StreamBody(HttpLayer& http, Notifier& notifier, BodyStream& stream, BodyHashing& hashing,
+                       const std::string& rawHeaders, const HeaderMap& headers, const DigestChecks& checks,
+                       texts::Message& failure, std::vector<texts::Message>& notices, MakerSignature* signature)
+{
+    BodyHead head;
+    // Nothing of the body is held: no length is too large for memory.
+    failure = ReadBodyHead(http, rawHeaders, headers, signature, std::numeric_limits<std::uint64_t>::max(), head);
+    if (!failure.empty()) return WindowState::Present;
+    const std::uint32_t length = head.length;
 
-void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, UpdateSink& sink,
-                    const Sha256& sha256, const DownloadChecks& checks)
+    if (!notifier.send(Notification::DownloadBegin, 0)) return WindowState::Gone;
+    if (!stream.begin(length)) return WindowState::Present;
+
+    const NeededDigests needed = DigestsToCheck(head.claimed, checks);
+    // The signature is made over the body's SHA-256.
+    hashing.begin(needed.sha256 || signature != nullptr, needed.sha512);
+    std::vector<std::uint8_t> buffer(std::min<std::size_t>(kStreamBufferSize, length));
+    std::size_t filled = 0;
+    const BodyRead read = ReadBody(
+        http, notifier, length, failure,
+        [&](std::uint32_t) -> std::pair<std::uint8_t*, std::size_t> {
+            return {buffer.data() + filled, buffer.size() - filled};
+        },
+        [&](std::uint32_t from, std::uint32_t received) {
+            const std::size_t count = received - from;
+            hashing.add(buffer.data() + filled, count);
+            filled += count;
+            if (filled < buffer.size()) return true;
+            filled = 0;
+            return stream.write(buffer.data(), buffer.size());
+        });
+    if (read == BodyRead::Gone) return WindowState::Gone;
+    if (read != BodyRead::Whole) return WindowState::Present;
+    if (filled > 0 && !stream.write(buffer.data(), filled)) return WindowState::Present;
+
+    std::optional<Sha256Digest> sha256;
+    std::optional<Sha512Digest> sha512;
+    if (needed.sha256 || signature != nullptr) sha256 = hashing.sha256();
+    if (needed.sha512) sha512 = hashing.sha512();
+    failure = CheckDigests(head.claimed, checks, sha256, sha512);
+    if (!failure.empty()) return WindowState::Present;
+    if (signature != nullptr) {
+        failure = UpdateSignatureProblem(*signature->check, head.signatureText, kSignatureHeader, *sha256);
+        if (!failure.empty()) return WindowState::Present;
+    }
+    return Completed(notifier, head, checks, signature, notices);
+}
+
+// The request, its answer's status and the end of a download, whatever `body` does with
+// the body of a 200: body(rawHeaders, headers, failure, notices) as DownloadBody.
+template <typename Body>
+void RunDownload(HttpLayer& http, const std::string& server, Notifier& notifier, Body body)
 {
     texts::Message failure;
     std::vector<texts::Message> notices;
@@ -226,8 +322,7 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
         const std::string rawHeaders = http.rawHeaders();
         const HeaderMap headers = ParseRawHeaders(rawHeaders);
         if (status == kStatusOk) {
-            window = DownloadBody(http, notifier, sink, rawHeaders, headers,
-                                  {sha256, checks.sha512, checks.pinnedSha256}, failure, notices, checks.signature);
+            window = body(rawHeaders, headers, failure, notices);
         } else if (status == kStatusServerError) {
             failure = ServerErrorText(headers);
             if (failure.empty()) failure = texts::kServerErrorWithoutText;
@@ -248,4 +343,26 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
     if (failure.empty()) return;
     notifier.showMessage(failure);
     notifier.send(Notification::DownloadComplete, 0);
+}
+
+}  // namespace
+
+void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, UpdateSink& sink,
+                    const Sha256& sha256, const DownloadChecks& checks)
+{
+    RunDownload(http, server, notifier, [&](const std::string& rawHeaders, const HeaderMap& headers,
+                                            texts::Message& failure, std::vector<texts::Message>& notices) {
+        return DownloadBody(http, notifier, sink, rawHeaders, headers, {sha256, checks.sha512, checks.pinnedSha256},
+                            failure, notices, checks.signature);
+    });
+}
+
+void StreamWorker(HttpLayer& http, const std::string& server, Notifier& notifier, BodyStream& stream,
+                  BodyHashing& hashing, const Sha256& sha256, const DownloadChecks& checks)
+{
+    RunDownload(http, server, notifier, [&](const std::string& rawHeaders, const HeaderMap& headers,
+                                            texts::Message& failure, std::vector<texts::Message>& notices) {
+        return StreamBody(http, notifier, stream, hashing, rawHeaders, headers,
+                          {sha256, checks.sha512, checks.pinnedSha256}, failure, notices, checks.signature);
+    });
 }

@@ -42,8 +42,17 @@ texts::Message SignatureFormProblem(const SignatureCheck& check, std::string_vie
 texts::Message UpdateSignatureProblem(const SignatureCheck& check, const Sha256& sha256, std::string_view text,
                                       std::string_view where, const std::uint8_t* data, std::size_t size)
 {
+    // Read before the bytes are hashed: a signature that cannot be one costs no pass over them.
     const ReadSignature read = Read(check, text, where);
     if (!read.signature) return read.problem;
-    if (check.verify(sha256.digest(data, size), *read.signature)) return {};
+    return UpdateSignatureProblem(check, text, where, sha256.digest(data, size));
+}
+
+texts::Message UpdateSignatureProblem(const SignatureCheck& check, std::string_view text, std::string_view where,
+                                      const Sha256Digest& digest)
+{
+    const ReadSignature read = Read(check, text, where);
+    if (!read.signature) return read.problem;
+    if (check.verify(digest, *read.signature)) return {};
     return texts::Message(texts::kSignatureWrong, {where});
 }

@@ -35,3 +35,7 @@ texts::Message SignatureFormProblem(const SignatureCheck& check, std::string_vie
 // checked here; empty when it verifies.
 texts::Message UpdateSignatureProblem(const SignatureCheck& check, const Sha256& sha256, std::string_view text,
                                       std::string_view where, const std::uint8_t* data, std::size_t size);
+
+// The same for an update whose SHA-256 digest (the signature is made over it) is `digest`.
+texts::Message UpdateSignatureProblem(const SignatureCheck& check, std::string_view text, std::string_view where,
+                                      const Sha256Digest& digest);
