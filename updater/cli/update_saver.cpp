@@ -5,12 +5,12 @@
 
 #include "core/texts.h"
 #include "core/update_buffer.h"
-#include "download/body_hashing_openssl.h"
 #include "download/download_worker.h"
 #include "download/sha512_openssl.h"
 #include "save_target.h"
 #include "signature_file.h"
 #include "staged_file.h"
+#include "streamed_update.h"
 #include "update_file.h"
 
 namespace {
@@ -53,50 +53,6 @@ private:
     DialogControls& m_controls;
     const std::function<void(const texts::Message&)>& m_message;
     bool m_downloaded = false;
-};
-
-// The body of the update written into its staged file as it arrives.
-class StreamedUpdate final : public BodyStream {
-public:
-    StreamedUpdate(StagedFile& file, PartialFile& partial) : m_file(file), m_partial(partial) {}
-
-    bool begin(std::uint32_t length) override
-    {
-        m_failure = m_file.open(m_partial, length);
-        return m_failure.empty();
-    }
-    bool write(const std::uint8_t* data, std::size_t size) override
-    {
-        m_failure = m_file.write(data, size);
-        if (m_failure.empty()) m_written += size;
-        return m_failure.empty();
-    }
-
-    // Why the file could not take the body; empty while it could.
-    const texts::Message& failure() const { return m_failure; }
-    std::uint64_t written() const { return m_written; }
-
-private:
-    StagedFile& m_file;
-    PartialFile& m_partial;
-    texts::Message m_failure;
-    std::uint64_t m_written = 0;
-};
-
-// The download's digests, with SHA-256 taken whatever the download needs when the user
-// gave one (--sha256): it is compared once the download is done.
-class PinnedHashing final : public BodyHashing {
-public:
-    PinnedHashing(BodyHashing& hashing, bool pinned) : m_hashing(hashing), m_pinned(pinned) {}
-
-    void begin(bool sha256, bool sha512) override { m_hashing.begin(sha256 || m_pinned, sha512); }
-    void add(const std::uint8_t* data, std::size_t size) override { m_hashing.add(data, size); }
-    Sha256Digest sha256() override { return m_hashing.sha256(); }
-    Sha512Digest sha512() override { return m_hashing.sha512(); }
-
-private:
-    BodyHashing& m_hashing;
-    bool m_pinned;
 };
 
 }  // namespace
@@ -148,14 +104,12 @@ texts::Message DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpL
     std::vector<StagedFile> files;
     files.reserve(2);
     files.emplace_back(path);
-    StreamedUpdate stream(files.front(), partial);
-    OpenSslBodyHashing openSsl;
-    PinnedHashing hashing(openSsl, expected.has_value());
+    StreamedUpdate stream(files.front(), partial, expected.has_value());
     const std::atomic<bool> cancel{false};
     {
         const std::unique_ptr<HttpLayer> http = makeHttpLayer(cancel);
         const OpenSslSha512 sha512;
-        StreamWorker(*http, server, notifier, stream, hashing, sha256,
+        StreamWorker(*http, server, notifier, stream, sha256,
                      {&sha512, std::nullopt, signature != nullptr ? &maker : nullptr});
     }
     // Whatever went wrong, the files made so far go with `files`.
@@ -164,7 +118,7 @@ texts::Message DownloadAndSave(const UpdaterWorkers::HttpLayerFactory& makeHttpL
     const auto size = static_cast<std::uint32_t>(stream.written());
     if (size < kHeaderBlockSize)
         return texts::Message(texts::kDownloadedTooShort, {std::to_string(size), std::to_string(kHeaderBlockSize)});
-    if (expected && hashing.sha256() != *expected) return texts::kDigestMismatch;
+    if (expected && stream.sha256() != *expected) return texts::kDigestMismatch;
 
     // The update and its signature are put in place together: a signature that cannot
     // be saved keeps the update from replacing the file before it, and a failure of

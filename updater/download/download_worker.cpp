@@ -250,13 +250,11 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, UpdateSink& sink, 
     return Completed(notifier, head, checks, signature, notices);
 }
 
-// Reads the body of a 200 response into `stream` through a buffer of kStreamBufferSize,
-// hashing each piece as it arrives (while it is still in the processor's cache), and
-// checks the digests so made once the body is whole. The stream gets the body in pieces
-// of the whole buffer, so that it writes in large blocks. As DownloadBody otherwise.
-WindowState StreamBody(HttpLayer& http, Notifier& notifier, BodyStream& stream, BodyHashing& hashing,
-                       const std::string& rawHeaders, const HeaderMap& headers, const DigestChecks& checks,
-                       texts::Message& failure, std::vector<texts::Message>& notices, MakerSignature* signature)
+// Reads the body of a 200 response into `stream`, and checks the digests the stream made
+// of it once it is whole. As DownloadBody otherwise.
+WindowState StreamBody(HttpLayer& http, Notifier& notifier, BodyStream& stream, const std::string& rawHeaders,
+                       const HeaderMap& headers, const DigestChecks& checks, texts::Message& failure,
+                       std::vector<texts::Message>& notices, MakerSignature* signature)
 {
     BodyHead head;
     // Nothing of the body is held: no length is too large for memory.
@@ -265,34 +263,21 @@ WindowState StreamBody(HttpLayer& http, Notifier& notifier, BodyStream& stream, 
     const std::uint32_t length = head.length;
 
     if (!notifier.send(Notification::DownloadBegin, 0)) return WindowState::Gone;
-    if (!stream.begin(length)) return WindowState::Present;
-
     const NeededDigests needed = DigestsToCheck(head.claimed, checks);
     // The signature is made over the body's SHA-256.
-    hashing.begin(needed.sha256 || signature != nullptr, needed.sha512);
-    std::vector<std::uint8_t> buffer(std::min<std::size_t>(kStreamBufferSize, length));
-    std::size_t filled = 0;
+    const bool sha256Needed = needed.sha256 || signature != nullptr;
+    if (!stream.begin(length, sha256Needed, needed.sha512)) return WindowState::Present;
+
     const BodyRead read = ReadBody(
-        http, notifier, length, failure,
-        [&](std::uint32_t) -> std::pair<std::uint8_t*, std::size_t> {
-            return {buffer.data() + filled, buffer.size() - filled};
-        },
-        [&](std::uint32_t from, std::uint32_t received) {
-            const std::size_t count = received - from;
-            hashing.add(buffer.data() + filled, count);
-            filled += count;
-            if (filled < buffer.size()) return true;
-            filled = 0;
-            return stream.write(buffer.data(), buffer.size());
-        });
+        http, notifier, length, failure, [&stream](std::uint32_t) { return stream.room(); },
+        [&stream](std::uint32_t from, std::uint32_t received) { return stream.placed(received - from); });
     if (read == BodyRead::Gone) return WindowState::Gone;
-    if (read != BodyRead::Whole) return WindowState::Present;
-    if (filled > 0 && !stream.write(buffer.data(), filled)) return WindowState::Present;
+    if (read != BodyRead::Whole || !stream.end()) return WindowState::Present;
 
     std::optional<Sha256Digest> sha256;
     std::optional<Sha512Digest> sha512;
-    if (needed.sha256 || signature != nullptr) sha256 = hashing.sha256();
-    if (needed.sha512) sha512 = hashing.sha512();
+    if (sha256Needed) sha256 = stream.sha256();
+    if (needed.sha512) sha512 = stream.sha512();
     failure = CheckDigests(head.claimed, checks, sha256, sha512);
     if (!failure.empty()) return WindowState::Present;
     if (signature != nullptr) {
@@ -358,11 +343,11 @@ void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifi
 }
 
 void StreamWorker(HttpLayer& http, const std::string& server, Notifier& notifier, BodyStream& stream,
-                  BodyHashing& hashing, const Sha256& sha256, const DownloadChecks& checks)
+                  const Sha256& sha256, const DownloadChecks& checks)
 {
     RunDownload(http, server, notifier, [&](const std::string& rawHeaders, const HeaderMap& headers,
                                             texts::Message& failure, std::vector<texts::Message>& notices) {
-        return StreamBody(http, notifier, stream, hashing, rawHeaders, headers,
+        return StreamBody(http, notifier, stream, rawHeaders, headers,
                           {sha256, checks.sha512, checks.pinnedSha256}, failure, notices, checks.signature);
     });
 }

@@ -2,10 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/notifications.h"
 #include "core/update_buffer.h"
-#include "download/body_hashing.h"
 #include "download/sha256.h"
 #include "download/sha512.h"
 #include "download/update_signature.h"
@@ -37,25 +37,32 @@ struct DownloadChecks {
 void DownloadWorker(HttpLayer& http, const std::string& server, Notifier& notifier, UpdateSink& sink,
                     const Sha256& sha256, const DownloadChecks& checks = {});
 
-// Where a body goes as it arrives when it is never held whole (quarn-update --save).
+// Where a body goes as it arrives when it is never held whole (quarn-update --save): into
+// a buffer of the stream's own, small whatever the body's size, from which the stream
+// writes it and hashes it (both may go on while the next bytes arrive).
 class BodyStream {
 public:
     virtual ~BodyStream() = default;
-    // The body, `length` bytes, begins to arrive; false to take none of it.
-    virtual bool begin(std::uint32_t length) = 0;
-    // The body's next bytes, in order; false to take no more.
-    // After a false the stream knows why: the download ends without a word of its own.
-    virtual bool write(const std::uint8_t* data, std::size_t size) = 0;
+    // The body, `length` bytes, begins to arrive, and these of its digests will be asked
+    // for; false to take none of it.
+    virtual bool begin(std::uint32_t length, bool sha256, bool sha512) = 0;
+    // Where the next bytes go, and how many fit there (at least one).
+    virtual std::pair<std::uint8_t*, std::size_t> room() = 0;
+    // `count` bytes were placed at room(); false to take no more.
+    virtual bool placed(std::size_t count) = 0;
+    // The body is whole: every byte is written and hashed once this returns true.
+    virtual bool end() = 0;
+    // After end(): the digests asked for in begin().
+    virtual Sha256Digest sha256() = 0;
+    virtual Sha512Digest sha512() = 0;
+    // After any false above the stream knows why: the download ends without a word of its
+    // own.
 };
 
-// How much of a streamed body is gathered before it goes to the stream: large writes,
-// in memory that stays small whatever the update's size.
-inline constexpr std::size_t kStreamBufferSize = 4 * 1024 * 1024;
-
-// The download of DownloadWorker with the body written to `stream` as it arrives, never
-// held whole: each piece is hashed by `hashing` on the way, and the checks are made of the
-// digests so computed once the body is whole. Only on success (DownloadComplete with 1,
-// after any notices) do the bytes in `stream` count as the update: a failure after the
-// first byte leaves the stream with a part, or with a body that failed a check.
+// The download of DownloadWorker with the body handed to `stream` as it arrives, never
+// held whole, and the checks made of the digests the stream computed once the body is
+// whole. Only on success (DownloadComplete with 1, after any notices) do the bytes in
+// `stream` count as the update: a failure after the first byte leaves the stream with a
+// part, or with a body that failed a check.
 void StreamWorker(HttpLayer& http, const std::string& server, Notifier& notifier, BodyStream& stream,
-                  BodyHashing& hashing, const Sha256& sha256, const DownloadChecks& checks = {});
+                  const Sha256& sha256, const DownloadChecks& checks = {});
