@@ -17,7 +17,8 @@ StreamedUpdate::StreamedUpdate(StagedFile& file, PartialFile& partial, bool pinn
 
 StreamedUpdate::~StreamedUpdate()
 {
-    stop();
+    m_hashLane.reset();
+    m_writeLane.reset();
 }
 
 bool StreamedUpdate::begin(std::uint32_t length, bool sha256, bool sha512)
@@ -27,9 +28,21 @@ bool StreamedUpdate::begin(std::uint32_t length, bool sha256, bool sha512)
     if (!m_failure.empty()) return false;
     for (auto& buffer : m_buffers) buffer.resize(std::clamp<std::size_t>(length, 1, kBufferSize));
     try {
-        m_thread = std::thread([this] { run(); });
+        m_hashLane = std::make_unique<PieceLane>([this](const std::uint8_t* data, std::size_t size) {
+            try {
+                m_hashing.add(data, size);
+                return true;
+            } catch (...) {
+                m_hashFailure = std::current_exception();
+                return false;
+            }
+        });
+        m_writeLane = std::make_unique<PieceLane>(
+            [this](const std::uint8_t* data, std::size_t size) { return write(data, size).empty(); });
     } catch (const std::system_error&) {
-        // No thread to be had: each piece is hashed and written as it is handed over.
+        // No threads to be had: each piece is hashed and written as it is handed over.
+        m_hashLane.reset();
+        m_writeLane.reset();
     }
     return true;
 }
@@ -53,10 +66,11 @@ bool StreamedUpdate::end()
     return m_failure.empty();
 }
 
-texts::Message StreamedUpdate::take(const std::uint8_t* data, std::size_t size)
+texts::Message StreamedUpdate::write(const std::uint8_t* data, std::size_t size)
 {
-    m_hashing.add(data, size);
-    return m_file.write(data, size);
+    m_failure = m_file.write(data, size);
+    if (m_failure.empty()) m_written += size;
+    return m_failure;
 }
 
 bool StreamedUpdate::handOver()
@@ -64,50 +78,23 @@ bool StreamedUpdate::handOver()
     const std::uint8_t* piece = m_buffers[m_filling].data();
     const std::size_t size = std::exchange(m_filled, 0);
     m_filling ^= 1;
-    if (!m_thread.joinable()) {
-        m_failure = take(piece, size);
-        if (m_failure.empty()) m_written += size;
-        return m_failure.empty();
+    if (!m_writeLane) {
+        m_hashing.add(piece, size);
+        return write(piece, size).empty();
     }
-    std::unique_lock held(m_mutex);
-    // The other buffer is filled next: the thread must have done with it.
-    m_changed.wait(held, [this] { return m_handedSize == 0; });
-    if (!m_failure.empty()) return false;
-    m_handed = piece;
-    m_handedSize = size;
-    m_changed.notify_all();
+    // The other buffer is filled next: both threads must have done with it.
+    const bool hashed = m_hashLane->idle();
+    const bool written = m_writeLane->idle();
+    if (!hashed) stop();  // throws the hashing's failure
+    if (!written) return false;
+    m_hashLane->hand(piece, size);
+    m_writeLane->hand(piece, size);
     return true;
-}
-
-void StreamedUpdate::run()
-{
-    std::unique_lock held(m_mutex);
-    for (;;) {
-        m_changed.wait(held, [this] { return m_handedSize > 0 || m_stopping; });
-        if (m_handedSize == 0) return;
-        const std::uint8_t* piece = m_handed;
-        const std::size_t size = m_handedSize;
-        held.unlock();
-        texts::Message failure = take(piece, size);
-        held.lock();
-        if (failure.empty()) {
-            m_written += size;
-        } else {
-            m_failure = std::move(failure);
-            m_stopping = true;
-        }
-        m_handedSize = 0;
-        m_changed.notify_all();
-    }
 }
 
 void StreamedUpdate::stop()
 {
-    if (!m_thread.joinable()) return;
-    {
-        const std::lock_guard held(m_mutex);
-        m_stopping = true;
-    }
-    m_changed.notify_all();
-    m_thread.join();
+    m_hashLane.reset();
+    m_writeLane.reset();
+    if (m_hashFailure) std::rethrow_exception(std::exchange(m_hashFailure, nullptr));
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
-#include <thread>
+#include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,19 +11,21 @@
 #include "download/body_hashing_openssl.h"
 #include "download/download_worker.h"
 #include "partial_file.h"
+#include "piece_lane.h"
 #include "staged_file.h"
 
 // The update's body written into its staged file as it arrives (quarn-update --save),
 // through two buffers: while the download fills the one, a thread of the stream's own
-// hashes the other and writes it, so that neither the hashing nor the disk holds up the
-// network. Memory stays two buffers whatever the update's size.
+// hashes the other and another writes it, so that neither the hashing nor the disk holds
+// up the network (where no thread can be had, each piece is hashed and written as it is
+// handed over). Memory stays two buffers whatever the update's size.
 class StreamedUpdate final : public BodyStream {
 public:
     // With `pinned`, SHA-256 is taken whatever the download asks, for the check of the
     // digest the user gave (--sha256) after it.
     StreamedUpdate(StagedFile& file, PartialFile& partial, bool pinned);
-    // A body not ended is left as it is: the thread is stopped once it has done with the
-    // buffer in its hands.
+    // A body not ended is left as it is: the threads stop once they have done with the
+    // buffer in their hands.
     ~StreamedUpdate() override;
     StreamedUpdate(const StreamedUpdate&) = delete;
     StreamedUpdate& operator=(const StreamedUpdate&) = delete;
@@ -42,13 +43,11 @@ public:
     std::uint64_t written() const { return m_written; }
 
 private:
-    // Hands the buffer being filled to the thread once it has done with the other one;
+    // Hands the buffer being filled to the threads once they have done with the other one;
     // false when the file could not take a piece.
     bool handOver();
-    // Hashes and writes one piece (on the stream's thread, or on the caller's where no
-    // thread could be started).
-    texts::Message take(const std::uint8_t* data, std::size_t size);
-    void run();
+    texts::Message write(const std::uint8_t* data, std::size_t size);
+    // Ends the threads; a failure of the hashing is thrown here, on the download's thread.
     void stop();
 
     StagedFile& m_file;
@@ -59,12 +58,9 @@ private:
     int m_filling = 0;         // the buffer the download fills
     std::size_t m_filled = 0;  // how much of it is filled
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    const std::uint8_t* m_handed = nullptr;  // the piece in the thread's hands
-    std::size_t m_handedSize = 0;            // 0: none
-    bool m_stopping = false;
-    texts::Message m_failure;
+    texts::Message m_failure;  // written by the writing thread, read once it is idle
     std::uint64_t m_written = 0;
-    std::thread m_thread;
+    std::exception_ptr m_hashFailure;
+    std::unique_ptr<PieceLane> m_hashLane;
+    std::unique_ptr<PieceLane> m_writeLane;
 };
