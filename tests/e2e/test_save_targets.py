@@ -3,6 +3,7 @@ the local update server: one table of what PATH may be (a device node, a named p
 socket, a folder, links, a file of its own mode and owner) and one of signals that land
 while a large update is being saved."""
 
+import hashlib
 import os
 import re
 import resource
@@ -17,7 +18,10 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "network"))
+import signature_cases  # noqa: E402
 from quarn_test_support import PeerFolderTestCase  # noqa: E402
+from signature_cases import HEADER, WRONG  # noqa: E402
 from test_quarn_update import QUARN_UPDATE, generated_update  # noqa: E402
 
 SIZE = 64 * 1024
@@ -28,6 +32,13 @@ REPLACES_ONLY_A_FILE = "The update was not downloaded: {path} is {kind}, not a f
 LINK_REPLACES_ONLY_A_FILE = ("The update was not downloaded: {path} leads to {target}, which is {kind}, not a file, "
                              "and --save replaces only a file.")
 NOBODY = 65534
+# Many times the buffers the save writes through, and no multiple of any power of two, so
+# that a piece lost, repeated or put in the wrong place shows.
+STREAMED = 24 * 1024 * 1024 + 12345
+NOT_SAVED = "The update could not be downloaded; nothing was saved."
+DIGEST_MISMATCH = "The update does not have the SHA-256 digest given with --sha256, so it was not used."
+DIGEST_DIFFERS = ("The update did not arrive intact: its SHA-256 digest differs from the one in the update "
+                  "server's Repr-Digest header, so it was not used.")
 # The rows of the first table whose file keeps a mode of its own.
 MODES = {"0600 file": 0o600, "read-only file": 0o444, "file its owner may not read": 0o040}
 
@@ -428,6 +439,115 @@ class SaveTargets(PeerFolderTestCase):
         folders = [(i, ret) for i, (name, args, ret) in enumerate(after)
                    if name in ("open", "openat") and folder in args and "O_DIRECTORY" in args and ret >= 0]
         self.assertTrue(any(("fsync", str(fd), 0) in after[i:] for i, fd in folders), after)
+
+    def keys(self):
+        keys = signature_cases.Keys(os.path.join(self.dir.name, "keys"))
+        return keys
+
+    def run_save(self, server, path, *options, key=None, timeout=120):
+        env = self.environment(server)
+        env.pop("QUARN_UPDATE_KEY", None)
+        if key is not None:
+            env["QUARN_UPDATE_KEY"] = key
+        return subprocess.run([QUARN_UPDATE, "--save", path, *options], env=env, capture_output=True, text=True,
+                              timeout=timeout)
+
+    def test_an_update_larger_than_the_save_buffers_arrives_whole_with_each_check(self):
+        """The update goes to its file as it arrives, hashed on the way: every check on the
+        way passes it, and the file holds exactly the bytes served."""
+        os.makedirs(os.path.join(self.dir.name, "keys"))
+        keys = self.keys()
+        expected = generated_update(STREAMED)
+        pinned = hashlib.sha256(expected).hexdigest()
+        cases = [
+            # name, the server's options, quarn-update's options, the maker's key is set
+            ("no digest", [], [], False),
+            ("the server's SHA-256", ["--scenario", "digest"], [], False),
+            ("the server's SHA-512", ["--scenario", "digest-sha512"], [], False),
+            ("the digest given", [], ["--sha256", pinned], False),
+            ("signed, with every digest", ["--scenario", "digest-both", "--sign-key", keys.maker], ["--sha256", pinned],
+             True),
+        ]
+        for name, server_options, options, keyed in cases:
+            with self.subTest(name):
+                server = self.dir.server("--size", str(STREAMED), *server_options).server_address
+                path = self.in_folder("update.bin")
+                with open(path, "wb") as f:
+                    f.write(b"the earlier update")
+                result = self.run_save(server, path, *options, key=keys.maker_public if keyed else None)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, "")
+                self.assertIn(f"The update was saved as {path} ({STREAMED} bytes).", result.stdout)
+                self.assertTrue(content(path) == expected, "the saved update differs from the one served")
+                names = ["update.bin", "update.bin.sig"] if keyed else ["update.bin"]
+                self.assertEqual(sorted(os.listdir(self.folder)), names)
+                for name in names:
+                    os.unlink(self.in_folder(name))
+
+    def test_a_failure_late_in_a_large_update_leaves_the_folder_as_it_was(self):
+        """Whatever fails once most of the update is in its file (a digest, the signature,
+        the connection), the folder holds what it held before: no file, no temporary file,
+        the earlier update as it was."""
+        os.makedirs(os.path.join(self.dir.name, "keys"))
+        keys = self.keys()
+        cases = [
+            # name, the server's options, quarn-update's options, the maker's key is set, the first line
+            ("the server's digest is of other bytes", ["--scenario", "digest-wrong"], [], False, DIGEST_DIFFERS),
+            ("the digest given is another", [], ["--sha256", "ab" * 32], False, DIGEST_MISMATCH),
+            ("the signature is another key's", ["--sign-key", keys.other], [], True, WRONG.format(where=HEADER)),
+            ("the connection is cut", ["--scenario", "cut"], [], False, None),
+            ("the body ends early", ["--scenario", "short-body"], [], False,
+             f"The download ended early: {STREAMED // 2} of {STREAMED} bytes arrived."),
+        ]
+        for name, server_options, options, keyed, text in cases:
+            with self.subTest(name):
+                server = self.dir.server("--size", str(STREAMED), *server_options).server_address
+                path = self.in_folder("update.bin")
+                with open(path, "wb") as f:
+                    f.write(b"the earlier update")
+                before = snapshot(self.folder)
+                result = self.run_save(server, path, *options, key=keys.maker_public if keyed else None)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                lines = result.stderr.splitlines()
+                if text is not None:
+                    self.assertEqual(lines[0], "quarn-update: " + text)
+                if text != DIGEST_MISMATCH:  # the download itself failed
+                    self.assertEqual(lines[-1], "quarn-update: " + NOT_SAVED)
+                self.assertEqual(snapshot(self.folder), before)
+                self.assertEqual(content(path), b"the earlier update")
+
+    def test_a_signature_that_finds_the_file_system_full_takes_the_update_back_out(self):
+        """A tmpfs with room for the earlier update and the new one, but not for the
+        signature: the update is whole, checked and named beside PATH when the signature
+        cannot be written, and it goes again."""
+        if os.geteuid() != 0:
+            self.skipTest("needs root: mount")
+        if subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode != 0:
+            self.skipTest("no mount namespace here")
+        os.makedirs(os.path.join(self.dir.name, "keys"))
+        keys = self.keys()
+        size = 6 * 1024 * 1024  # whole pages: the file system's room is counted in them
+        page = os.sysconf("SC_PAGE_SIZE")
+        server = self.dir.server("--size", str(size), "--sign-key", keys.maker).server_address
+        path = self.in_folder("update.bin")
+        script = ('mount -t tmpfs -o "size=$2" none "$1" || exit 100\n'
+                  'printf "the earlier update" > "$1/update.bin" || exit 100\n'
+                  '"$3" --save "$1/update.bin" > /dev/null\n'
+                  'status=$?\n'
+                  'ls -A "$1"; echo --; cat "$1/update.bin"\n'
+                  'exit $status\n')
+        env = dict(self.environment(server), QUARN_UPDATE_KEY=keys.maker_public)
+        result = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", script, "sh",
+                                 self.folder, str(size + page), QUARN_UPDATE],
+                                env=env, capture_output=True, text=True, timeout=60)
+        self.assertNotEqual(result.returncode, 100, "the file system could not be made: " + result.stderr)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertEqual(result.stderr.splitlines(),
+                         [f"quarn-update: The update could not be saved as {path}.sig (writing failed: No space left "
+                          "on device)."])
+        names, _, rest = result.stdout.partition("--\n")
+        self.assertEqual(names.splitlines(), ["update.bin"])
+        self.assertEqual(rest, "the earlier update")
 
     def saving(self, server, path, hide_proc=False):
         """quarn-update --save PATH running; with `hide_proc`, in a mount namespace of its
