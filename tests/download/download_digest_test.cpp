@@ -2,6 +2,8 @@
 // read, and what the window sees for each.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +14,7 @@
 #include "download/sha256_openssl.h"
 #include "download/sha512_openssl.h"
 #include "event_log.h"
+#include "recording_body_stream.h"
 #include "recording_notifier.h"
 #include "recording_update_sink.h"
 #include "scripted_http_layer.h"
@@ -140,6 +143,52 @@ TEST_P(DigestTest, BodyCountsAsTheUpdateOnlyWhenEveryClaimedDigestMatches)
         EXPECT_EQ(log.count("COMPLETE 1"), 0) << c.what;
     }
     EXPECT_EQ(http.closeCalls, 1) << c.what;
+}
+
+// A body streamed to its file (quarn-update --save) is never held whole: the same checks
+// are made of the digests taken as its pieces arrive, with the same words for the window,
+// and only the digests a check needs are taken.
+TEST_P(DigestTest, AStreamedBodyPassesAndFailsTheSameChecks)
+{
+    const DigestCase& c = GetParam();
+    std::string head = "HTTP/1.1 200 OK\0Content-Length: 10\0"s;
+    for (const auto& line : c.headerLines) head += line + '\0';
+    const auto script = [&](ScriptedHttpLayer& layer) {
+        layer.rawHeaderBlock = head + '\0';
+        layer.announcedLength = 10;
+        layer.body = kBody;
+    };
+    script(http);
+    DownloadWorker(http, "server", notifier, updateSink, sha256, {&sha512, std::nullopt});
+
+    EventLog streamLog;
+    ScriptedHttpLayer streamed{streamLog};
+    script(streamed);
+    RecordingNotifier streamNotifier{streamLog};
+    RecordingBodyStream stream;
+    StreamWorker(streamed, "server", streamNotifier, stream, sha256, {&sha512, std::nullopt});
+
+    EXPECT_EQ(streamLog.windowSide(), log.windowSide()) << c.what;
+    EXPECT_EQ(streamed.closeCalls, 1) << c.what;
+    const bool unreadable = c.failure.rfind("The update server sent a ", 0) == 0;
+    if (unreadable) {
+        EXPECT_TRUE(stream.begun.empty()) << c.what;  // refused on its head alone
+        return;
+    }
+    EXPECT_EQ(stream.body, kBody) << c.what;
+    EXPECT_TRUE(stream.ended) << c.what;
+    bool claimsSha256 = false;
+    bool claimsSha512 = false;
+    for (const auto& line : c.headerLines) {
+        std::string lower = line;
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        claimsSha256 = claimsSha256 || lower.find("sha-256=") != std::string::npos;
+        claimsSha512 = claimsSha512 || lower.find("sha-512=") != std::string::npos;
+    }
+    EXPECT_EQ(stream.sha256Asked, claimsSha256) << c.what;
+    EXPECT_EQ(stream.sha512Asked, claimsSha512) << c.what;
+    // The one-call SHA-256 is never asked: the stream's digest is the one checked.
+    EXPECT_EQ(sha256.calls, claimsSha256 ? 1 : 0) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -17,6 +17,7 @@
 #include "core/texts.h"
 #include "event_log.h"
 #include "message_printing.h"
+#include "recording_body_stream.h"
 #include "recording_notifier.h"
 #include "recording_update_sink.h"
 #include "scripted_http_layer.h"
@@ -82,6 +83,39 @@ TEST_F(DownloadWorkerTest, TenByteBodyArrivesInReadsOfFourFourAndTwo)
     EXPECT_EQ(http.readRequests, (std::vector<std::size_t>{10, 4}));
     EXPECT_EQ(updateSink.size(), 10u);
     EXPECT_EQ(HeldUpdate(), "0123456789");
+}
+
+// Through a room smaller than any read: the body arrives whole and in order, and the
+// stream is ended once it is all in, before the success.
+TEST_F(DownloadWorkerTest, AStreamedBodyArrivesWholeThroughASmallRoom)
+{
+    const std::string body = BodyOf(1000);
+    respondOk(body);
+    RecordingBodyStream stream(7);
+    StreamWorker(http, kServer, notifier, stream, sha256);
+
+    EXPECT_EQ(stream.begun, (std::vector<std::uint32_t>{1000}));
+    EXPECT_TRUE(stream.body == body);
+    EXPECT_TRUE(stream.ended);
+    const Strings seen = log.windowSide();
+    EXPECT_EQ(Strings(seen.end() - 2, seen.end()), (Strings{"PROGRESS 100", "COMPLETE 1"}));
+    EXPECT_FALSE(stream.sha256Asked);  // nothing claimed, nothing signed: nothing to hash
+}
+
+// A stream that takes no more (its file is full) ends the download at once, without a word
+// or a completion of the download's: the stream has its own failure to tell.
+TEST_F(DownloadWorkerTest, AStreamThatTakesNoMoreEndsTheDownloadSilently)
+{
+    respondOk(BodyOf(1000));
+    RecordingBodyStream stream(10);
+    stream.refuseAfter = 500;
+    StreamWorker(http, kServer, notifier, stream, sha256);
+
+    EXPECT_EQ(stream.body.size(), 500u);
+    EXPECT_FALSE(stream.ended);
+    EXPECT_EQ(log.count("COMPLETE 0") + log.count("COMPLETE 1"), 0);
+    EXPECT_TRUE(notifier.messages.empty());
+    EXPECT_EQ(http.closeCalls, 1);
 }
 
 TEST_F(DownloadWorkerTest, ThousandBytesSendEachPercentageOnceStartingAtOneAfterTwelveBytes)
@@ -151,6 +185,19 @@ TEST_P(DownloadFailureTest, ShowsOneTextThenCompletesWithZero)
     EXPECT_EQ(log.windowSide(), GetParam().windowSees) << GetParam().what;
     EXPECT_EQ(http.closeCalls, 1) << GetParam().what;
     EXPECT_LT(log.indexOf("close"), log.indexOf("MESSAGE")) << GetParam().what;
+    EXPECT_FALSE(http.askedPastAnnouncedLength) << GetParam().what;
+}
+
+// The same answers through the stream of quarn-update --save: the same words, and no
+// completion, for whatever is refused.
+TEST_P(DownloadFailureTest, AStreamedBodyFailsTheSameWay)
+{
+    GetParam().script(http);
+    RecordingBodyStream stream;
+    StreamWorker(http, kServer, notifier, stream, sha256);
+
+    EXPECT_EQ(log.windowSide(), GetParam().windowSees) << GetParam().what;
+    EXPECT_EQ(http.closeCalls, 1) << GetParam().what;
     EXPECT_FALSE(http.askedPastAnnouncedLength) << GetParam().what;
 }
 
