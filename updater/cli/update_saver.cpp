@@ -7,7 +7,6 @@
 #include "core/update_buffer.h"
 #include "download/download_worker.h"
 #include "download/sha512_openssl.h"
-#include "save_target.h"
 #include "signature_file.h"
 #include "staged_file.h"
 #include "streamed_update.h"

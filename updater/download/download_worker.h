@@ -22,7 +22,8 @@ struct DownloadChecks {
     // The SHA-256 digest the user gave (quarn-update --sha256): the update must have it.
     std::optional<Sha256Digest> pinnedSha256;
     // With the maker's key set (UpdateKey), the update counts only when the answer's
-    // X-Quarn-Signature verifies over the bytes in memory; its text is then kept there.
+    // X-Quarn-Signature verifies over the body (the bytes in memory, or the digest of a
+    // streamed body); its text is then kept there.
     MakerSignature* signature = nullptr;
 };
 
