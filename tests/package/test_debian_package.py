@@ -18,7 +18,7 @@ SKIP = 77
 PACKAGE = "quarn-updater"
 DEB = f"{PACKAGE}_{version}_amd64.deb"
 INSTALLED = ["/usr/bin/QuarnUpdater", "/usr/bin/quarn-update", "/usr/bin/quarn-sim",
-             "/usr/libexec/quarn-updater/quarn-writer",
+             "/usr/libexec/quarn-updater/quarn-writer", "/usr/libexec/quarn-updater/update-services.so",
              "/usr/lib/udev/rules.d/70-quarn.rules", "/usr/share/applications/quarn-updater.desktop",
              "/usr/share/icons/hicolor/256x256/apps/quarn-updater.png",
              "/usr/share/man/man1/QuarnUpdater.1.gz", "/usr/share/man/man1/quarn-update.1.gz",
