@@ -54,7 +54,7 @@ def child_peak_rss_mib(args, env):
     return usage.ru_maxrss / 1024
 
 
-def startup_samples_ms(programs, env, rounds=15):
+def startup_samples_ms(programs, env, rounds):
     """Each program's start-up to its first paint in ms, from its spawn: the programs started
     in turn in every round, so that whatever else the machine does weighs on all alike."""
     samples = {name: [] for name in programs}
@@ -84,9 +84,10 @@ def add_startup_rows(rows, build, env, work):
     programs = {"updater": [os.path.join(build, "updater", "qt", "QuarnUpdater")],
                 "minimal": [os.path.join(build, "tools", "bench", "minimal-dialog")]}
     env = dict(env, XDG_CONFIG_HOME=os.path.join(work, "startup-config"))
-    samples = startup_samples_ms(programs, env)
+    rounds = 31  # each start takes some 15 ms: enough rounds for a median the machine's noise does not move
+    samples = startup_samples_ms(programs, env, rounds)
     ours, reference = statistics.median(samples["updater"]), statistics.median(samples["minimal"])
-    rows.append(("start-up to first paint (ms, median of 15)", ours, "minimal Qt dialog program", reference,
+    rows.append((f"start-up to first paint (ms, median of {rounds})", ours, "minimal Qt dialog program", reference,
                  ours / reference, "<= 1.1", ours / reference <= 1.1))
     spread = {name: f"{min(times):.2f} / {max(times):.2f}" for name, times in samples.items()}
     rows.append(("  the same, min / max (ms)", spread["updater"], "minimal Qt dialog program", spread["minimal"], "", "",
