@@ -4,6 +4,7 @@ from /usr/bin against /usr/bin/quarn-sim and the local update server), and apt-g
 removes it without a trace. It installs on this machine, so it runs as root only and
 leaves the machine as it found it; elsewhere it is skipped."""
 
+import ctypes
 import os
 import shutil
 import subprocess
@@ -18,7 +19,7 @@ SKIP = 77
 PACKAGE = "quarn-updater"
 DEB = f"{PACKAGE}_{version}_amd64.deb"
 INSTALLED = ["/usr/bin/QuarnUpdater", "/usr/bin/quarn-update", "/usr/bin/quarn-sim",
-             "/usr/libexec/quarn-updater/quarn-writer",
+             "/usr/libexec/quarn-updater/quarn-writer", "/usr/libexec/quarn-updater/update-services.so",
              "/usr/lib/udev/rules.d/70-quarn.rules", "/usr/share/applications/quarn-updater.desktop",
              "/usr/share/icons/hicolor/256x256/apps/quarn-updater.png",
              "/usr/share/man/man1/QuarnUpdater.1.gz", "/usr/share/man/man1/quarn-update.1.gz",
@@ -112,6 +113,12 @@ with tempfile.TemporaryDirectory(prefix="qdeb") as work:
         if history.returncode != 0 or len(history.stdout.splitlines()) != 1 or \
                 "Quarn successfully updated!" not in history.stdout:
             fail(f"the installed quarn-update's history does not list the write:\n{history.stdout}{history.stderr}")
+        # The window's update module loads, every symbol bound, with what the package brought.
+        try:
+            module = ctypes.CDLL("/usr/libexec/quarn-updater/update-services.so", mode=os.RTLD_NOW)
+            module.quarn_make_update_services
+        except (OSError, AttributeError) as error:
+            fail(f"the installed update module cannot be used: {error}")
         man = run(["man", "-l", "/usr/share/man/man1/quarn-update.1.gz"], env=dict(os.environ, MANWIDTH="80")) \
             if shutil.which("man") else None
         if man is not None and "--save" not in man.stdout:

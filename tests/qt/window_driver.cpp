@@ -32,7 +32,9 @@ WindowDriver::~WindowDriver() = default;
 bool WindowDriver::open()
 {
     window().show();
-    return QTest::qWaitForWindowExposed(&window());
+    // The update module loads once the window is on the screen; the window has looked for
+    // a Quarn with it as soon as it settled.
+    return QTest::qWaitForWindowExposed(&window()) && QTest::qWaitFor([this] { return m_app->servicesSettled(); });
 }
 
 QuarnUpdaterWindow& WindowDriver::window()

@@ -45,7 +45,7 @@ public:
     WindowDriver(const WindowDriver&) = delete;
     WindowDriver& operator=(const WindowDriver&) = delete;
 
-    // Shows the window; true once it is on screen.
+    // Shows the window; true once it is on screen and has its update services.
     bool open();
 
     QuarnUpdaterWindow& window();

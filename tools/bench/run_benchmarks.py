@@ -54,21 +54,51 @@ def child_peak_rss_mib(args, env):
     return usage.ru_maxrss / 1024
 
 
-def startup_medians_ms(bench, env, runs=15):
-    """The medians of the updater's and the minimal dialog's start-up to the first paint, the
-    two started in turn so that whatever else the machine does weighs on both alike."""
-    samples = {"startup-updater": [], "startup-minimal": []}
-    for _ in range(runs):
-        for mode, times in samples.items():
-            run_env = dict(env, QUARN_BENCH_SPAWN_NS=str(time.monotonic_ns()))
-            times.append(number(r"first-paint-ms ([\d.]+)", run([bench, mode], env=run_env)))
-    return statistics.median(samples["startup-updater"]), statistics.median(samples["startup-minimal"])
+def startup_samples_ms(programs, env, rounds):
+    """Each program's start-up to its first paint in ms, from its spawn: the programs started
+    in turn in every round, so that whatever else the machine does weighs on all alike."""
+    samples = {name: [] for name in programs}
+    for _ in range(rounds):
+        for name, args in programs.items():
+            run_env = dict(env, QUARN_BENCH_FIRST_PAINT_SINCE_NS=str(time.monotonic_ns()))
+            samples[name].append(number(r"first-paint-ms ([\d.]+)", run(args, env=run_env)))
+    return samples
 
 
-def add_startup_row(rows, window_bench, env):
-    ours, reference = startup_medians_ms(window_bench, env)
-    rows.append(("start-up to first paint (ms, median of 15)", ours, "minimal Qt dialog", reference,
+def instructions_to_first_paint(args, env, work):
+    """The instructions a program runs from its start to its first paint (every thread),
+    counted by callgrind; the program ends at its first paint."""
+    out = os.path.join(work, "callgrind.out")
+    result = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *args],
+                            env=dict(env, QUARN_BENCH_FIRST_PAINT_SINCE_NS="0"), capture_output=True, text=True,
+                            timeout=900)
+    if result.returncode != 0:
+        raise RuntimeError(f"callgrind of {args[0]} failed ({result.returncode}):\n{result.stderr}")
+    os.remove(out)
+    return number(r"Collected : (\d+)", result.stderr)
+
+
+def add_startup_rows(rows, build, env, work):
+    """QuarnUpdater against minimal-dialog, a Qt Widgets program of its own, both timed from
+    their spawn to their first paint."""
+    programs = {"updater": [os.path.join(build, "updater", "qt", "QuarnUpdater")],
+                "minimal": [os.path.join(build, "tools", "bench", "minimal-dialog")]}
+    env = dict(env, XDG_CONFIG_HOME=os.path.join(work, "startup-config"))
+    rounds = 31  # each start takes some 15 ms: enough rounds for a median the machine's noise does not move
+    samples = startup_samples_ms(programs, env, rounds)
+    ours, reference = statistics.median(samples["updater"]), statistics.median(samples["minimal"])
+    rows.append((f"start-up to first paint (ms, median of {rounds})", ours, "minimal Qt dialog program", reference,
                  ours / reference, "<= 1.1", ours / reference <= 1.1))
+    spread = {name: f"{min(times):.2f} / {max(times):.2f}" for name, times in samples.items()}
+    rows.append(("  the same, min / max (ms)", spread["updater"], "minimal Qt dialog program", spread["minimal"], "", "",
+                 True))
+    if shutil.which("valgrind"):
+        ours = instructions_to_first_paint(programs["updater"], env, work) / 1e6
+        reference = instructions_to_first_paint(programs["minimal"], env, work) / 1e6
+        rows.append(("instructions to first paint (millions, callgrind)", ours, "minimal Qt dialog program", reference,
+                     ours / reference, "<= 1.1", ours / reference <= 1.1))
+    else:
+        rows.append(("instructions to first paint", "not run", "valgrind is not installed", "", "", "", True))
 
 
 def add_download_rows(rows, out, via):
@@ -278,7 +308,7 @@ def main():
         # 5. Start-up to the first painted window, against a minimal dialog (--only startup
         # runs this row alone).
         if only in (None, "startup"):
-            add_startup_row(rows, window_bench, dict(env, QUARN_SIM_DIR=os.path.join(work, "no-quarn")))
+            add_startup_rows(rows, build, dict(env, QUARN_SIM_DIR=os.path.join(work, "no-quarn")), work)
 
         # 7. --all into 4 simulated Quarns against one, and its memory against the update's size.
         # (--only all-quarns runs this row alone.)

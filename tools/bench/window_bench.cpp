@@ -1,27 +1,23 @@
 // Measures the window against a minimal Qt dialog of the same size, one mode per run:
 //
-//   window-bench startup-updater | startup-minimal
-//       prints the time from the process's start to its first painted window, in ms
 //   window-bench idle-updater SECONDS | idle-minimal SECONDS
 //       waits that long (the updater polling for a Quarn), then prints the processor time used
 //   window-bench notifications
 //       runs a whole update with the real workers (QUARN_UPDATE_SERVER, QUARN_SIM_DIR) and
 //       prints how many progress notifications arrived and how long the window spent on them
 //
-// Start-up is measured from the moment the parent started the process (QUARN_BENCH_SPAWN_NS,
-// CLOCK_MONOTONIC), so that loading the program and its libraries counts.
+// Start-up is measured on the programs themselves, QuarnUpdater against minimal-dialog (a
+// program of its own), since one that lives in this binary would load what the window does.
 #include <sys/resource.h>
 
 #include <QApplication>
 #include <QDialog>
-#include <QEvent>
 #include <QPushButton>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 
@@ -31,41 +27,12 @@
 
 namespace {
 
-double MillisecondsSinceSpawn()
-{
-    const char* spawn = std::getenv("QUARN_BENCH_SPAWN_NS");
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    const long double nowNs = static_cast<long double>(now.tv_sec) * 1e9L + now.tv_nsec;
-    return spawn != nullptr ? static_cast<double>((nowNs - std::strtold(spawn, nullptr)) / 1e6L) : -1.0;
-}
-
 double ProcessorSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
-
-// Reports the first paint of a window and ends the program.
-class FirstPaint : public QObject {
-public:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && !m_reported) {
-            m_reported = true;
-            QTimer::singleShot(0, [] {
-                std::printf("first-paint-ms %.1f\n", MillisecondsSinceSpawn());
-                std::fflush(stdout);
-                QApplication::exit(0);
-            });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool m_reported = false;
-};
 
 // The reference: a fixed dialog of the updater's size with one button and nothing else.
 std::unique_ptr<QDialog> MinimalDialog()
@@ -87,8 +54,7 @@ UpdaterSettings BenchSettings()
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: window-bench startup-updater|startup-minimal|idle-updater SECONDS|"
-                         "idle-minimal SECONDS|notifications\n");
+    std::fprintf(stderr, "usage: window-bench idle-updater SECONDS|idle-minimal SECONDS|notifications\n");
     return 64;
 }
 
@@ -99,23 +65,6 @@ int main(int argc, char* argv[])
     if (argc < 2) return Usage();
     const std::string mode = argv[1];
     QApplication qt(argc, argv);
-
-    if (mode == "startup-updater" || mode == "startup-minimal") {
-        FirstPaint firstPaint;
-        std::unique_ptr<UpdaterApplication> updater;
-        std::unique_ptr<QDialog> minimal;
-        QWidget* window = nullptr;
-        if (mode == "startup-updater") {
-            updater = std::make_unique<UpdaterApplication>(BenchSettings());
-            window = &updater->window();
-        } else {
-            minimal = MinimalDialog();
-            window = minimal.get();
-        }
-        window->installEventFilter(&firstPaint);
-        window->show();
-        return qt.exec();
-    }
 
     if ((mode == "idle-updater" || mode == "idle-minimal") && argc == 3) {
         const int seconds = std::atoi(argv[2]);

@@ -281,6 +281,11 @@ inline constexpr Text kHistoryNotWritten = QUARN_TEXT("The update history %1 cou
 inline constexpr Text kNoDisplay =
     QUARN_TEXT("No display could be opened, so the window cannot be shown. In a terminal, quarn-update updates a "
                "Quarn without one.");
+// The window's part that downloads and writes updates (installed beside the writer) could
+// not be loaded. %1 is the system's reason, in English.
+inline constexpr Text kUpdatePartMissing =
+    QUARN_TEXT("This installation of Quarn Updater is incomplete, so it cannot update a Quarn: %1. Please "
+               "reinstall Quarn Updater.");
 inline constexpr Text kHistoryEmpty = QUARN_TEXT("No update has been written yet: there is no history in %1.");
 inline constexpr Text kHistoryUnreadable = QUARN_TEXT("The update history %1 cannot be read: %2.");
 inline constexpr Text kHistoryLineUnreadable =

@@ -25,20 +25,31 @@ std::unique_ptr<SignatureCheck> MakeLinuxSignatureCheck(const UpdaterSettings& s
     return std::make_unique<OpenSslSignatureCheck>(ParseUpdateKey(*settings.updateKey).value_or(UpdateKey{}));
 }
 
-LinuxUpdaterWiring WireLinuxUpdater(const UpdaterSettings& settings, UiChannel::Wake wake,
-                                    TerminationDeferral* deferral)
+LinuxUpdaterWorkers WireLinuxWorkers(const UpdaterSettings& settings, Notifier& notifier,
+                                     TerminationDeferral* deferral)
 {
-    LinuxUpdaterWiring wiring;
+    LinuxUpdaterWorkers wiring;
     wiring.bus = MakeDeviceBus(settings);
-    wiring.channel = std::make_unique<UiChannel>(std::move(wake));
-    wiring.workers =
-        std::make_unique<UpdaterWorkers>(*wiring.bus, LinuxHttpLayers(settings), settings.updateServer, *wiring.channel,
-                                         std::make_unique<OpenSslSha256>(), std::make_unique<LogindSleepInhibitor>());
+    wiring.workers = std::make_unique<UpdaterWorkers>(*wiring.bus, LinuxHttpLayers(settings), settings.updateServer,
+                                                      notifier, std::make_unique<OpenSslSha256>(),
+                                                      std::make_unique<LogindSleepInhibitor>());
     wiring.workers->setSha512(std::make_unique<OpenSslSha512>());
     wiring.workers->setSignatureCheck(MakeLinuxSignatureCheck(settings));
     auto write = std::make_unique<WriterProcessWrite>(settings);
     wiring.write = write.get();
     wiring.workers->setDeviceWrite(std::move(write));
     if (deferral != nullptr) wiring.workers->setTerminationDeferral(deferral);
+    return wiring;
+}
+
+LinuxUpdaterWiring WireLinuxUpdater(const UpdaterSettings& settings, UiChannel::Wake wake,
+                                    TerminationDeferral* deferral)
+{
+    LinuxUpdaterWiring wiring;
+    wiring.channel = std::make_unique<UiChannel>(std::move(wake));
+    LinuxUpdaterWorkers workers = WireLinuxWorkers(settings, *wiring.channel, deferral);
+    wiring.bus = std::move(workers.bus);
+    wiring.workers = std::move(workers.workers);
+    wiring.write = workers.write;
     return wiring;
 }

@@ -14,10 +14,22 @@
 // settings' stall time, each checking for the certificate store before it connects.
 HttpLayerFactory LinuxHttpLayers(const UpdaterSettings& settings);
 
-// What both Linux programs stand on, wired from the settings: the device bus they ask for,
-// the channel from the workers to the window, and the workers over them (SHA-256 and
-// SHA-512 from OpenSSL), with the device write in the writer process (which keeps the
-// computer awake through logind). Members end in reverse order, the workers first.
+// The device bus the settings ask for and the workers over it (SHA-256 and SHA-512 from
+// OpenSSL), with the device write in the writer process (which keeps the computer awake
+// through logind). Members end in reverse order, the workers first.
+struct LinuxUpdaterWorkers {
+    std::unique_ptr<DeviceBus> bus;
+    std::unique_ptr<UpdaterWorkers> workers;
+    WriterProcessWrite* write = nullptr;  // the workers' device write
+};
+
+// The workers that tell `notifier`; `deferral`, when not null, holds the program's end back
+// while the device is written.
+LinuxUpdaterWorkers WireLinuxWorkers(const UpdaterSettings& settings, Notifier& notifier,
+                                     TerminationDeferral* deferral);
+
+// What both Linux programs stand on, wired from the settings: the device bus and the
+// workers as above, and the channel from the workers to the window between them.
 struct LinuxUpdaterWiring {
     std::unique_ptr<DeviceBus> bus;
     std::unique_ptr<UiChannel> channel;

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "app/update_history.h"
 #include "app/writer_report.h"
 #include "core/device_write_layout.h"
+#include "linux/installed_file_linux.h"
 #include "linux/unique_descriptor_linux.h"
 
 extern char** environ;
@@ -177,15 +177,7 @@ private:
 
 std::string WriterProgramPath()
 {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path installed = (self.parent_path() / kInstalledRelativePath).lexically_normal();
-    if (!error && access(installed.c_str(), X_OK) == 0) return installed;
-    // A build with its tests also finds the writer where it was built, for the tests'
-    // programs that live elsewhere in the build tree.
-    const std::string built = QUARN_WRITER_BUILD_PATH;
-    if (!built.empty() && access(built.c_str(), X_OK) == 0) return built;
-    return installed;
+    return InstalledFilePath(kInstalledRelativePath, QUARN_WRITER_BUILD_PATH, X_OK);
 }
 
 WriterProcessWrite::WriterProcessWrite(UpdaterSettings settings, std::string program)

@@ -135,6 +135,7 @@ void QuarnUpdaterWindow::paintEvent(QPaintEvent* event)
     // than the whole window takes to build: it is read once the window is on the screen,
     // not before.
     QTimer::singleShot(0, this, [this] {
+        emit firstPainted();
         quarn::resources::EnsureLoaded();
         setWindowIcon(QIcon(QString::fromLatin1(quarn::resources::kIconPath)));
     });

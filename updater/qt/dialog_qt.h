@@ -31,6 +31,11 @@ public:
     // Dialog units of the template's 8-point font to pixels.
     static QRect DialogUnitsToPixels(int x, int y, int width, int height);
 
+signals:
+    // Once, right after the window's first paint: what can wait until the window is on
+    // the screen starts here.
+    void firstPainted();
+
 public slots:
     void accept() override;  // the update action
     void reject() override;  // the cancel command

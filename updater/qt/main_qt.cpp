@@ -11,6 +11,7 @@
 #include "linux/locale_encoding_linux.h"
 #include "linux/termination_signals_linux.h"
 #include "linux/translation_qt.h"
+#include "qt/first_paint_report_qt.h"
 #include "qt/updater_app_qt.h"
 
 namespace {
@@ -76,6 +77,7 @@ int main(int argc, char* argv[])
     std::optional<DisplayOpening> opening(std::in_place);
     QApplication qt(argc, argv);
     opening.reset();
+    const FirstPaintReport benchmarkOnly(qt);
     CQuarnUpdaterApp app(termination);
     app.InitInstance();
     return app.ExitStatus();

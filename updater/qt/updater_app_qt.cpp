@@ -6,11 +6,11 @@
 #include <QPushButton>
 
 #include <cstdio>
+#include <system_error>
 
 #include "core/shown_text.h"
 #include "core/texts.h"
 #include "linux/termination_signals_linux.h"
-#include "linux/updater_wiring_linux.h"
 #include "qt/dialog_qt.h"
 #include "qt/message_box_qt.h"
 #include "linux/settings_check_qt.h"
@@ -18,7 +18,6 @@
 #include "qt/ui_waker_qt.h"
 #include "app/settings_problem_services.h"
 #include "app/ui_channel.h"
-#include "app/updater_workers.h"
 
 namespace {
 
@@ -30,24 +29,26 @@ QString ApplicationName()
 
 }  // namespace
 
-UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, TerminationSignals* termination)
-    : m_waker(std::make_unique<UiWakerQt>()), m_termination(termination)
+UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, TerminationSignals* termination,
+                                       std::string servicesModule)
+    : m_settings(settings),
+      m_servicesModule(servicesModule.empty() ? UpdateServicesModulePath() : std::move(servicesModule)),
+      m_waker(std::make_unique<UiWakerQt>()),
+      m_channel(std::make_unique<UiChannel>(m_waker->wake())),
+      m_termination(termination)
 {
-    LinuxUpdaterWiring wiring = WireLinuxUpdater(settings, m_waker->wake(), m_termination);
-    m_bus = std::move(wiring.bus);
-    m_channel = std::move(wiring.channel);
-    m_workers = std::move(wiring.workers);
-    // The window's texts stay as they are; a history that cannot be kept is said where a
-    // program's own trouble goes.
-    wiring.write->setHistoryProblemHandler([](std::string_view path, std::string_view reason) {
-        const std::string text =
-            quarn::translation::InLanguageUtf8(texts::Message(texts::kHistoryNotWritten, {path, reason}));
-        std::fprintf(stderr, "%s: %s\n", ApplicationName().toLocal8Bit().constData(), text.c_str());
-    });
     m_waker->attach(*m_channel);
-    m_window = std::make_unique<QuarnUpdaterWindow>(*m_workers);
+    m_window = std::make_unique<QuarnUpdaterWindow>(m_services);
 
     QuarnUpdaterWindow* window = m_window.get();
+    QObject::connect(window, &QuarnUpdaterWindow::firstPainted, window, [this] {
+        try {
+            m_loading = std::thread([this] { loadServices(); });
+        } catch (const std::system_error& error) {
+            m_loaded.problem = error.what();
+            settleServices();
+        }
+    });
     m_channel->setHandler([this, window](Notification notification, std::uint32_t value) {
         const auto start = std::chrono::steady_clock::now();
         window->logic().OnNotification(notification, value);
@@ -91,8 +92,35 @@ UpdaterApplication::~UpdaterApplication()
         m_termination->setOnDue(nullptr);
     }
     m_channel->close();
-    m_workers->stop();
+    if (m_loading.joinable()) m_loading.join();
+    m_services.stop();
     m_window.reset();
+}
+
+void UpdaterApplication::loadServices()
+{
+    // The window's texts stay as they are; a history that cannot be kept is said where a
+    // program's own trouble goes.
+    const UpdateServicesContext context{
+        m_settings, *m_channel, m_termination, [](std::string_view path, std::string_view reason) {
+            const std::string text =
+                quarn::translation::InLanguageUtf8(texts::Message(texts::kHistoryNotWritten, {path, reason}));
+            std::fprintf(stderr, "%s: %s\n", ApplicationName().toLocal8Bit().constData(), text.c_str());
+        }};
+    m_loaded = LoadUpdateServices(m_servicesModule, context);
+    // Dropped, unrun, when the window has gone meanwhile; the destructor then joins.
+    QMetaObject::invokeMethod(m_window.get(), [this] { settleServices(); }, Qt::QueuedConnection);
+}
+
+void UpdaterApplication::settleServices()
+{
+    if (m_loading.joinable()) m_loading.join();
+    if (m_loaded.services != nullptr) {
+        m_services.arrive(std::move(m_loaded.services));
+    } else {
+        m_services.fail(texts::Message(texts::kUpdatePartMissing, {m_loaded.problem}));
+    }
+    m_window->logic().OnTimer(kPollTimerId);
 }
 
 void UpdaterApplication::run()

@@ -4,29 +4,40 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "core/notifications.h"
 
+#include "app/pending_update_services.h"
 #include "app/settings.h"
+#include "linux/update_services_loader_linux.h"
 
 class QuarnUpdaterWindow;
 class TerminationSignals;
-class DeviceBus;
 class UiChannel;
 class UiWakerQt;
-class UpdaterWorkers;
 
-// Everything one updater window needs, wired together: the device bus, the channel from
-// the workers, the workers and the window. Tests build it with their own settings.
+// Everything one updater window needs, wired together: the channel from the workers, the
+// window, and the update module's services (the device bus and the workers), which are
+// loaded on a thread of their own once the window is on the screen, so that none of
+// their libraries delays its first paint. Tests build it with their own settings.
 class UpdaterApplication {
 public:
     // With `termination`, a termination signal that comes while the device is written is
     // announced on the status line and carried out once the write has ended: the window
-    // closes and exitStatus() says 128 + the signal's number.
-    explicit UpdaterApplication(const UpdaterSettings& settings, TerminationSignals* termination = nullptr);
+    // closes and exitStatus() says 128 + the signal's number. `servicesModule` is the
+    // update module's file; empty: the one installed with the program.
+    explicit UpdaterApplication(const UpdaterSettings& settings, TerminationSignals* termination = nullptr,
+                                std::string servicesModule = {});
     // Closes the channel (releasing any worker waiting for the window), stops the
     // workers and releases a held update.
     ~UpdaterApplication();
+    UpdaterApplication(const UpdaterApplication&) = delete;
+    UpdaterApplication& operator=(const UpdaterApplication&) = delete;
+
+    // Whether the update module's services have arrived, or the window says why not.
+    bool servicesSettled() const { return m_services.settled(); }
 
     QuarnUpdaterWindow& window() { return *m_window; }
     // Called on the user-interface thread after the window has handled each notification,
@@ -39,11 +50,20 @@ public:
     int exitStatus() const { return m_exitStatus; }
 
 private:
-    std::unique_ptr<DeviceBus> m_bus;
+    // On the loading thread: the module and its services.
+    void loadServices();
+    // On the user-interface thread, once loadServices() has ended: the window looks for a
+    // Quarn at once, not at its next tick.
+    void settleServices();
+
+    UpdaterSettings m_settings;
+    std::string m_servicesModule;
     std::unique_ptr<UiWakerQt> m_waker;
     std::unique_ptr<UiChannel> m_channel;
-    std::unique_ptr<UpdaterWorkers> m_workers;
+    LoadedUpdateServices m_loaded;  // written by the loading thread, read once it has ended
+    PendingUpdateServices m_services;
     std::unique_ptr<QuarnUpdaterWindow> m_window;
+    std::thread m_loading;
     NotificationObserver m_observer;
     TerminationSignals* m_termination;
     int m_exitStatus = 0;

@@ -74,6 +74,7 @@ private:
         });
         window().show();
         QVERIFY(QTest::qWaitForWindowExposed(&window()));
+        QVERIFY(QTest::qWaitFor([this] { return m_app->servicesSettled(); }));
     }
 
     void screenshot(const char* name)

@@ -164,6 +164,10 @@
         <translation>Es konnte keine Anzeige geöffnet werden, daher kann das Fenster nicht gezeigt werden. In einem Terminal aktualisiert quarn-update einen Quarn auch ohne Anzeige.</translation>
     </message>
     <message>
+        <source>This installation of Quarn Updater is incomplete, so it cannot update a Quarn: %1. Please reinstall Quarn Updater.</source>
+        <translation>Diese Installation von Quarn Updater ist unvollständig, daher kann sie keinen Quarn aktualisieren: %1. Bitte installieren Sie Quarn Updater neu.</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>Der Download endete vorzeitig: %1 von %2 Bytes sind angekommen.</translation>
     </message>

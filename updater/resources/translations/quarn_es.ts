@@ -164,6 +164,10 @@
         <translation>No se pudo abrir ninguna pantalla, así que la ventana no se puede mostrar. En un terminal, quarn-update actualiza un Quarn sin ella.</translation>
     </message>
     <message>
+        <source>This installation of Quarn Updater is incomplete, so it cannot update a Quarn: %1. Please reinstall Quarn Updater.</source>
+        <translation>Esta instalación de Quarn Updater está incompleta, por lo que no puede actualizar un Quarn: %1. Vuelva a instalar Quarn Updater.</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>La descarga terminó antes de tiempo: llegaron %1 de %2 bytes.</translation>
     </message>

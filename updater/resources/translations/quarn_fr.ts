@@ -164,6 +164,10 @@
         <translation>Aucun affichage n'a pu être ouvert, la fenêtre ne peut donc pas être montrée. Dans un terminal, quarn-update met à jour un Quarn sans affichage.</translation>
     </message>
     <message>
+        <source>This installation of Quarn Updater is incomplete, so it cannot update a Quarn: %1. Please reinstall Quarn Updater.</source>
+        <translation>Cette installation de Quarn Updater est incomplète et ne peut donc pas mettre à jour un Quarn : %1. Veuillez réinstaller Quarn Updater.</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>Le téléchargement s&apos;est arrêté trop tôt&#xa0;: %1 octets reçus sur %2.</translation>
     </message>

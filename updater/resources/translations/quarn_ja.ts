@@ -164,6 +164,10 @@
         <translation>ディスプレイを開けなかったため、ウィンドウを表示できません。端末では、quarn-update でディスプレイなしに Quarn を更新できます。</translation>
     </message>
     <message>
+        <source>This installation of Quarn Updater is incomplete, so it cannot update a Quarn: %1. Please reinstall Quarn Updater.</source>
+        <translation>この Quarn Updater のインストールは不完全なため、Quarn を更新できません: %1。Quarn Updater をインストールし直してください。</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>ダウンロードが途中で終了しました: %2 バイト中 %1 バイトを受信しました。</translation>
     </message>

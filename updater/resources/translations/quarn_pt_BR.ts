@@ -164,6 +164,10 @@
         <translation>Não foi possível abrir nenhuma tela, por isso a janela não pode ser mostrada. Em um terminal, o quarn-update atualiza um Quarn sem ela.</translation>
     </message>
     <message>
+        <source>This installation of Quarn Updater is incomplete, so it cannot update a Quarn: %1. Please reinstall Quarn Updater.</source>
+        <translation>Esta instalação do Quarn Updater está incompleta e por isso não pode atualizar um Quarn: %1. Reinstale o Quarn Updater.</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>O download terminou antes do previsto: chegaram %1 de %2 bytes.</translation>
     </message>

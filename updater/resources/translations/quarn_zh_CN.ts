@@ -164,6 +164,10 @@
         <translation>无法打开显示器，因此无法显示窗口。在终端中，quarn-update 无需显示器即可更新 Quarn。</translation>
     </message>
     <message>
+        <source>This installation of Quarn Updater is incomplete, so it cannot update a Quarn: %1. Please reinstall Quarn Updater.</source>
+        <translation>此 Quarn Updater 安装不完整，因此无法更新 Quarn：%1。请重新安装 Quarn Updater。</translation>
+    </message>
+    <message>
         <source>The download ended early: %1 of %2 bytes arrived.</source>
         <translation>下载提前结束：收到 %2 字节中的 %1 字节。</translation>
     </message>
