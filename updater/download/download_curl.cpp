@@ -226,13 +226,21 @@ struct CurlHttpLayer::Transfer {
     {
         if (!wakesInBulk) return;
         std::size_t wanted = 1;
-        if (!bodyEnded) wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kBodyWakeBytes, *announced - bodyReceived));
+        if (!bodyEnded)
+            wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kBodyWakeBytes, *announced - bodyReceived));
         if (wanted == wakeBytes) return;
         if (!WakeOnceArrived(socket, wanted)) {
             wakesInBulk = false;
             return;
         }
         wakeBytes = wanted;
+    }
+
+    void wakeForAnyByte()
+    {
+        if (!wakesInBulk || wakeBytes == 1) return;
+        if (!WakeOnceArrived(socket, 1)) wakesInBulk = false;
+        wakeBytes = 1;
     }
 
     // The absolute address of the head's Location, read against the address asked; empty
@@ -417,9 +425,13 @@ struct CurlHttpLayer::Transfer {
                 break;
             }
             if (ready() || done) break;
-            code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(options.pollInterval.count()), nullptr);
+            int woken = 0;
+            code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(options.pollInterval.count()), &woken);
             if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
             checkStall(options);
+            // A slow network may take long to fill the threshold: what has come by the end of
+            // a wait is taken as it is, so the progress the user sees lags by one wait at most.
+            if (woken == 0) wakeForAnyByte();
         }
     }
 };
