@@ -42,8 +42,8 @@ class Nginx:
     """nginx in the foreground, serving the files of `root` on a loopback port: the update is
     root/device/update (the query of /device/update?version=2.0 is not part of the file)."""
 
-    def __init__(self, work, root):
-        self.folder = os.path.join(work, "nginx")
+    def __init__(self, work, root, name="nginx"):
+        self.folder = os.path.join(work, name)
         os.makedirs(self.folder)
         os.chmod(self.folder, 0o777)  # started as root, nginx serves as its worker user
         self.port = free_port()
