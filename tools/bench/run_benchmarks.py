@@ -96,24 +96,26 @@ class Bench:
         # Served by nginx as they are: the updates of each size, made once.
         self.www = os.path.join(work, "www")
         self.served = None
+        self.starts = 0
         self.nginx = None
 
     def serve(self, size_mib):
         """nginx serving a random update of `size_mib` MiB at the update's address (one nginx
-        at a time, each with its own folder)."""
+        at a time; each update is made once and kept for the rows that want it again)."""
         if self.nginx is not None and self.served == size_mib:
             return self.nginx
         root = os.path.join(self.www, str(size_mib))
         folder = os.path.join(root, "device")
-        os.makedirs(folder)
-        write_update_file(os.path.join(folder, "update"), size_mib * MIB)
-        for path in (self.www, root, folder):
-            os.chmod(path, 0o755)
-        os.chmod(os.path.join(folder, "update"), 0o644)
+        if not os.path.exists(folder):
+            os.makedirs(folder)
+            write_update_file(os.path.join(folder, "update"), size_mib * MIB)
+            for path in (self.www, root, folder):
+                os.chmod(path, 0o755)
+            os.chmod(os.path.join(folder, "update"), 0o644)
         if self.nginx is not None:
             self.nginx.stop()
-            shutil.rmtree(os.path.join(self.www, str(self.served)))
-        self.nginx = Nginx(self.work, root, f"nginx-{size_mib}")
+        self.starts += 1
+        self.nginx = Nginx(self.work, root, f"nginx-{self.starts}")
         self.served = size_mib
         return self.nginx
 
@@ -163,8 +165,9 @@ class Bench:
                           ">= 0.9", 0.9, higher_is_better=True)
             table.compare(f"{name}, processor time (s)", spread(ours, "cpu"), "curl -o /dev/null",
                           spread(null, "cpu"), "<= 1.2", 1.2)
+            # curl -o FILE does the same work (the file too): the like-for-like peer.
             table.compare(f"{name}, processor time (s)", spread(ours, "cpu"), "curl -o FILE",
-                          spread(to_file, "cpu"), "", 0)
+                          spread(to_file, "cpu"), "<= 1.2", 1.2)
             if via == "":
                 self.save_rows(table, size_mib, ours, to_file)
         if "" in results and " through squid" in results:
@@ -375,7 +378,11 @@ def main():
         }
         for row in wanted:
             started = time.monotonic()
-            steps[row]()
+            try:
+                steps[row]()
+            except (OSError, RuntimeError, subprocess.SubprocessError) as error:
+                # One row that cannot run leaves the others' figures standing.
+                table.note(row, "not run: " + " ".join(str(error).split())[:200])
             print(f"{row}: {time.monotonic() - started:.0f} s", file=sys.stderr)
     finally:
         bench.stop()
