@@ -67,11 +67,16 @@ def measure(args, env=None, sample_memory=True, check=True):
 
 def interleaved(contenders, rounds):
     """Runs each contender (name -> function returning a Run) once per round, in turn, so that
-    a busy moment of the shared machine falls on all alike; a name -> list of Runs."""
+    a busy moment of the shared machine falls on all alike; a name -> list of Runs. The order
+    turns each round: a run that follows another which has just given memory back finds that
+    memory cheaper to take (on a virtual machine, much cheaper), and no contender is always
+    the one that follows."""
     results = {name: [] for name in contenders}
-    for _ in range(rounds):
-        for name, run in contenders.items():
-            results[name].append(run())
+    names = list(contenders)
+    for round_number in range(rounds):
+        shift = round_number % len(names)
+        for name in names[shift:] + names[:shift]:
+            results[name].append(contenders[name]())
     return results
 
 
