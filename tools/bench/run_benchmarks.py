@@ -1,23 +1,365 @@
-"""Runs every benchmark of the updater against its reference in one run and prints one table.
+"""Runs every benchmark of the updater against its peer in one run and prints one table.
 
-Usage: run_benchmarks.py BUILD_DIR [--only all-quarns|startup]
-       (a Release build with the benchmarks and tools built; --only runs one row)
+Usage: run_benchmarks.py BUILD_DIR [--only ROW] [--rounds N] [--no-1gib]
+       (a Release build with the benchmarks and tools built)
+       ROW: download, save-1gib, update-memory, device-write, notifications, idle, startup,
+       all-quarns
+
+Every figure but the window's is a whole process measured as a user would start it: the
+real `quarn-update` against separate peer programs (curl, and a minimal writer), each a
+fresh process in every round (so each starts with cold memory), the contenders taking turns
+round by round so that a busy moment of the shared machine falls on all alike. Each row
+gives min / median / max over the rounds and compares the medians.
 """
 
+import argparse
 import os
 import re
-import resource
 import shutil
-import socket
-import statistics
 import subprocess
 import sys
 import tempfile
 import time
 
+from bench_peers import Nginx, Simulator, Squid, pinned
+from process_measure import MEMORY_METHOD, Spread, interleaved, measure, spread
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SERVER = os.path.join(ROOT, "tools", "update_server", "quarn_update_server.py")
 MIB = 1024 * 1024
+UPDATE_TARGET = "/device/update?version=2.0"
+ROWS = ("download", "save-1gib", "update-memory", "device-write", "notifications", "idle", "startup", "all-quarns")
+
+
+def minimal_writer_args(program, interface, update):
+    """How the minimal writer is started: the simulated Quarn's interface, then the update file.
+    It writes the update as the writer does (20 bytes, then 2048-byte transfers from offset
+    1024, each awaiting its answer) and nothing else."""
+    return [program, interface, update]
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, name, ours, peer_name, peer, ratio, target, met):
+        self.rows.append((name, ours, peer_name, peer, ratio, target, met))
+
+    def compare(self, name, ours, peer_name, peer, target, limit, higher_is_better=False):
+        """A row whose target is the ratio of the two medians."""
+        ratio = ours.median / peer.median
+        met = ratio >= limit if higher_is_better else ratio <= limit
+        self.add(name, ours, peer_name, peer, ratio, target, met)
+
+    def note(self, name, text):
+        self.add(name, text, "", "", "", "", None)
+
+    def print(self):
+        def cell(value):
+            return f"{value:.2f}" if isinstance(value, float) else str(value)
+
+        print()
+        print("| measure | updater (min / median / max) | peer | peer (min / median / max) | ratio of medians "
+              "| target | met |")
+        print("|---|---|---|---|---|---|---|")
+        for name, ours, peer_name, peer, ratio, target, met in self.rows:
+            shown = "" if met is None or not target else ("yes" if met else "NO")
+            print(f"| {name} | {cell(ours)} | {peer_name} | {cell(peer)} | {cell(ratio)} | {target} | {shown} |")
+
+
+def rate(runs, mib):
+    return Spread([mib / run.seconds for run in runs])
+
+
+def write_update_file(path, size):
+    with open(path, "wb") as f:
+        for _ in range(size // MIB):
+            f.write(os.urandom(MIB))
+
+
+class Bench:
+    def __init__(self, build, work, rounds):
+        self.work = work
+        self.rounds = rounds
+        tools = os.path.join(build, "tools")
+        self.window_bench = os.path.join(tools, "bench", "window-bench")
+        self.device_write_bench = os.path.join(tools, "bench", "device-write-bench")
+        self.minimal_writer = os.path.join(tools, "bench", "minimal-writer")
+        self.quarn_sim = os.path.join(tools, "quarn-sim", "quarn-sim")
+        self.quarn_update = os.path.join(build, "updater", "cli", "quarn-update")
+        self.window = os.path.join(build, "updater", "qt", "QuarnUpdater")
+        self.minimal_dialog = os.path.join(tools, "bench", "minimal-dialog")
+        # The runs' history goes into the benchmark's own folder, never the user's.
+        self.env = dict(os.environ, QT_QPA_PLATFORM="offscreen", XDG_STATE_HOME=os.path.join(work, "state"),
+                        QUARN_SIM_DIR=os.path.join(work, "no-quarn"))
+        for name in ("http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"):
+            self.env.pop(name, None)
+        self.env["no_proxy"] = "*"
+        # Served by nginx as they are: the updates of each size, made once.
+        self.www = os.path.join(work, "www")
+        self.served = None
+        self.starts = 0
+        self.nginx = None
+
+    def serve(self, size_mib):
+        """nginx serving a random update of `size_mib` MiB at the update's address (one nginx
+        at a time; each update is made once and kept for the rows that want it again)."""
+        if self.nginx is not None and self.served == size_mib:
+            return self.nginx
+        root = os.path.join(self.www, str(size_mib))
+        folder = os.path.join(root, "device")
+        if not os.path.exists(folder):
+            os.makedirs(folder)
+            write_update_file(os.path.join(folder, "update"), size_mib * MIB)
+            for path in (self.www, root, folder):
+                os.chmod(path, 0o755)
+            os.chmod(os.path.join(folder, "update"), 0o644)
+        if self.nginx is not None:
+            self.nginx.stop()
+        self.starts += 1
+        self.nginx = Nginx(self.work, root, f"nginx-{self.starts}")
+        self.served = size_mib
+        return self.nginx
+
+    def stop(self):
+        if self.nginx is not None:
+            self.nginx.stop()
+
+    # --- downloads and saves -------------------------------------------------------------
+
+    def save_contenders(self, nginx, env, with_null=True):
+        saved = os.path.join(self.work, "saved.bin")
+        curl_file = os.path.join(self.work, "curl.bin")
+
+        def fresh(path):
+            if os.path.exists(path):
+                os.remove(path)
+            return path
+
+        contenders = {"ours": lambda: measure([self.quarn_update, "--save", fresh(saved)], env=env)}
+        if with_null:
+            contenders["curl -o /dev/null"] = lambda: measure(
+                ["curl", "-s", "-S", "-o", "/dev/null", nginx.url(UPDATE_TARGET)], env=env)
+        contenders["curl -o FILE"] = lambda: measure(
+            ["curl", "-s", "-S", "-o", fresh(curl_file), nginx.url(UPDATE_TARGET)], env=env)
+        return contenders
+
+    def download_rows(self, table, size_mib=256):
+        nginx = self.serve(size_mib)
+        direct_env = dict(self.env, QUARN_UPDATE_SERVER=nginx.server)
+        results = {"": interleaved(self.save_contenders(nginx, direct_env), self.rounds)}
+        try:
+            squid = Squid(self.work)
+        except (OSError, RuntimeError) as error:
+            squid = None
+            table.note(f"download {size_mib} MiB through squid", f"not run: {error}")
+        if squid is not None:
+            try:
+                proxy_env = dict(direct_env, http_proxy=squid.url)
+                proxy_env.pop("no_proxy")
+                results[" through squid"] = interleaved(self.save_contenders(nginx, proxy_env), self.rounds)
+            finally:
+                squid.stop()
+        for via, runs in results.items():
+            ours, null, to_file = runs["ours"], runs["curl -o /dev/null"], runs["curl -o FILE"]
+            name = f"download {size_mib} MiB{via} (quarn-update --save)"
+            table.compare(f"{name}, MiB/s", rate(ours, size_mib), "curl -o /dev/null", rate(null, size_mib),
+                          ">= 0.9", 0.9, higher_is_better=True)
+            table.compare(f"{name}, processor time (s)", spread(ours, "cpu"), "curl -o /dev/null",
+                          spread(null, "cpu"), "<= 1.2", 1.2)
+            # curl -o FILE does the same work (the file too): the like-for-like peer.
+            table.compare(f"{name}, processor time (s)", spread(ours, "cpu"), "curl -o FILE",
+                          spread(to_file, "cpu"), "<= 1.2", 1.2)
+            if via == "":
+                self.save_rows(table, size_mib, ours, to_file)
+        if "" in results and " through squid" in results:
+            table.compare(f"download {size_mib} MiB through squid against direct, processor time (s)",
+                          spread(results[" through squid"]["ours"], "cpu"), "the same, direct",
+                          spread(results[""]["ours"], "cpu"), "", 0)
+
+    def save_rows(self, table, size_mib, ours, to_file):
+        table.compare(f"--save {size_mib} MiB, time (s)", spread(ours, "seconds"), "curl -o FILE",
+                      spread(to_file, "seconds"), "<= 1.0", 1.0)
+        peak = spread(ours, "peak_mib")
+        table.add(f"--save {size_mib} MiB, peak memory (MiB)", peak, "curl -o FILE", spread(to_file, "peak_mib"),
+                  "", "<= 32 MiB", peak.median <= 32)
+
+    def save_1gib_rows(self, table):
+        nginx = self.serve(1024)
+        env = dict(self.env, QUARN_UPDATE_SERVER=nginx.server)
+        runs = interleaved(self.save_contenders(nginx, env, with_null=False), self.rounds)
+        self.save_rows(table, 1024, runs["ours"], runs["curl -o FILE"])
+
+    # --- whole updates -------------------------------------------------------------------
+
+    def update_memory_rows(self, table, sizes_mib):
+        for size_mib in sizes_mib:
+            nginx = self.serve(size_mib)
+            folder = os.path.join(self.work, f"sim-update-{size_mib}")
+            os.makedirs(folder, mode=0o700)
+            sim = Simulator([self.quarn_sim, "--dir", folder, "--id", "bench"])
+            try:
+                env = dict(self.env, QUARN_UPDATE_SERVER=nginx.server, QUARN_SIM_DIR=folder)
+                runs = interleaved({"ours": lambda: measure([self.quarn_update, "--wait", "10"], env=env)},
+                                   self.rounds)["ours"]
+            finally:
+                sim.stop()
+            peak = spread(runs, "peak_mib")
+            table.add(f"whole update {size_mib} MiB, peak memory of every process (MiB)", peak, "update size",
+                      float(size_mib), peak.median / size_mib, f"<= {size_mib} + 48", peak.median <= size_mib + 48)
+            table.note(f"  the same, time (s)", str(spread(runs, "seconds")))
+
+    def device_write_rows(self, table, size_mib=64):
+        update = os.path.join(self.work, "device-write-update.bin")
+        write_update_file(update, size_mib * MIB)
+        have_peer = os.access(self.minimal_writer, os.X_OK)
+        cpus = sorted(os.sched_getaffinity(0))
+        for count in (1, 2):
+            chosen = cpus[:count]
+            folder = os.path.join(self.work, f"sim-write-{count}")
+            os.makedirs(folder, mode=0o700)
+            # The Quarn and whatever writes to it share the same processors.
+            sim = Simulator([self.quarn_sim, "--dir", folder, "--id", "bench"], cpus=chosen)
+            try:
+                env = dict(self.env, QUARN_SIM_DIR=folder)
+                contenders = {"ours": lambda: measure(
+                    pinned([self.quarn_update, "--file", update, "--wait", "10"], chosen), env=env,
+                    sample_memory=False)}
+                if have_peer:
+                    contenders["minimal writer"] = lambda: measure(
+                        pinned(minimal_writer_args(self.minimal_writer, sim.interface, update), chosen), env=env,
+                        sample_memory=False)
+                runs = interleaved(contenders, self.rounds)
+            finally:
+                sim.stop()
+            name = f"device write {size_mib} MiB, {count} processor{'s' if count > 1 else ''} (MiB/s)"
+            if have_peer:
+                table.compare(name, rate(runs["ours"], size_mib), "minimal writer", rate(runs["minimal writer"], size_mib),
+                              ">= 0.95", 0.95, higher_is_better=True)
+            else:
+                table.add(name, rate(runs["ours"], size_mib), f"minimal writer: not built ({self.minimal_writer})",
+                          "", "", ">= 0.95", None)
+        os.remove(update)
+        # The writer process against plain writes on the same transport, both inside one
+        # benchmark program: what the writer's own loop costs, without the programs' start.
+        out = run([self.device_write_bench, self.quarn_sim])
+        worker = number(r"writer process \+ SimDeviceBus ([\d.]+) MiB/s", out)
+        plain = number(r"plain writer ([\d.]+) MiB/s", out)
+        table.add("  device write 64 MiB in one program, best of 3 (MiB/s)", worker, "plain writer, same program",
+                  plain, worker / plain, "", None)
+
+    # --- the window ----------------------------------------------------------------------
+
+    def notification_rows(self, table):
+        server = PythonServer([sys.executable, SERVER, "--port", "0", "--size", str(256 * MIB)])
+        folder = os.path.join(self.work, "sim-window")
+        os.makedirs(folder, mode=0o700)
+        sim = Simulator([self.quarn_sim, "--dir", folder])
+        try:
+            out = run([self.window_bench, "notifications"],
+                      env=dict(self.env, QUARN_UPDATE_SERVER="127.0.0.1:" + server.line.split()[-1],
+                               QUARN_SIM_DIR=folder))
+        finally:
+            sim.stop()
+            server.stop()
+        downloads = number(r"download (\d+)", out)
+        updates = number(r"update (\d+)", out)
+        handling = number(r"handling-ms ([\d.]+)", out)
+        wall = number(r"wall-s ([\d.]+)", out)
+        table.add("download progress notifications", downloads, "", "", "", "<= 100", downloads <= 100)
+        table.add("update progress notifications", updates, "", "", "", "<= 99", updates <= 99)
+        table.add("window handling time (ms)", handling, "whole update (ms)", wall * 1000, handling / (wall * 1000),
+                  "", None)
+
+    def idle_rows(self, table):
+        """Processor time while waiting 60 s, against an idle dialog; both at once."""
+        waiting = subprocess.Popen([self.window_bench, "idle-updater", "60"], env=self.env, stdout=subprocess.PIPE,
+                                   text=True)
+        idle = subprocess.Popen([self.window_bench, "idle-minimal", "60"], env=self.env, stdout=subprocess.PIPE,
+                                text=True)
+        ours = number(r"idle-cpu-seconds ([\d.]+)", waiting.communicate(timeout=120)[0])
+        reference = number(r"idle-cpu-seconds ([\d.]+)", idle.communicate(timeout=120)[0])
+        extra = (ours - reference) / 60 * 100
+        table.add("CPU while waiting 60 s (s)", ours, "idle Qt dialog", reference, f"+{extra:.3f} % of a core",
+                  "<= +1 %", extra <= 1.0)
+
+    def startup_rows(self, table, rounds=31):
+        """QuarnUpdater against minimal-dialog, a Qt Widgets program of its own, both timed from
+        their spawn to their first paint, started in turn in every round (each start takes some
+        15 ms: enough rounds for a median the machine's noise does not move), and the
+        instructions each runs to its first paint, counted by callgrind."""
+        programs = {"updater": [self.window],
+                    "minimal": [self.minimal_dialog]}
+        env = dict(self.env, XDG_CONFIG_HOME=os.path.join(self.work, "startup-config"))
+        samples = {name: [] for name in programs}
+        for _ in range(rounds):
+            for name, args in programs.items():
+                run_env = dict(env, QUARN_BENCH_FIRST_PAINT_SINCE_NS=str(time.monotonic_ns()))
+                samples[name].append(number(r"first-paint-ms ([\d.]+)", run(args, env=run_env)))
+        table.compare(f"start-up to first paint (ms, {rounds} rounds)", Spread(samples["updater"]),
+                      "minimal Qt dialog program", Spread(samples["minimal"]), "<= 1.1", 1.1)
+        if not shutil.which("valgrind"):
+            table.note("instructions to first paint", "not run: valgrind is not installed")
+            return
+        ours = Spread([self.instructions_to_first_paint(programs["updater"], env) / 1e6])
+        reference = Spread([self.instructions_to_first_paint(programs["minimal"], env) / 1e6])
+        table.compare("instructions to first paint (millions, callgrind)", ours, "minimal Qt dialog program",
+                      reference, "<= 1.1", 1.1)
+
+    def instructions_to_first_paint(self, args, env):
+        """The instructions a program runs from its start to its first paint (every thread);
+        the program ends at its first paint."""
+        out = os.path.join(self.work, "callgrind.out")
+        result = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *args],
+                                env=dict(env, QUARN_BENCH_FIRST_PAINT_SINCE_NS="0"), capture_output=True, text=True,
+                                timeout=900)
+        if result.returncode != 0:
+            raise RuntimeError(f"callgrind of {args[0]} failed ({result.returncode}):\n{result.stderr}")
+        os.remove(out)
+        return number(r"Collected : (\d+)", result.stderr)
+
+    def all_quarns_rows(self, table, size_mib=64, delay_us=500):
+        """--all into 4 simulated Quarns against --all into one, in the same run, each Quarn a
+        slow flash (--write-delay-us: 500 µs for each 2048-byte write, about 4 MB/s): the time,
+        and the peak memory of the program and its writers against the update's size. With a
+        fast flash the 4 simulators and 4 writers share the processors, and the time is
+        theirs, not the flash's."""
+        update = os.path.join(self.work, "all-quarns-update.bin")
+        write_update_file(update, size_mib * MIB)
+        results = {}
+        for count in (1, 4):
+            folder = os.path.join(self.work, f"all-{count}")
+            os.makedirs(folder, mode=0o700)
+            sims = []
+            try:
+                for i in range(count):
+                    sims.append(Simulator([self.quarn_sim, "--dir", folder, "--id", str(i), "--write-delay-us",
+                                           str(delay_us)]))
+                results[count] = measure([self.quarn_update, "--all", "--file", update, "--wait", "10"],
+                                         env=dict(self.env, QUARN_SIM_DIR=folder))
+            finally:
+                for sim in sims:
+                    sim.stop()
+        one, four = results[1], results[4]
+        table.add(f"--all, {size_mib} MiB into 4 Quarns (s)", four.seconds, "--all into 1 Quarn", one.seconds,
+                  four.seconds / one.seconds, "<= 1.25", four.seconds / one.seconds <= 1.25)
+        table.add("--all into 4 Quarns, peak memory of every process (MiB)", four.peak_mib, "update size",
+                  float(size_mib), four.peak_mib / size_mib, f"<= {size_mib} + 64", four.peak_mib <= size_mib + 64)
+        os.remove(update)
+
+
+class PythonServer:
+    """The project's own update server, for the window's row (it paces nothing and keeps to
+    the scenario the window expects)."""
+
+    def __init__(self, args):
+        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
+        self.line = self.process.stdout.readline().strip()
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        self.process.stdout.close()
 
 
 def run(args, env=None, timeout=900):
@@ -34,297 +376,45 @@ def number(pattern, text):
     return float(match.group(1))
 
 
-class Peer:
-    def __init__(self, args):
-        self.process = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
-        self.line = self.process.stdout.readline().strip()
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
-
-
-def child_peak_rss_mib(args, env):
-    """Runs a program and returns its peak resident memory in MiB (from wait4)."""
-    process = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(process.pid, 0)
-    process.returncode = os.waitstatus_to_exitcode(status)
-    if process.returncode != 0:
-        raise RuntimeError(f"{args[0]} failed: {process.stderr.read().decode()}")
-    return usage.ru_maxrss / 1024
-
-
-def startup_samples_ms(programs, env, rounds):
-    """Each program's start-up to its first paint in ms, from its spawn: the programs started
-    in turn in every round, so that whatever else the machine does weighs on all alike."""
-    samples = {name: [] for name in programs}
-    for _ in range(rounds):
-        for name, args in programs.items():
-            run_env = dict(env, QUARN_BENCH_FIRST_PAINT_SINCE_NS=str(time.monotonic_ns()))
-            samples[name].append(number(r"first-paint-ms ([\d.]+)", run(args, env=run_env)))
-    return samples
-
-
-def instructions_to_first_paint(args, env, work):
-    """The instructions a program runs from its start to its first paint (every thread),
-    counted by callgrind; the program ends at its first paint."""
-    out = os.path.join(work, "callgrind.out")
-    result = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}", *args],
-                            env=dict(env, QUARN_BENCH_FIRST_PAINT_SINCE_NS="0"), capture_output=True, text=True,
-                            timeout=900)
-    if result.returncode != 0:
-        raise RuntimeError(f"callgrind of {args[0]} failed ({result.returncode}):\n{result.stderr}")
-    os.remove(out)
-    return number(r"Collected : (\d+)", result.stderr)
-
-
-def add_startup_rows(rows, build, env, work):
-    """QuarnUpdater against minimal-dialog, a Qt Widgets program of its own, both timed from
-    their spawn to their first paint."""
-    programs = {"updater": [os.path.join(build, "updater", "qt", "QuarnUpdater")],
-                "minimal": [os.path.join(build, "tools", "bench", "minimal-dialog")]}
-    env = dict(env, XDG_CONFIG_HOME=os.path.join(work, "startup-config"))
-    rounds = 31  # each start takes some 15 ms: enough rounds for a median the machine's noise does not move
-    samples = startup_samples_ms(programs, env, rounds)
-    ours, reference = statistics.median(samples["updater"]), statistics.median(samples["minimal"])
-    rows.append((f"start-up to first paint (ms, median of {rounds})", ours, "minimal Qt dialog program", reference,
-                 ours / reference, "<= 1.1", ours / reference <= 1.1))
-    spread = {name: f"{min(times):.2f} / {max(times):.2f}" for name, times in samples.items()}
-    rows.append(("  the same, min / max (ms)", spread["updater"], "minimal Qt dialog program", spread["minimal"], "", "",
-                 True))
-    if shutil.which("valgrind"):
-        ours = instructions_to_first_paint(programs["updater"], env, work) / 1e6
-        reference = instructions_to_first_paint(programs["minimal"], env, work) / 1e6
-        rows.append(("instructions to first paint (millions, callgrind)", ours, "minimal Qt dialog program", reference,
-                     ours / reference, "<= 1.1", ours / reference <= 1.1))
-    else:
-        rows.append(("instructions to first paint", "not run", "valgrind is not installed", "", "", "", True))
-
-
-def add_download_rows(rows, out, via):
-    ours = number(r"DownloadWorker \+ libcurl: [\d.]+ s, ([\d.]+) MiB/s", out)
-    ours_cpu = number(r"DownloadWorker \+ libcurl: .*\(([\d.]+) s of CPU", out)
-    curl = number(r"curl -o /dev/null: +[\d.]+ s, ([\d.]+) MiB/s", out)
-    curl_cpu = number(r"curl -o /dev/null: .*\(([\d.]+) s of CPU", out)
-    rows.append((f"download 256 MiB{via} (MiB/s)", ours, "curl -o /dev/null", curl, ours / curl, ">= 0.9",
-                 ours / curl >= 0.9))
-    rows.append((f"download 256 MiB{via}, processor time (s)", ours_cpu, "curl -o /dev/null", curl_cpu,
-                 ours_cpu / curl_cpu, "<= 1.2", ours_cpu / curl_cpu <= 1.2))
-    # The first round warms the machine up and is not counted; shown for comparison.
-    cold_speed = number(r"first round, not counted: ([\d.]+) of curl's throughput", out)
-    cold_cpu = number(r"first round, not counted: .*, ([\d.]+) of its CPU time", out)
-    rows.append((f"  the same, first round only (ratios)", cold_speed, "curl's CPU time ratio", cold_cpu, "", "", True))
-    # curl writes to /dev/null; the download fills a fresh block in memory, whose first touch
-    # the kernel charges to the download. Measured apart in the same run, for comparison.
-    touch_cpu = number(r"to fault in a fresh block of that size \(([\d.]+) s of CPU", out)
-    rows.append((f"  the same, less faulting in the block (s)", ours_cpu - touch_cpu, "curl -o /dev/null",
-                 curl_cpu, (ours_cpu - touch_cpu) / curl_cpu, "", True))
-    if re.search(r"wget -O /dev/null: +[\d.]+ s", out):
-        wget = number(r"wget -O /dev/null: +[\d.]+ s, ([\d.]+) MiB/s", out)
-        wget_cpu = number(r"wget -O /dev/null: .*\(([\d.]+) s of CPU", out)
-        rows.append((f"download 256 MiB{via} (MiB/s)", ours, "wget -O /dev/null", wget, ours / wget, "", True))
-        rows.append((f"download 256 MiB{via}, processor time (s)", ours_cpu, "wget -O /dev/null", wget_cpu,
-                     ours_cpu / wget_cpu, "", True))
-
-
-class Squid:
-    """squid on a loopback port of its own, caching nothing, with its files in a folder of its own."""
-
-    def __init__(self, work):
-        self.folder = os.path.join(work, "squid")
-        os.makedirs(self.folder)
-        os.chmod(self.folder, 0o777)  # started as root, squid works as the proxy user
-        with socket.socket() as probe:
-            probe.bind(("127.0.0.1", 0))
-            self.port = probe.getsockname()[1]
-        self.url = f"http://127.0.0.1:{self.port}"
-        config = os.path.join(self.folder, "squid.conf")
-        with open(config, "w") as f:
-            f.write(f"""http_port 127.0.0.1:{self.port}
-http_access allow all
-cache deny all
-pid_filename {self.folder}/squid.pid
-access_log none
-cache_log {self.folder}/cache.log
-coredump_dir {self.folder}
-shutdown_lifetime 0 seconds
-""")
-        squid = shutil.which("squid") or "/usr/sbin/squid"
-        self.process = subprocess.Popen([squid, "-N", "-f", config], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 15
-        while time.monotonic() < deadline:
-            try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
-                return
-            except OSError:
-                if self.process.poll() is not None:
-                    break
-                time.sleep(0.2)
-        self.stop()
-        raise RuntimeError("squid did not start")
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-
-
-def tree_pss_mib(root):
-    """The proportional resident memory (shared pages split among those who map them) of a
-    process and its descendants, in MiB: pages several processes share count once in all."""
-    children = {}
-    for pid in filter(str.isdigit, os.listdir("/proc")):
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                children.setdefault(int(f.read().rsplit(")", 1)[1].split()[1]), []).append(int(pid))
-        except (OSError, IndexError):
-            pass
-    total, todo = 0, [root]
-    while todo:
-        pid = todo.pop()
-        todo += children.get(pid, [])
-        try:
-            with open(f"/proc/{pid}/smaps_rollup") as f:
-                total += sum(int(line.split()[1]) for line in f if line.startswith("Pss:"))
-        except OSError:
-            pass
-    return total / 1024
-
-
-def timed_all(quarn_update, update, env):
-    """quarn-update --all --file UPDATE: its wall time, and the peak of its tree's memory."""
-    started = time.monotonic()
-    process = subprocess.Popen([quarn_update, "--all", "--file", update, "--wait", "10"], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    peak = 0.0
-    while process.poll() is None:
-        peak = max(peak, tree_pss_mib(process.pid))
-        time.sleep(0.02)
-    seconds = time.monotonic() - started
-    if process.returncode != 0:
-        raise RuntimeError(f"quarn-update --all failed: {process.stderr.read().decode()}")
-    process.stderr.close()
-    return seconds, peak
-
-
-def add_all_quarns_rows(rows, quarn_update, quarn_sim, work, size_mib=64, delay_us=500):
-    """--all into 4 simulated Quarns against --all into one, in the same run, each Quarn a
-    slow flash (--write-delay-us: 500 µs for each 2048-byte write, about 4 MB/s): the time,
-    and the peak memory of the program and its writers against the update's size. With a
-    fast flash the 4 simulators and 4 writers of this 2-core machine share the processors,
-    and the time is theirs, not the flash's."""
-    update = os.path.join(work, "all-quarns-update.bin")
-    with open(update, "wb") as f:
-        f.write(os.urandom(size_mib * MIB))
-    results = {}
-    for count in (1, 4):
-        folder = os.path.join(work, f"all-{count}")
-        os.makedirs(folder, mode=0o700)
-        sims = [Peer([quarn_sim, "--dir", folder, "--id", str(i), "--write-delay-us", str(delay_us)])
-                for i in range(count)]
-        try:
-            results[count] = timed_all(quarn_update, update, dict(os.environ, QUARN_SIM_DIR=folder,
-                                                                  XDG_STATE_HOME=os.path.join(work, "state")))
-        finally:
-            for sim in sims:
-                sim.stop()
-    (one, _), (four, peak) = results[1], results[4]
-    rows.append((f"--all, {size_mib} MiB into 4 Quarns (s)", four, "--all into 1 Quarn", one, four / one, "<= 1.25",
-                 four / one <= 1.25))
-    rows.append((f"--all into 4 Quarns, peak memory (MiB)", peak, "update size", size_mib, peak / size_mib,
-                 f"<= {size_mib} + 64", peak <= size_mib + 64))
-    os.remove(update)
-
-
 def main():
-    build = os.path.abspath(sys.argv[1])
-    tools = os.path.join(build, "tools")
-    window_bench = os.path.join(tools, "bench", "window-bench")
-    quarn_sim = os.path.join(tools, "quarn-sim", "quarn-sim")
-    quarn_update = os.path.join(build, "updater", "cli", "quarn-update")
+    parser = argparse.ArgumentParser()
+    parser.add_argument("build")
+    parser.add_argument("--only", choices=ROWS)
+    parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--no-1gib", action="store_true", help="leave out the 1 GiB rows")
+    options = parser.parse_args()
+    wanted = [options.only] if options.only else list(ROWS)
+    if options.no_1gib and "save-1gib" in wanted:
+        wanted.remove("save-1gib")
+
     work = tempfile.mkdtemp(prefix="qbench")
-    env = dict(os.environ, QT_QPA_PLATFORM="offscreen", QUARN_SIM_DIR=os.path.join(work, "sim"))
-    rows = []
-    only = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--only" else None
-
+    os.chmod(work, 0o755)  # nginx and squid, started as root, work as users of their own
+    bench = Bench(os.path.abspath(options.build), work, options.rounds)
+    table = Table()
+    print(f"{options.rounds} interleaved rounds per row; memory: {MEMORY_METHOD}")
     try:
-        if only is None:
-            # 1. Download throughput and processor time against curl and wget, directly and through squid.
-            out = run([os.path.join(tools, "bench", "download-bench"), "256"])
-            add_download_rows(rows, out, "")
-            squid = Squid(work)
+        steps = {
+            "download": lambda: bench.download_rows(table),
+            "save-1gib": lambda: bench.save_1gib_rows(table),
+            "update-memory": lambda: bench.update_memory_rows(table, [256] if options.no_1gib else [256, 1024]),
+            "device-write": lambda: bench.device_write_rows(table),
+            "notifications": lambda: bench.notification_rows(table),
+            "idle": lambda: bench.idle_rows(table),
+            "startup": lambda: bench.startup_rows(table),
+            "all-quarns": lambda: bench.all_quarns_rows(table),
+        }
+        for row in wanted:
+            started = time.monotonic()
             try:
-                out = run([os.path.join(tools, "bench", "download-bench"), "256"],
-                          env=dict(os.environ, QUARN_BENCH_PROXY=squid.url))
-                add_download_rows(rows, out, " through squid")
-            except (OSError, RuntimeError) as error:
-                rows.append(("download 256 MiB through squid", "not run", str(error).splitlines()[0], "", "", "", True))
-            finally:
-                squid.stop()
-
-            # 2. Peak memory of a whole 256 MiB update (download and write) against the update's size.
-            server = Peer([sys.executable, SERVER, "--port", "0", "--size", str(256 * MIB)])
-            sim = Peer([quarn_sim, "--dir", env["QUARN_SIM_DIR"]])
-            update_env = dict(env, QUARN_UPDATE_SERVER="127.0.0.1:" + server.line.split()[-1])
-            peak = child_peak_rss_mib([quarn_update, "--wait", "10"], update_env)
-            rows.append(("peak memory, 256 MiB update (MiB)", peak, "update size", 256, peak / 256, "<= 256 + 64",
-                         peak <= 256 + 64))
-
-            # 6. Notifications of a whole 256 MiB update in the window, and their handling time.
-            out = run([window_bench, "notifications"], env=update_env)
-            downloads = number(r"download (\d+)", out)
-            updates = number(r"update (\d+)", out)
-            handling = number(r"handling-ms ([\d.]+)", out)
-            wall = number(r"wall-s ([\d.]+)", out)
-            rows.append(("download progress notifications", downloads, "", "", "", "<= 100", downloads <= 100))
-            rows.append(("update progress notifications", updates, "", "", "", "<= 99", updates <= 99))
-            rows.append(("window handling time (ms)", handling, "whole update (ms)", wall * 1000, handling / (wall * 1000),
-                         "", True))
-            sim.stop()
-            server.stop()
-
-            # 3. Device write against a plain writer into the same transport.
-            out = run([os.path.join(tools, "bench", "device-write-bench"), quarn_sim])
-            worker = number(r"writer process \+ SimDeviceBus ([\d.]+) MiB/s", out)
-            plain = number(r"plain writer ([\d.]+) MiB/s", out)
-            rows.append(("device write 64 MiB (MiB/s)", worker, "plain writer", plain, worker / plain, ">= 0.95",
-                         worker / plain >= 0.95))
-
-            # 4. Processor time while waiting 60 s, against an idle dialog; both at once.
-            empty = dict(env, QUARN_SIM_DIR=os.path.join(work, "no-quarn"))
-            waiting = subprocess.Popen([window_bench, "idle-updater", "60"], env=empty, stdout=subprocess.PIPE, text=True)
-            idle = subprocess.Popen([window_bench, "idle-minimal", "60"], env=empty, stdout=subprocess.PIPE, text=True)
-            ours = number(r"idle-cpu-seconds ([\d.]+)", waiting.communicate(timeout=120)[0])
-            reference = number(r"idle-cpu-seconds ([\d.]+)", idle.communicate(timeout=120)[0])
-            extra = (ours - reference) / 60 * 100
-            rows.append(("CPU while waiting 60 s (s)", ours, "idle Qt dialog", reference, f"+{extra:.3f} % of a core",
-                         "<= +1 %", extra <= 1.0))
-
-        # 5. Start-up to the first painted window, against a minimal dialog (--only startup
-        # runs this row alone).
-        if only in (None, "startup"):
-            add_startup_rows(rows, build, dict(env, QUARN_SIM_DIR=os.path.join(work, "no-quarn")), work)
-
-        # 7. --all into 4 simulated Quarns against one, and its memory against the update's size.
-        # (--only all-quarns runs this row alone.)
-        if only in (None, "all-quarns"):
-            add_all_quarns_rows(rows, quarn_update, quarn_sim, work)
+                steps[row]()
+            except (OSError, RuntimeError, subprocess.SubprocessError) as error:
+                # One row that cannot run leaves the others' figures standing.
+                table.note(row, "not run: " + " ".join(str(error).split())[:200])
+            print(f"{row}: {time.monotonic() - started:.0f} s", file=sys.stderr)
     finally:
+        bench.stop()
         shutil.rmtree(work, ignore_errors=True)
-
-    def cell(value):
-        return f"{value:.2f}" if isinstance(value, float) else str(value)
-
-    print()
-    print("| measure | updater | reference | reference value | ratio | target | met |")
-    print("|---|---|---|---|---|---|---|")
-    for name, ours, ref_name, ref, ratio, target, met in rows:
-        print(f"| {name} | {cell(ours)} | {ref_name} | {cell(ref)} | {cell(ratio)} | {target} | {('yes' if met else 'NO') if target else ''} |")
+    table.print()
 
 
 if __name__ == "__main__":

@@ -25,6 +25,10 @@ namespace {
 // libcurl hands the body over in pieces of up to this size; larger pieces mean fewer
 // round trips through the event loop for a large update.
 constexpr long kReceiveBufferSize = 256 * 1024;
+// While a plain-HTTP body of known length comes, its socket counts as readable only once this
+// much has arrived (or the rest of the body, if less): a proxy that passes the body on in
+// small sends otherwise wakes the transfer, and costs a poll and a receive, for each of them.
+constexpr std::size_t kBodyWakeBytes = 128 * 1024;
 // How many of the bytes past the announced length are kept to be handed out: any one of
 // them tells the worker the body is too long.
 constexpr std::size_t kExcessKept = 16;
@@ -131,6 +135,10 @@ struct CurlHttpLayer::Transfer {
     // counts as an arrival before libcurl has a whole header line or piece to hand over.
     curl_socket_t socket = CURL_SOCKET_BAD;
     std::uint64_t socketReceived = 0;
+    // Whether the socket's wake-up threshold follows the body (see wakeForRest), and the
+    // threshold set last (the kernel's own is 1 byte).
+    bool wakesInBulk = false;
+    std::size_t wakeBytes = 1;
 
     static int onSocket(void* user, curl_socket_t socket, curlsocktype purpose)
     {
@@ -204,7 +212,35 @@ struct CurlHttpLayer::Transfer {
         headComplete = true;
         announced = AnnouncedContentLength(head);
         bodyEnded = announced == 0u;
+        // Over TLS the library may hold part of a record read ahead, so the bytes left on the
+        // socket can be fewer than the body's rest: a threshold could then never be reached.
+        wakesInBulk = announced.has_value() && socket != CURL_SOCKET_BAD && !overTls();
+        wakeForRest();
         return true;
+    }
+
+    // Sets the socket's wake-up threshold for the rest of the body: never more than the bytes
+    // still to come, so that the body's last piece wakes the transfer as promptly as ever;
+    // back to a single byte once the body is whole, for whatever the connection carries next.
+    void wakeForRest()
+    {
+        if (!wakesInBulk) return;
+        std::size_t wanted = 1;
+        if (!bodyEnded)
+            wanted = static_cast<std::size_t>(std::min<std::uint64_t>(kBodyWakeBytes, *announced - bodyReceived));
+        if (wanted == wakeBytes) return;
+        if (!WakeOnceArrived(socket, wanted)) {
+            wakesInBulk = false;
+            return;
+        }
+        wakeBytes = wanted;
+    }
+
+    void wakeForAnyByte()
+    {
+        if (!wakesInBulk || wakeBytes == 1) return;
+        if (!WakeOnceArrived(socket, 1)) wakesInBulk = false;
+        wakeBytes = 1;
     }
 
     // The absolute address of the head's Location, read against the address asked; empty
@@ -246,6 +282,8 @@ struct CurlHttpLayer::Transfer {
         connected = false;
         socket = CURL_SOCKET_BAD;
         socketReceived = 0;
+        wakesInBulk = false;
+        wakeBytes = 1;
         errorText[0] = '\0';
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     }
@@ -283,6 +321,7 @@ struct CurlHttpLayer::Transfer {
             // refuses such a body rather than take its first part for the update.
             t.keepExcess(bytes + body, length - body);
         }
+        t.wakeForRest();
         return length;
     }
 
@@ -386,9 +425,13 @@ struct CurlHttpLayer::Transfer {
                 break;
             }
             if (ready() || done) break;
-            code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(options.pollInterval.count()), nullptr);
+            int woken = 0;
+            code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(options.pollInterval.count()), &woken);
             if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
             checkStall(options);
+            // A slow network may take long to fill the threshold: what has come by the end of
+            // a wait is taken as it is, so the progress the user sees lags by one wait at most.
+            if (woken == 0) wakeForAnyByte();
         }
     }
 };

@@ -13,3 +13,9 @@ std::optional<std::uint64_t> BytesReceivedOnSocket(int socket)
     if (size < offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received) return std::nullopt;
     return info.tcpi_bytes_received;
 }
+
+bool WakeOnceArrived(int socket, std::size_t bytes)
+{
+    const int lowWater = static_cast<int>(bytes);
+    return setsockopt(socket, SOL_SOCKET, SO_RCVLOWAT, &lowWater, sizeof lowWater) == 0;
+}
