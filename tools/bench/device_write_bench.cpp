@@ -2,8 +2,8 @@
 // transport. Writes a 64 MiB update into a quarn-sim the way the window and quarn-update do
 // (handed to the writer process, which writes it through UpdateWorker's transfer and the
 // simulator's bus, reporting back over its pipe, and records it in the history), timed from
-// the hand-over to the outcome; the writer is started beforehand and told the size, as the
-// programs do when the download begins and when it knows the size; then the same transfers (20 bytes, then 2048-byte
+// the hand-over to the outcome; the writer is started beforehand, as the programs do when
+// the download begins; then the same transfers (20 bytes, then 2048-byte
 // blocks) with a plain send-and-await-answer loop on the same kind of connection, in this process. Prints both rates.
 //
 // Usage: device-write-bench [path of quarn-sim]
@@ -103,14 +103,13 @@ double TransferredMiB()
 
 double ThroughWriter(const std::string& dir, const std::vector<std::uint8_t>& update)
 {
-    // As in the programs: the writer is started when the download begins and told the size
-    // once the download knows it; the update then arrives (here: is copied in).
+    // As in the programs: the writer is started when the download begins; the update then
+    // arrives (here: is copied in) in the memory file the writer is handed.
     UpdaterSettings settings;
     settings.simulatorDir = dir;
     WriterProcessWrite write(settings, QUARN_WRITER_PATH);
     write.prepare();
-    write.expect(kUpdateSize);
-    std::unique_ptr<UpdateBlock> block = UpdateBlock::Allocate(static_cast<std::uint32_t>(update.size()));
+    std::unique_ptr<UpdateBlock> block = UpdateBlock::Allocate(static_cast<std::uint32_t>(update.size()), UpdateBlock::Memory::Shared);
     std::memcpy(block->data(), update.data(), update.size());
     UpdateBuffer held(std::move(block));
     CountingNotifier notifier;
