@@ -18,6 +18,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from quarn_test_support import PeerFolder, ServedUpdateTestCase, expected_record, read_record  # noqa: E402
 from test_termination_signals import children, default_signals, program_name  # noqa: E402
+from test_writer_memory import status_of as status  # noqa: E402
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_WRITER = os.environ["QUARN_WRITER"]
@@ -35,18 +36,6 @@ def history(state, env=None):
     listed = subprocess.run([QUARN_UPDATE, "--history", "--json"], capture_output=True, text=True, timeout=60,
                             env=dict(env or os.environ, XDG_STATE_HOME=state))
     return [event for event in map(json.loads, listed.stdout.splitlines()) if event["event"] == "history"]
-
-
-def status(pid):
-    """A process's /proc status fields in bytes (RssAnon, RssShmem...)."""
-    fields = {}
-    with open(f"/proc/{pid}/status") as f:
-        for line in f:
-            name, _, value = line.partition(":")
-            parts = value.split()
-            if len(parts) == 2 and parts[1] == "kB":
-                fields[name] = int(parts[0]) * 1024
-    return fields
 
 
 def update_mappings(pid):

@@ -22,6 +22,7 @@
 
 #include "core/device_write_layout.h"
 #include "device/sim_protocol.h"
+#include "sim_transfer.h"
 
 namespace {
 
@@ -39,20 +40,6 @@ bool ReadWhole(const char* path, std::vector<std::uint8_t>& bytes)
     }
     close(file);
     return got == bytes.size();
-}
-
-// One message and its answer; true when the simulator took it.
-bool SendAndAwait(int fd, std::uint8_t tag, const std::uint8_t* data, std::size_t length)
-{
-    iovec parts[2] = {{&tag, 1}, {const_cast<std::uint8_t*>(data), length}};
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = length > 0 ? 2 : 1;
-    if (sendmsg(fd, &message, MSG_NOSIGNAL) < 0) return false;
-    std::uint8_t answer[sim_protocol::kAnswerSize];
-    const ssize_t got = recv(fd, answer, sizeof answer, 0);
-    const auto decoded = sim_protocol::DecodeAnswer(answer, got < 0 ? 0 : static_cast<std::size_t>(got));
-    return decoded && decoded->accepted;
 }
 
 }  // namespace
@@ -73,10 +60,10 @@ int main(int argc, char** argv)
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     const auto* pipeName = reinterpret_cast<const std::uint8_t*>(sim_protocol::kPipeName.data());
     bool ok = fd >= 0 && connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-              SendAndAwait(fd, sim_protocol::kOpen, pipeName, sim_protocol::kPipeName.size()) &&
-              SendAndAwait(fd, sim_protocol::kWrite, update.data(), kFirstWriteLength);
+              bench::SendAndAwait(fd, sim_protocol::kOpen, pipeName, sim_protocol::kPipeName.size()) &&
+              bench::SendAndAwait(fd, sim_protocol::kWrite, update.data(), kFirstWriteLength);
     for (std::size_t at = kHeaderBlockSize; ok && at < update.size(); at += kBodyBlockSize)
-        ok = SendAndAwait(fd, sim_protocol::kWrite, update.data() + at,
+        ok = bench::SendAndAwait(fd, sim_protocol::kWrite, update.data() + at,
                           std::min<std::size_t>(kBodyBlockSize, update.size() - at));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (fd >= 0) close(fd);

@@ -20,19 +20,9 @@
 #include "core/update_buffer.h"
 #include "download/sha256_openssl.h"
 #include "linux/writer_process_linux.h"
+#include "sim_transfer.h"
 
 namespace {
-
-class OutcomeNotifier : public Notifier {
-public:
-    std::uint32_t result = 0xffffffff;
-    bool send(Notification notification, std::uint32_t value) override
-    {
-        if (notification == Notification::UpdateComplete) result = value;
-        return true;
-    }
-    void showMessage(const texts::Message&) override {}
-};
 
 // The file in a sealed memory file with its digest, as the read of quarn-update --file
 // leaves it; nothing held when it cannot be read whole.
@@ -77,7 +67,7 @@ int main(int argc, char** argv)
     // A download takes far longer than the writer's start: the writer waits for its update.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
-    OutcomeNotifier notifier;
+    bench::OutcomeNotifier notifier;
     const auto started = std::chrono::steady_clock::now();
     write.run(notifier, std::move(update), {});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
