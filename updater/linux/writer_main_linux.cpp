@@ -97,8 +97,7 @@ bool ParseOptions(const std::vector<std::string_view>& arguments, WriterOptions&
             if (!ParseNumber(value, options.size)) return false;
         } else if (name == "--in" && value == "memory-file") {
             options.inMemoryFile = true;
-        } else if (name == "--sha256" && value.size() == 64 &&
-                   value.find_first_not_of("0123456789abcdef") == std::string::npos) {
+        } else if (name == "--sha256" && IsLowerHexSha256(value)) {
             options.sha256 = value;
         } else if (name == "--device") {
             options.device = value;
