@@ -27,7 +27,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -45,7 +44,6 @@
 #include "app/writer_report.h"
 #include "core/hex_text.h"
 #include "core/texts.h"
-#include "core/update_buffer.h"
 #include "device/locator.h"
 #include "device/update_worker.h"
 #include "download/sha256_openssl.h"
@@ -121,9 +119,10 @@ bool ParseOptions(const std::vector<std::string_view>& arguments, WriterOptions&
     return true;
 }
 
-// What the front end hands over: the memory file that holds the update, the inhibitor it holds (kept open until this process ends), and the
-// arguments known only then. Nothing when the front end closed the socket without an
-// update (its download failed, or it went away).
+// What the front end hands over: the memory file that holds the update, the inhibitor it
+// holds (kept open until this process ends), and the arguments known only then. Nothing
+// when the front end closed the socket without an update (its download failed, or it went
+// away).
 struct HandedOver {
     int update = -1;
     std::vector<std::string> arguments;
@@ -283,7 +282,8 @@ int main(int argc, char** argv)
         return 64;
     }
     const std::optional<HandedOver> handedOver = ReceiveHandOver(kWriterHandOverDescriptor);
-    if (!handedOver || handedOver->update < 0) return 0;  // no update came: nothing was written, nothing to record
+    // No update came: nothing was written, nothing to record.
+    if (!handedOver || handedOver->update < 0) return 0;
     if (!ParseOptions({handedOver->arguments.begin(), handedOver->arguments.end()}, options)) {
         report.say(writer_report::Outcome(UpdateResult::WriterNotStarted));
         return 64;
@@ -291,7 +291,10 @@ int main(int argc, char** argv)
 
     // The whole update in a file no one can change, or nothing: then the Quarn is not
     // touched and there is no write to record.
-    if (options.size == 0 || options.size > UINT32_MAX || !options.inMemoryFile) return 64;
+    if (options.size == 0 || options.size > UINT32_MAX || !options.inMemoryFile) {
+        report.say(writer_report::Outcome(UpdateResult::WriterNotStarted));
+        return 64;
+    }
     const auto size = static_cast<std::uint32_t>(options.size);
     const MappedUpdate mapped(handedOver->update, size);
     close(handedOver->update);

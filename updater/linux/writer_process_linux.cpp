@@ -18,8 +18,8 @@
 
 #include "app/update_history.h"
 #include "app/writer_report.h"
-#include "core/hex_text.h"
 #include "core/device_write_layout.h"
+#include "core/hex_text.h"
 #include "linux/unique_descriptor_linux.h"
 
 extern char** environ;
@@ -30,6 +30,7 @@ constexpr char kInstalledRelativePath[] = "../libexec/quarn-updater/quarn-writer
 // Descriptors handed to the writer are first moved at or above this, so that placing them
 // at 3 and 4 never overwrites one with the other.
 constexpr int kHandOverFloor = 10;
+
 class SpawnSetup {
 public:
     SpawnSetup()
