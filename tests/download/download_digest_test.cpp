@@ -40,7 +40,7 @@ constexpr Sha256Digest kRightBytes = {0x84, 0xd8, 0x98, 0x77, 0xf0, 0xd4, 0x04, 
                                       0x1a, 0x16, 0xf0, 0x24, 0x8f, 0x2f, 0xd5, 0x73, 0xe6, 0xaf, 0x05,
                                       0xc1, 0x9f, 0x96, 0xbe, 0xdb, 0x9f, 0x88, 0x2f, 0x78, 0x82};
 
-// Counts the digests computed, to show that a body without a claim is not hashed.
+// Counts the digests computed, to show that a body is hashed once, whatever is checked.
 class CountingSha256 : public Sha256 {
 public:
     Sha256Digest digest(const std::uint8_t* data, std::size_t size) const override
@@ -282,22 +282,37 @@ TEST_F(DigestRunTest, UnreadableClaimFailsBeforeAnyOfTheBodyIsFetched)
     EXPECT_EQ(updateSink.data(), nullptr);
 }
 
-TEST_F(DigestRunTest, BodyIsHashedOnceWithAClaimAndNeverWithout)
+TEST_F(DigestRunTest, BodyIsHashedOnceWhateverItClaimsAndTheDigestGoesWithTheUpdate)
 {
-    http.announcedLength = 10;
-    http.body = kBody;
-    http.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 10\0\0"s;
-    DownloadWorker(http, "server", notifier, updateSink, sha256);
-    EXPECT_EQ(sha256.calls, 0);
-
-    ScriptedHttpLayer claimed(log);
-    claimed.announcedLength = 10;
-    claimed.body = kBody;
-    claimed.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 10\0Repr-Digest: sha-256=:"s + kRight +
-                             ":\0Digest: SHA-256="s + kRight + "\0\0"s;
-    DownloadWorker(claimed, "server", notifier, updateSink, sha256);
-    EXPECT_EQ(sha256.calls, 1);
-    EXPECT_EQ(log.windowSide().back(), "COMPLETE 1");
+    // Without a claim the body is still hashed, once, for the history of the write; with
+    // two claims of the same digest, once as well: the checks share that one digest.
+    const struct {
+        const char* name;
+        std::string headers;
+        std::optional<Sha256Digest> pinned;
+    } cases[] = {
+        {"no claim", "HTTP/1.1 200 OK\0Content-Length: 10\0\0"s, std::nullopt},
+        {"two claims", "HTTP/1.1 200 OK\0Content-Length: 10\0Repr-Digest: sha-256=:"s + kRight +
+                           ":\0Digest: SHA-256="s + kRight + "\0\0"s,
+         std::nullopt},
+        {"a claim and a pinned digest", "HTTP/1.1 200 OK\0Content-Length: 10\0Repr-Digest: sha-256=:"s + kRight +
+                                            ":\0\0"s,
+         kRightBytes},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        updateSink.reset();
+        CountingSha256 counted;
+        ScriptedHttpLayer layer(log);
+        layer.announcedLength = 10;
+        layer.body = kBody;
+        layer.rawHeaderBlock = c.headers;
+        DownloadWorker(layer, "server", notifier, updateSink, counted, {nullptr, c.pinned});
+        EXPECT_EQ(counted.calls, 1);
+        EXPECT_EQ(log.windowSide().back(), "COMPLETE 1");
+        ASSERT_TRUE(updateSink.update().sha256().has_value());
+        EXPECT_EQ(*updateSink.update().sha256(), kRightBytes);
+    }
 }
 
 TEST_F(DigestRunTest, ShownValueOfAnUnreadableHeaderIsCutAndPrintable)

@@ -40,7 +40,10 @@ TEST(WriterArguments, EveryFieldComesBack)
     fromFile.source = "file";
     fromFile.from = "C:\\Users\\Ann Lee\\Downloads\\update \"2\".bin";
     fromFile.signature = "none";
+    WriterArguments withDigest = Typical();
+    withDigest.sha256 = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
     const Case cases[] = {{"a named Quarn", Typical()},
+                          {"the download's digest", withDigest},
                           {"the first Quarn found", firstFound},
                           {"the largest update and handle", largest},
                           {"an update file with spaces and quotes", fromFile}};
@@ -99,6 +102,9 @@ TEST(WriterArguments, ACommandLineThatIsNotTheWindowsIsRefused)
         {"no stall time", replaced("--write-stall-seconds", "0")},
         {"an unknown source", replaced("--source", "network")},
         {"an unknown signature", replaced("--signature", "maybe")},
+        {"a digest in capitals", with({"--sha256", std::string(64, 'A')})},
+        {"a digest one digit short", with({"--sha256", std::string(63, 'a')})},
+        {"a digest that is no hexadecimal", with({"--sha256", std::string(64, 'g')})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

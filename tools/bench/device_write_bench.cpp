@@ -2,8 +2,8 @@
 // transport. Writes a 64 MiB update into a quarn-sim the way the window and quarn-update do
 // (handed to the writer process, which writes it through UpdateWorker's transfer and the
 // simulator's bus, reporting back over its pipe, and records it in the history), timed from
-// the hand-over to the outcome; the writer is started beforehand and told the size, as the
-// programs do when the download begins and when it knows the size; then the same transfers (20 bytes, then 2048-byte
+// the hand-over to the outcome; the writer is started beforehand, as the programs do when
+// the download begins; then the same transfers (20 bytes, then 2048-byte
 // blocks) with a plain send-and-await-answer loop on the same kind of connection, in this process. Prints both rates.
 //
 // Usage: device-write-bench [path of quarn-sim]
@@ -27,7 +27,9 @@
 #include "core/update_buffer.h"
 #include "device/device_bus_sim.h"
 #include "device/sim_protocol.h"
+#include "download/sha256_openssl.h"
 #include "linux/writer_process_linux.h"
+#include "sim_transfer.h"
 
 extern char** environ;
 
@@ -37,17 +39,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kUpdateSize = 64u * 1024 * 1024;
 constexpr int kRounds = 3;
-
-class CountingNotifier : public Notifier {
-public:
-    std::uint32_t result = 0xffffffff;
-    bool send(Notification notification, std::uint32_t value) override
-    {
-        if (notification == Notification::UpdateComplete) result = value;
-        return true;
-    }
-    void showMessage(const texts::Message&) override {}
-};
 
 std::string FindSimulator(int argc, char** argv)
 {
@@ -103,17 +94,18 @@ double TransferredMiB()
 
 double ThroughWriter(const std::string& dir, const std::vector<std::uint8_t>& update)
 {
-    // As in the programs: the writer is started when the download begins and told the size
-    // once the download knows it; the update then arrives (here: is copied in).
+    // As in the programs: the writer is started when the download begins; the update then
+    // arrives (here: is copied in) in the memory file the writer is handed.
     UpdaterSettings settings;
     settings.simulatorDir = dir;
     WriterProcessWrite write(settings, QUARN_WRITER_PATH);
     write.prepare();
-    write.expect(kUpdateSize);
-    std::unique_ptr<UpdateBlock> block = UpdateBlock::Allocate(static_cast<std::uint32_t>(update.size()));
+    std::unique_ptr<UpdateBlock> block = UpdateBlock::Allocate(static_cast<std::uint32_t>(update.size()), UpdateBlock::Memory::Shared);
     std::memcpy(block->data(), update.data(), update.size());
     UpdateBuffer held(std::move(block));
-    CountingNotifier notifier;
+    // With the digest a download takes for its checks: the writer records it and does not hash.
+    held.setSha256(OpenSslSha256().digest(held.data(), held.size()));
+    bench::OutcomeNotifier notifier;
     const auto started = Clock::now();
     write.run(notifier, std::move(held), {});
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
@@ -124,19 +116,6 @@ double ThroughWriter(const std::string& dir, const std::vector<std::uint8_t>& up
     return TransferredMiB() / seconds;
 }
 
-bool SendAndAwait(int fd, const std::uint8_t* data, std::size_t length, std::uint8_t tag)
-{
-    iovec parts[2] = {{&tag, 1}, {const_cast<std::uint8_t*>(data), length}};
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = length > 0 ? 2 : 1;
-    if (sendmsg(fd, &message, MSG_NOSIGNAL) < 0) return false;
-    std::uint8_t answer[sim_protocol::kAnswerSize];
-    const ssize_t got = recv(fd, answer, sizeof answer, 0);
-    const auto decoded = sim_protocol::DecodeAnswer(answer, got < 0 ? 0 : static_cast<std::size_t>(got));
-    return decoded && decoded->accepted;
-}
-
 double ThroughPlainSocket(const std::string& interfacePath, const std::vector<std::uint8_t>& update)
 {
     sockaddr_un address{};
@@ -144,17 +123,17 @@ double ThroughPlainSocket(const std::string& interfacePath, const std::vector<st
     std::strncpy(address.sun_path, interfacePath.c_str(), sizeof address.sun_path - 1);
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !SendAndAwait(fd, reinterpret_cast<const std::uint8_t*>(sim_protocol::kPipeName.data()),
-                      sim_protocol::kPipeName.size(), sim_protocol::kOpen)) {
+        !bench::SendAndAwait(fd, sim_protocol::kOpen, reinterpret_cast<const std::uint8_t*>(sim_protocol::kPipeName.data()),
+                             sim_protocol::kPipeName.size())) {
         std::fprintf(stderr, "the plain writer could not open the pipe\n");
         if (fd >= 0) close(fd);
         return 0;
     }
     const auto started = Clock::now();
-    bool ok = SendAndAwait(fd, update.data(), 20, sim_protocol::kWrite);
+    bool ok = bench::SendAndAwait(fd, sim_protocol::kWrite, update.data(), 20);
     for (std::uint32_t at = 1024; ok && at < kUpdateSize; at += 2048) {
         ok =
-            SendAndAwait(fd, update.data() + at, std::min<std::uint32_t>(2048, kUpdateSize - at), sim_protocol::kWrite);
+            bench::SendAndAwait(fd, sim_protocol::kWrite, update.data() + at, std::min<std::uint32_t>(2048, kUpdateSize - at));
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
     close(fd);

@@ -17,12 +17,6 @@ public:
     // Called when an update begins (before its download), so that whatever runs the write
     // can make ready while the update is fetched. Optional.
     virtual void prepare() {}
-    // Called once during the download, when the update's size is known, so that whatever
-    // runs the write can make room for it meanwhile. Optional.
-    virtual void expect(std::uint32_t /*size*/) {}
-    // Called as the download goes on: the first `received` bytes of the update are in, so
-    // that the room made for it takes memory no faster than the update comes. Optional.
-    virtual void arrived(std::uint32_t /*received*/) {}
 
     // Runs on the update worker's thread: writes `update` into the Quarn `quarn`, or, with
     // none named, into the first Quarn found. A window already gone at UpdateBegin leaves the

@@ -29,19 +29,12 @@ texts::Message UpdaterWorkers::deviceAccessProblem()
     return m_bus.accessProblem();
 }
 
-std::unique_ptr<UpdateBlock> UpdaterWorkers::Sink::block(std::uint32_t size)
-{
-    // The write makes room for the update while the download goes on.
-    m_workers.m_write->expect(size);
-    return m_workers.m_update.block(size);
-}
-
 bool UpdaterWorkers::startDownloadWorker()
 {
     return m_threads.start([this] {
         m_write->prepare();
         std::unique_ptr<HttpLayer> http = m_makeHttpLayer(m_cancel);
-        DownloadWorker(*http, m_server, m_notifier, m_sink, *m_sha256,
+        DownloadWorker(*http, m_server, m_notifier, m_update, *m_sha256,
                        {m_sha512.get(), m_pinnedDigest, m_signatureCheck ? &m_signature : nullptr});
     });
 }

@@ -69,26 +69,13 @@ public:
     // file that writer processes are handed whole. Set before the first download starts.
     void setUpdateMemory(UpdateBlock::Memory memory) { m_update.setMemory(memory); }
     // Where a download or a read of this session puts the update.
-    UpdateSink& updateSink() { return m_sink; }
+    UpdateSink& updateSink() { return m_update; }
 
     // Asks a running download to stop and waits for every worker to end. Call after the
     // notifier no longer delivers, so that no worker waits for the window.
     void stop();
 
 private:
-    // The session's update sink: the update goes to the holder, and the device write is
-    // told its size as soon as the download knows it.
-    class Sink : public UpdateSink {
-    public:
-        explicit Sink(UpdaterWorkers& workers) : m_workers(workers) {}
-        std::unique_ptr<UpdateBlock> block(std::uint32_t size) override;
-        void arrived(std::uint32_t received) override { m_workers.m_write->arrived(received); }
-        void take(UpdateBuffer update) override { m_workers.m_update.take(std::move(update)); }
-
-    private:
-        UpdaterWorkers& m_workers;
-    };
-
     DeviceBus& m_bus;
     HttpLayerFactory m_makeHttpLayer;
     std::string m_server;
@@ -105,7 +92,6 @@ private:
     // The session's update, from the download (or the read) that made it to the write it
     // is handed to. The synchronous notifications order every access to it.
     UpdateHolder m_update;
-    Sink m_sink{*this};
     std::atomic<bool> m_cancel{false};
     WorkerThreads m_threads;
 };

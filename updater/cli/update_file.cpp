@@ -12,6 +12,7 @@
 
 #include "core/percentage.h"
 #include "core/texts.h"
+#include "download/known_sha256.h"
 #include "download/update_signature.h"
 #include "linux/unique_descriptor_linux.h"
 #include "signature_file.h"
@@ -108,7 +109,11 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
         failure = texts::kUpdateNotSealed;
         return Window::Present;
     }
-    if (expected && sha256.digest(update.data(), length) != *expected) {
+    // Hashed once, on the sealed bytes: the checks share the digest, and the history of the
+    // write records it.
+    const KnownSha256 digest(sha256, update.data(), length);
+    update.setSha256(digest.known());
+    if (expected && digest.known() != *expected) {
         failure = texts::kDigestMismatch;
         return Window::Present;
     }
@@ -116,7 +121,7 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
         std::string text;
         failure = ReadSignatureBeside(path, text);
         if (failure.empty())
-            failure = UpdateSignatureProblem(*signature, sha256, text, SignatureFilePath(path), update.data(), length);
+            failure = UpdateSignatureProblem(*signature, digest, text, SignatureFilePath(path), update.data(), length);
         if (!failure.empty()) return Window::Present;
     }
     sink.take(std::move(update));

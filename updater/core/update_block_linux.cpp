@@ -132,6 +132,11 @@ bool UpdateBlock::reach(std::uint32_t end)
     } else if (fallocate(m_memoryFile, 0, static_cast<off_t>(from), static_cast<off_t>(until - from)) != 0) {
         // Without its pages a write into the file would end the process at the fault.
         return false;
+    } else {
+        // The file's pages are there; mapping the step's pages in one call costs less than
+        // a fault for each 4 KiB page as the download writes them. Only a hint: a kernel
+        // without it (before 5.14) faults them in as before.
+        madvise(m_data + from, std::min(RoundUp(until, PageSize()), m_mapped) - from, MADV_POPULATE_WRITE);
     }
     m_reached = until;
     return true;

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // The memory an update is made in by a download or a read, before it is an update.
@@ -80,11 +82,22 @@ public:
     // The sealed memory file holding the update, or -1 when it is in a process's own memory.
     int memoryFile() const { return m_block ? m_block->memoryFile() : -1; }
 
+    // The SHA-256 digest of the bytes, when the download or the read that made the update
+    // took it (on the sealed bytes, for its own checks): the history records it, and no
+    // one has to hash the update again.
+    const std::optional<std::array<std::uint8_t, 32>>& sha256() const { return m_sha256; }
+    void setSha256(const std::array<std::uint8_t, 32>& digest) { m_sha256 = digest; }
+
     // Lets go of this copy; the memory goes once no copy holds it.
-    void release() { m_block.reset(); }
+    void release()
+    {
+        m_block.reset();
+        m_sha256.reset();
+    }
 
 private:
     std::shared_ptr<const UpdateBlock> m_block;
+    std::optional<std::array<std::uint8_t, 32>> m_sha256;
 };
 
 // Where a download or a read puts the update it makes.

@@ -15,6 +15,7 @@
 #include "download/body_digest.h"
 #include "download/body_framing.h"
 #include "download/header_map.h"
+#include "download/known_sha256.h"
 #include "download/request_target.h"
 #include "download/update_answer.h"
 #include "download/update_signature.h"
@@ -236,11 +237,15 @@ WindowState DownloadBody(HttpLayer& http, Notifier& notifier, UpdateSink& sink, 
         failure = texts::kUpdateNotSealed;
         return WindowState::Present;
     }
+    // Hashed once, on the sealed bytes: the checks share the digest, and the history of the
+    // write records it, so that the writer never hashes the update beside the write.
+    const KnownSha256 sha256(checks.sha256, update.data(), length);
+    update.setSha256(sha256.known());
     // Checked before the success below, which is what lets the device be written.
-    failure = CheckDigests(head.claimed, checks, update.data(), length);
+    failure = CheckDigests(head.claimed, {sha256, checks.sha512, checks.pinnedSha256}, update.data(), length);
     if (!failure.empty()) return WindowState::Present;
     if (signature != nullptr) {
-        failure = UpdateSignatureProblem(*signature->check, checks.sha256, head.signatureText, kSignatureHeader,
+        failure = UpdateSignatureProblem(*signature->check, sha256, head.signatureText, kSignatureHeader,
                                          update.data(), length);
         // Not the maker's update: it is not kept a moment longer than needed.
         if (!failure.empty()) return WindowState::Present;

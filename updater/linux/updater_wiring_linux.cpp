@@ -35,6 +35,9 @@ LinuxUpdaterWorkers WireLinuxWorkers(const UpdaterSettings& settings, Notifier& 
                                                       std::make_unique<LogindSleepInhibitor>());
     wiring.workers->setSha512(std::make_unique<OpenSslSha512>());
     wiring.workers->setSignatureCheck(MakeLinuxSignatureCheck(settings));
+    // The download fills the memory file the writer is then handed: the one copy of the
+    // update there is, from the download to the Quarn.
+    wiring.workers->setUpdateMemory(UpdateBlock::Memory::Shared);
     auto write = std::make_unique<WriterProcessWrite>(settings);
     wiring.write = write.get();
     wiring.workers->setDeviceWrite(std::move(write));

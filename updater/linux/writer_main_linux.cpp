@@ -1,15 +1,16 @@
 // quarn-writer: writes one update into a Quarn, in a process of its own that no front end's
 // end can reach. A front end (the window, quarn-update) starts it when an update begins,
-// and once the update is there hands it over whole, into the writer's own memory; the
-// writer reports
-// progress and outcome back over a socket, and if its front end goes away it finishes the
-// write alone, records the outcome in the update history and exits.
+// and once the update is there hands it over whole, as the sealed memory file the download
+// filled; the writer reports progress and outcome back over a socket, and if its front end
+// goes away it finishes the write alone, records the outcome in the update history and
+// exits.
 //
-//   descriptor 3: the hand-over socket: one message with a stream socket that carries the
-//                 update, or with --in memory-file a sealed memory file holding it (and
-//                 logind's sleep inhibitor, held until the writer ends), and the arguments
-//                 known only then (--size N [--device ID]: without an id, the first Quarn
-//                 found is written); closed with no message: nothing to write
+//   descriptor 3: the hand-over socket: one message with the sealed memory file holding the
+//                 update (and logind's sleep inhibitor, held until the writer ends), and
+//                 the arguments known only then (--size N --in memory-file [--sha256 HEX]
+//                 [--device ID]: without an id, the first Quarn found is written; the
+//                 digest, the front end's, is what the history records); closed with no
+//                 message: nothing to write
 //   descriptor 4: the report socket, whose other end only the front end holds
 //                 (app/writer_report.h)
 //   quarn-writer --source server|file --from TEXT --write-stall-seconds S
@@ -26,9 +27,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -38,16 +36,14 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "app/writer_report.h"
+#include "core/hex_text.h"
 #include "core/texts.h"
-#include "core/update_buffer.h"
 #include "device/locator.h"
 #include "device/update_worker.h"
 #include "download/sha256_openssl.h"
@@ -74,6 +70,7 @@ void BlockEverySignal()
 struct WriterOptions {
     std::uint64_t size = 0;
     bool inMemoryFile = false;
+    std::string sha256;  // as the history keeps it; empty when the front end did not say
     std::string device;
     std::string source;
     std::string from;
@@ -98,6 +95,8 @@ bool ParseOptions(const std::vector<std::string_view>& arguments, WriterOptions&
             if (!ParseNumber(value, options.size)) return false;
         } else if (name == "--in" && value == "memory-file") {
             options.inMemoryFile = true;
+        } else if (name == "--sha256" && IsLowerHexSha256(value)) {
+            options.sha256 = value;
         } else if (name == "--device") {
             options.device = value;
         } else if (name == "--source") {
@@ -120,31 +119,14 @@ bool ParseOptions(const std::vector<std::string_view>& arguments, WriterOptions&
     return true;
 }
 
-// What the front end hands over: the socket that carries the update (or the memory file
-// that holds it), the inhibitor it holds (kept open until this process ends), and the
-// arguments known only then. Nothing when the front end closed the socket without an
-// update (its download failed, or it went away).
+// What the front end hands over: the memory file that holds the update, the inhibitor it
+// holds (kept open until this process ends), and the arguments known only then. Nothing
+// when the front end closed the socket without an update (its download failed, or it went
+// away).
 struct HandedOver {
     int update = -1;
     std::vector<std::string> arguments;
 };
-
-// Reads exactly `size` bytes of the update from the data socket, and then its end: a
-// front end that sent less, or more, did not hand over this update.
-bool ReceiveWhole(int socket, std::uint8_t* into, std::uint32_t size)
-{
-    std::uint32_t received = 0;
-    while (received < size) {
-        const ssize_t got = recv(socket, into + received, size - received, 0);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        received += static_cast<std::uint32_t>(got);
-    }
-    std::uint8_t beyond = 0;
-    ssize_t got;
-    while ((got = recv(socket, &beyond, 1, 0)) < 0 && errno == EINTR) {}
-    return got == 0;
-}
 
 // The update in a memory file that the front end handed over: mapped for reading, and
 // only when it is sealed against every change and holds `size` bytes, so that no one can
@@ -252,18 +234,6 @@ std::string UtcNow()
     return text;
 }
 
-template <typename Bytes>
-std::string Hex(const Bytes& bytes)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const std::uint8_t byte : bytes) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 0xf];
-    }
-    return hex;
-}
-
 // What pairs this write's begun record with the record of how it ended: random, so that
 // no two writes share it.
 std::string NewRun()
@@ -276,7 +246,7 @@ std::string NewRun()
         if (n <= 0) break;
         got += static_cast<std::size_t>(n);
     }
-    return Hex(bytes);
+    return LowerHex(bytes);
 }
 
 // Records in the update history, giving it a bounded time, and tells the front end (or,
@@ -311,65 +281,25 @@ int main(int argc, char** argv)
         report.say(writer_report::Outcome(UpdateResult::WriterNotStarted));
         return 64;
     }
-    // While the download runs the front end may say how large the update will be, and then
-    // how much of it has come: the room for it is made then, and faulted in as the update
-    // comes (never ahead of it: a length announced is not memory to take), not when the
-    // update arrives.
-    std::optional<HandedOver> handedOver;
-    std::unique_ptr<UpdateBlock> reserved;
-    std::uint32_t reservedSize = 0;
-    while ((handedOver = ReceiveHandOver(kWriterHandOverDescriptor)) && handedOver->update < 0) {
-        std::uint64_t size = 0;
-        if (handedOver->arguments.size() != 2 || !ParseNumber(handedOver->arguments[1], size)) continue;
-        if (handedOver->arguments[0] == "--reserve" && size > 0 && size <= UINT32_MAX) {
-            reservedSize = static_cast<std::uint32_t>(size);
-            reserved = UpdateBlock::Reserve(reservedSize);
-        } else if (handedOver->arguments[0] == "--arrived" && reserved != nullptr) {
-            const std::uint32_t faulted = reserved->reached();
-            if (reserved->reach(static_cast<std::uint32_t>(std::min<std::uint64_t>(size, reservedSize))))
-                std::memset(reserved->data() + faulted, 0, reserved->reached() - faulted);
-        }
-    }
-    if (!handedOver) return 0;  // no update came: nothing was written, nothing to record
+    const std::optional<HandedOver> handedOver = ReceiveHandOver(kWriterHandOverDescriptor);
+    // No update came: nothing was written, nothing to record.
+    if (!handedOver || handedOver->update < 0) return 0;
     if (!ParseOptions({handedOver->arguments.begin(), handedOver->arguments.end()}, options)) {
         report.say(writer_report::Outcome(UpdateResult::WriterNotStarted));
         return 64;
     }
 
-    // The whole update, or nothing: a front end that went away while handing it over leaves
-    // a short update, and then the Quarn is not touched and there is no write to record.
-    if (options.size == 0 || options.size > UINT32_MAX) return 64;
-    const auto size = static_cast<std::uint32_t>(options.size);
-    UpdateBuffer received;
-    std::optional<MappedUpdate> mapped;
-    const std::uint8_t* update = nullptr;
-    if (options.inMemoryFile) {
-        update = mapped.emplace(handedOver->update, size).data();
-    } else {
-        std::unique_ptr<UpdateBlock> block =
-            reserved != nullptr && reservedSize == size ? std::move(reserved) : UpdateBlock::Reserve(size);
-        // Read-only once whole: what is written is what was handed over.
-        if (block != nullptr && block->reach(size) && ReceiveWhole(handedOver->update, block->data(), size))
-            received = UpdateBuffer(std::move(block));
-        update = received.data();
+    // The whole update in a file no one can change, or nothing: then the Quarn is not
+    // touched and there is no write to record.
+    if (options.size == 0 || options.size > UINT32_MAX || !options.inMemoryFile) {
+        report.say(writer_report::Outcome(UpdateResult::WriterNotStarted));
+        return 64;
     }
+    const auto size = static_cast<std::uint32_t>(options.size);
+    const MappedUpdate mapped(handedOver->update, size);
     close(handedOver->update);
+    const std::uint8_t* const update = mapped.data();
     if (update == nullptr) return 1;
-
-    // The digest for the history is taken beside the write, on the other processor.
-    Sha256Digest digest{};
-    std::mutex priority;
-    bool writeOver = false;
-    std::thread hashing([&] {
-        {
-            // Only on a processor that would otherwise be idle while the write runs: the write
-            // never waits for it.
-            const std::lock_guard lock(priority);
-            const sched_param idle{};
-            if (!writeOver) pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-        }
-        digest = OpenSslSha256().digest(update, size);
-    });
 
     UpdateResult result;
     // As the history names the Quarn: by its id, the same across replugs, and its serial.
@@ -403,19 +333,14 @@ int main(int argc, char** argv)
     // The front end hears how the write ended first, however long the history takes.
     entry.frontEndPresent = report.frontEndPresent();
     report.say(writer_report::Outcome(result));
-    // The write no longer needs the processor: the digest that is left is taken at once.
-    {
-        const std::lock_guard lock(priority);
-        writeOver = true;
-        const sched_param normal{};
-        pthread_setschedparam(hashing.native_handle(), SCHED_OTHER, &normal);
-    }
-    hashing.join();
+    // The front end's digest, taken in the download; only from a front end that did not
+    // say is the update hashed here, once the write is over, so that it costs the write
+    // nothing.
+    entry.sha256 = options.sha256.empty() ? LowerHex(OpenSslSha256().digest(update, size)) : options.sha256;
 
     entry.time = UtcNow();
     entry.result = result == UpdateResult::Success ? "updated" : "failed";
     entry.text = std::string(texts::UpdateFailureText(result));
-    entry.sha256 = Hex(digest);
     Record(entry, report);
     report.say(writer_report::Recorded());
     return result == UpdateResult::Success ? 0 : 1;

@@ -18,6 +18,7 @@
 #include "app/update_history.h"
 #include "app/writer_report.h"
 #include "core/device_write_layout.h"
+#include "core/hex_text.h"
 #include "linux/installed_file_linux.h"
 #include "linux/unique_descriptor_linux.h"
 
@@ -29,22 +30,6 @@ constexpr char kInstalledRelativePath[] = "../libexec/quarn-updater/quarn-writer
 // Descriptors handed to the writer are first moved at or above this, so that placing them
 // at 3 and 4 never overwrites one with the other.
 constexpr int kHandOverFloor = 10;
-// How much more of the update must have come before the writer is told of it again.
-constexpr std::uint32_t kArrivalStep = 4 * 1024 * 1024;
-
-// Sends the whole update on the data socket; false when the writer went away meanwhile
-// (no signal is raised: the front end must not die of a writer that did).
-bool SendAll(int socket, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return false;
-        data += sent;
-        size -= static_cast<std::size_t>(sent);
-    }
-    return true;
-}
 
 class SpawnSetup {
 public:
@@ -90,9 +75,9 @@ pid_t StartWriter(const std::string& program, const std::vector<std::string>& ar
     return pid;
 }
 
-// Hands the update over: the arguments known only now, the end of the data socket that
-// carries the update and the inhibitor's descriptor (when held) in one message. False when
-// the writer is no longer there to take it.
+// Hands the update over: the arguments known only now, the sealed memory file that holds
+// the update and the inhibitor's descriptor (when held) in one message. False when the
+// writer is no longer there to take it.
 bool HandOver(int socket, const std::vector<std::string>& arguments, int updateFd, int inhibitorFd)
 {
     std::string payload;
@@ -248,21 +233,6 @@ void WriterProcessWrite::prepare()
     if (m_startedPid < 0) startWriter();
 }
 
-void WriterProcessWrite::expect(std::uint32_t size)
-{
-    m_expected = size;
-    m_toldArrived = 0;
-    if (m_startedPid >= 0) HandOver(m_handOver, {"--reserve", std::to_string(size)}, -1, -1);
-}
-
-void WriterProcessWrite::arrived(std::uint32_t received)
-{
-    if (m_startedPid < 0 || received <= m_toldArrived) return;
-    if (received - m_toldArrived < kArrivalStep && received < m_expected) return;
-    m_toldArrived = received;
-    HandOver(m_handOver, {"--arrived", std::to_string(received)}, -1, -1);
-}
-
 void WriterProcessWrite::run(Notifier& notifier, UpdateBuffer update, const DevicePath& quarn)
 {
     // The window closed before anything was written: the Quarn stays untouched.
@@ -276,37 +246,26 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier, UpdateBuffer& update,
     const std::uint32_t size = update.size();
     // Without a whole header block there is no layout to send; the device is not touched.
     if (!update.held() || size < device_write_layout::kHeaderBlockSize) return UpdateResult::UpdateTooShort;
-    // The update goes to the writer over a local stream socket of its own, which it reads
-    // whole into its own memory before it writes anything: a front end that goes away in
-    // the middle leaves the writer with a short update, and the Quarn untouched. An update
-    // in a sealed memory file is handed over as that file instead: it is whole at once, and
-    // every writer reads the same copy.
-    const bool inMemoryFile = update.memoryFile() >= 0;
-    int dataEnds[2] = {-1, -1};
-    if (!inMemoryFile && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, dataEnds) != 0)
-        return UpdateResult::WriterNotStarted;
-    UniqueDescriptor dataSend(dataEnds[0]);
-    UniqueDescriptor dataReceive(dataEnds[1]);
+    // Only an update in a sealed memory file is handed on: the writer maps the download's
+    // own memory, which no one can change meanwhile, and no copy of it is ever made.
+    if (update.memoryFile() < 0) return UpdateResult::WriterNotStarted;
 
     // Taken here and handed on, so that the writer needs no bus connection of its own;
     // this process lets go of its hold when the write has ended.
     SleepInhibition awake(m_inhibitor);
-    std::vector<std::string> arguments = {"--size", std::to_string(size)};
-    if (inMemoryFile) arguments.insert(arguments.end(), {"--in", "memory-file"});
+    std::vector<std::string> arguments = {"--size", std::to_string(size), "--in", "memory-file"};
+    // The download's digest, for the history: the writer then does not hash the update.
+    if (update.sha256()) arguments.insert(arguments.end(), {"--sha256", LowerHex(*update.sha256())});
     if (!quarn.empty()) arguments.insert(arguments.end(), {"--device", quarn.text()});
     // The writer started ahead takes the update; one that has gone meanwhile is replaced
     // by a new one.
     bool handedOver = false;
     for (int attempt = 0; attempt < 2 && !handedOver; ++attempt) {
         if (m_startedPid < 0 && !startWriter()) return UpdateResult::WriterNotStarted;
-        handedOver = HandOver(m_handOver, arguments, inMemoryFile ? update.memoryFile() : dataReceive.get(),
-                              m_inhibitor.heldDescriptor());
+        handedOver = HandOver(m_handOver, arguments, update.memoryFile(), m_inhibitor.heldDescriptor());
         if (!handedOver) discardStartedWriter();
     }
-    dataReceive.reset();
-    const bool sent = handedOver && (inMemoryFile || SendAll(dataSend.get(), update.data(), size));
-    dataSend.reset();
-    // The writer has its own copy (or the sealed file) from here.
+    // The writer maps the sealed file itself from here.
     update.release();
     if (!handedOver) return UpdateResult::WriterEnded;
     const WriterReaper reaper(m_startedPid);
@@ -314,8 +273,6 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier, UpdateBuffer& update,
     UniqueDescriptor reportRead(m_report);
     m_startedPid = -1;
     m_handOver = m_report = -1;
-    // A writer that did not take the whole update writes nothing and says nothing.
-    if (!sent) return UpdateResult::WriterEnded;
 
     std::optional<UpdateResult> outcome;
     ReportReader reader(reportRead.get());

@@ -11,13 +11,13 @@
 #include "linux/sleep_inhibitor_logind.h"
 
 // The descriptors through which the writer process receives the update and reports back.
-// The hand-over is one message on a local socket: a stream socket that then carries the
-// whole update (or, for an update held in a memory file, that file, sealed against every
-// change: several writers then read the one copy) and, when logind granted the front end's
-// inhibitor, a copy of it (the writer holds it until it ends, so that sleep and shutdown
-// stay held off for the whole write even when the front end has gone), with the arguments
-// known only then (the update's size, the Quarn to write). The writer that finds the
-// socket closed with no message ends at once, having written nothing.
+// The hand-over is one message on a local socket: the memory file the download filled,
+// sealed against every change (the writer maps that one copy; several writers read the
+// same one) and, when logind granted the front end's inhibitor, a copy of it (the writer
+// holds it until it ends, so that sleep and shutdown stay held off for the whole write even
+// when the front end has gone), with the arguments known only then (the update's size, its
+// SHA-256 for the history, the Quarn to write). The writer that finds the socket closed
+// with no message ends at once, having written nothing.
 inline constexpr int kWriterHandOverDescriptor = 3;
 inline constexpr int kWriterReportDescriptor = 4;
 
@@ -27,12 +27,12 @@ std::string WriterProgramPath();
 
 // The device write in a process of its own (quarn-writer), so that nothing that ends the
 // front end (its terminal or output pipe closing, its display server ending, the window
-// killed or crashing, the session ending) cuts the write short. The update goes to the
-// writer whole, into its own memory, before anything is written, with logind's sleep
-// inhibitor; the
-// writer runs in a session of its own with every ending signal blocked, reports progress
-// and outcome over a socket that this object relays to the window, and records each write in
-// the update history. When the window has gone, the writer finishes alone.
+// killed or crashing, the session ending) cuts the write short. The update must be held
+// in a sealed memory file (UpdateBlock::Memory::Shared): the writer is handed that file,
+// whole, with logind's sleep inhibitor, before anything is written; the writer runs in a
+// session of its own with every ending signal blocked, reports progress and outcome over a
+// socket that this object relays to the window, and records each write in the update
+// history. When the window has gone, the writer finishes alone.
 class WriterProcessWrite : public DeviceWrite {
 public:
     // `settings` say which Quarns the writer looks for (simulated or on the USB bus) and
@@ -54,13 +54,6 @@ public:
     // Starts the writer ahead, so that it is ready when the update is (its start is then
     // not part of the write's time). A writer already started and waiting is kept.
     void prepare() override;
-    // Tells the writer started ahead the update's size, so that it makes room for the update
-    // while the download runs (its fresh memory is then faulted in as the download goes,
-    // not at the hand-over).
-    void expect(std::uint32_t size) override;
-    // Tells the writer how much of the update has come, at most once in every few MiB:
-    // it faults in that much of its room, no more.
-    void arrived(std::uint32_t received) override;
     void run(Notifier& notifier, UpdateBuffer update, const DevicePath& quarn) override;
 
 private:
@@ -80,7 +73,4 @@ private:
     pid_t m_startedPid = -1;
     int m_handOver = -1;
     int m_report = -1;
-    // What the writer started ahead was last told of the update's size and its arrival.
-    std::uint32_t m_expected = 0;
-    std::uint32_t m_toldArrived = 0;
 };

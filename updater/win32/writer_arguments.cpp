@@ -1,5 +1,7 @@
 #include "win32/writer_arguments.h"
 
+#include "core/hex_text.h"
+
 #include <charconv>
 #include <string_view>
 #include <utility>
@@ -35,6 +37,7 @@ std::vector<std::string> FormatWriterArguments(const WriterArguments& arguments)
                                      "--signature",
                                      arguments.signature};
     if (!arguments.device.empty()) line.insert(line.end(), {"--device", arguments.device});
+    if (!arguments.sha256.empty()) line.insert(line.end(), {"--sha256", arguments.sha256});
     return line;
 }
 
@@ -68,6 +71,9 @@ std::optional<WriterArguments> ParseWriterArguments(const std::vector<std::strin
             parsed.signature = value;
         } else if (name == "--device") {
             parsed.device = value;
+        } else if (name == "--sha256") {
+            ok = IsLowerHexSha256(value);
+            parsed.sha256 = value;
         } else {
             ok = false;
         }

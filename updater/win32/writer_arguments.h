@@ -18,6 +18,9 @@ struct WriterArguments {
     std::string source = "server";
     std::string from;
     std::string signature = "none";
+    // The update's SHA-256 for the history, as the download took it (64 lowercase
+    // hexadecimal digits); empty: the writer takes it once the write is over.
+    std::string sha256;
 
     bool operator==(const WriterArguments&) const = default;
 };
@@ -29,5 +32,6 @@ inline constexpr char kWriterRole[] = "--write-for-window";
 // The arguments after the program's name, kWriterRole first.
 std::vector<std::string> FormatWriterArguments(const WriterArguments& arguments);
 // Back from what FormatWriterArguments gave; nullopt for anything else (a missing or
-// repeated handle, a size that is no number or 0, an unknown option).
+// repeated handle, a size that is no number or 0, a digest that is not one, an unknown
+// option).
 std::optional<WriterArguments> ParseWriterArguments(const std::vector<std::string>& arguments);

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/update_history.h"
 #include "app/writer_report.h"
 #include "core/compiled_catalogue.h"
+#include "core/hex_text.h"
 #include "core/texts.h"
 #include "core/wide_text_win32.h"
 #include "device/device_bus_win32.h"
@@ -105,17 +105,6 @@ std::string UtcNow()
     return text;
 }
 
-std::string Hex(const Sha256Digest& digest)
-{
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (const std::uint8_t byte : digest) {
-        hex += kDigits[byte >> 4];
-        hex += kDigits[byte & 0xf];
-    }
-    return hex;
-}
-
 int RunWriter()
 {
     std::vector<std::string> given;
@@ -142,13 +131,6 @@ int RunWriter()
     Win32SleepInhibitor awake;
     const SleepInhibition held(awake);
 
-    // The digest for the history is taken beside the write, when a processor is idle.
-    Sha256Digest digest{};
-    std::thread hashing([&] {
-        SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_IDLE);
-        digest = Win32Sha256().digest(update, size);
-    });
-
     UpdateResult result;
     // As the history names the Quarn: by its id, the same across replugs, and its serial.
     PresentQuarn written{DevicePath(options->device), {}, {}};
@@ -164,7 +146,6 @@ int RunWriter()
         }
         result = TransferUpdate(bus, report, quarn, update, size);
     }
-    hashing.join();
 
     HistoryEntry entry;
     entry.time = UtcNow();
@@ -173,7 +154,9 @@ int RunWriter()
     entry.quarn = written.id.text();
     entry.serial = written.serial;
     entry.size = size;
-    entry.sha256 = Hex(digest);
+    // The window's digest, taken in the download; only without one is the update hashed
+    // here, once the write is over, so that it costs the write nothing.
+    entry.sha256 = options->sha256.empty() ? LowerHex(Win32Sha256().digest(update, size)) : options->sha256;
     entry.source = options->source;
     entry.from = options->from;
     entry.signature = options->signature;

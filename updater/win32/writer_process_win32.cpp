@@ -8,6 +8,7 @@
 #include "app/update_history.h"
 #include "app/writer_report.h"
 #include "core/device_write_layout.h"
+#include "core/hex_text.h"
 #include "core/wide_text_win32.h"
 #include "win32/command_line_win32.h"
 #include "win32/writer_arguments.h"
@@ -158,6 +159,8 @@ UpdateResult WriterProcessWrite::write(Notifier& notifier, UpdateBuffer& update,
     arguments.from = m_settings.updateServer;
     // With the maker's key set, no update reaches the write unchecked.
     arguments.signature = m_settings.updateKey ? kHistorySignatureChecked : kHistorySignatureNone;
+    // The download's digest, for the history: the writer then does not hash the update.
+    if (update.sha256()) arguments.sha256 = LowerHex(*update.sha256());
     std::vector<std::wstring> line = {m_program};
     for (const std::string& argument : FormatWriterArguments(arguments)) line.push_back(WideFromUtf8(argument));
 
