@@ -166,6 +166,7 @@ TEST_P(DigestTest, AStreamedBodyPassesAndFailsTheSameChecks)
     script(streamed);
     RecordingNotifier streamNotifier{streamLog};
     RecordingBodyStream stream;
+    const int heldCalls = sha256.calls;
     StreamWorker(streamed, "server", streamNotifier, stream, sha256, {&sha512, std::nullopt});
 
     EXPECT_EQ(streamLog.windowSide(), log.windowSide()) << c.what;
@@ -188,7 +189,7 @@ TEST_P(DigestTest, AStreamedBodyPassesAndFailsTheSameChecks)
     EXPECT_EQ(stream.sha256Asked, claimsSha256) << c.what;
     EXPECT_EQ(stream.sha512Asked, claimsSha512) << c.what;
     // The one-call SHA-256 is never asked: the stream's digest is the one checked.
-    EXPECT_EQ(sha256.calls, claimsSha256 ? 1 : 0) << c.what;
+    EXPECT_EQ(sha256.calls, heldCalls) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
