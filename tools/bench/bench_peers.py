@@ -124,7 +124,10 @@ class Simulator:
     """One quarn-sim, present once it has printed its first line."""
 
     def __init__(self, args, cpus=None):
-        self.process = subprocess.Popen(pinned(args, cpus), stdout=subprocess.PIPE, text=True)
+        # In a session of its own: the Quarn belongs to neither program measured against it
+        # (with the kernel's automatic session groups, waking a process of another session
+        # costs more, and the writer always runs in a session of its own).
+        self.process = subprocess.Popen(pinned(args, cpus), stdout=subprocess.PIPE, text=True, start_new_session=True)
         self.line = self.process.stdout.readline().strip()
         if not self.line.startswith("present "):
             self.stop()

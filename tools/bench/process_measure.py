@@ -65,6 +65,26 @@ def measure(args, env=None, sample_memory=True, check=True):
     return Run(seconds, usage.ru_utime + usage.ru_stime, peak)
 
 
+def write_phase_seconds(args, env=None):
+    """Runs `quarn-update ... --json` to its end and returns the seconds from the line saying
+    the update began to be written to the line saying it is complete, as the lines arrive:
+    the device write of the whole program, without the reading and handing over before it."""
+    process = subprocess.Popen(args + ["--json"], env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    began = ended = None
+    for line in process.stdout:
+        now = time.monotonic()
+        if began is None and '"state":"updating"' in line:
+            began = now
+        elif began is not None and ended is None and '"step":"update"' in line and '"text":"Update complete!"' in line:
+            ended = now
+    errors = process.stderr.read()
+    process.stdout.close()
+    process.stderr.close()
+    if process.wait() != 0 or began is None or ended is None:
+        raise RuntimeError(f"{' '.join(args)} failed ({process.returncode}): {errors.strip()}")
+    return ended - began
+
+
 def interleaved(contenders, rounds):
     """Runs each contender (name -> function returning a Run) once per round, in turn, so that
     a busy moment of the shared machine falls on all alike; a name -> list of Runs. The order

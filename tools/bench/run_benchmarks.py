@@ -22,7 +22,7 @@ import tempfile
 import time
 
 from bench_peers import Nginx, Simulator, Squid, pinned
-from process_measure import MEMORY_METHOD, Spread, interleaved, measure, spread
+from process_measure import MEMORY_METHOD, Spread, interleaved, measure, spread, write_phase_seconds
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SERVER = os.path.join(ROOT, "tools", "update_server", "quarn_update_server.py")
@@ -210,34 +210,46 @@ class Bench:
             table.note(f"  the same, time (s)", str(spread(runs, "seconds")))
 
     def device_write_rows(self, table, size_mib=64):
+        """The device write of the whole quarn-update (from its line saying the write began to
+        the one saying it is complete) against the minimal writer's own write (from its
+        connection to the last answer), the Quarn and each program on the same processors:
+        one, then two. The whole processes' times follow, untargeted: they also hold reading
+        the file, its digest and starting the writer, which the minimal writer does not do."""
         update = os.path.join(self.work, "device-write-update.bin")
         write_update_file(update, size_mib * MIB)
         have_peer = os.access(self.minimal_writer, os.X_OK)
         cpus = sorted(os.sched_getaffinity(0))
         for count in (1, 2):
-            chosen = cpus[:count]
+            chosen = cpus[-count:]
             folder = os.path.join(self.work, f"sim-write-{count}")
             os.makedirs(folder, mode=0o700)
             # The Quarn and whatever writes to it share the same processors.
             sim = Simulator([self.quarn_sim, "--dir", folder, "--id", "bench"], cpus=chosen)
             try:
                 env = dict(self.env, QUARN_SIM_DIR=folder)
-                contenders = {"ours": lambda: measure(
-                    pinned([self.quarn_update, "--file", update, "--wait", "10"], chosen), env=env,
-                    sample_memory=False)}
+                ours_args = pinned([self.quarn_update, "--file", update, "--wait", "10"], chosen)
+                contenders = {
+                    "ours": lambda: write_phase_seconds(ours_args, env=env),
+                    "ours, whole process": lambda: measure(ours_args, env=env, sample_memory=False).seconds,
+                }
                 if have_peer:
-                    contenders["minimal writer"] = lambda: measure(
-                        pinned(minimal_writer_args(self.minimal_writer, sim.interface, update), chosen), env=env,
-                        sample_memory=False)
+                    peer_args = pinned(minimal_writer_args(self.minimal_writer, sim.interface, update), chosen)
+                    contenders["minimal writer"] = lambda: number(r"minimal-writer: ([\d.]+) s", run(peer_args, env=env))
+                    contenders["minimal writer, whole process"] = lambda: measure(peer_args, env=env,
+                                                                                  sample_memory=False).seconds
                 runs = interleaved(contenders, self.rounds)
             finally:
                 sim.stop()
             name = f"device write {size_mib} MiB, {count} processor{'s' if count > 1 else ''} (MiB/s)"
+            speed = {who: Spread([size_mib / seconds for seconds in times]) for who, times in runs.items()}
             if have_peer:
-                table.compare(name, rate(runs["ours"], size_mib), "minimal writer", rate(runs["minimal writer"], size_mib),
-                              ">= 0.95", 0.95, higher_is_better=True)
+                table.compare(name, speed["ours"], "minimal writer", speed["minimal writer"], ">= 0.95", 0.95,
+                              higher_is_better=True)
+                table.add("  the same, whole processes (MiB/s)", speed["ours, whole process"],
+                          "minimal writer, whole process", speed["minimal writer, whole process"],
+                          speed["ours, whole process"].median / speed["minimal writer, whole process"].median, "", None)
             else:
-                table.add(name, rate(runs["ours"], size_mib), f"minimal writer: not built ({self.minimal_writer})",
+                table.add(name, speed["ours"], f"minimal writer: not built ({self.minimal_writer})",
                           "", "", ">= 0.95", None)
         os.remove(update)
         # The writer process against plain writes on the same transport, both inside one
