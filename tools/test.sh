@@ -24,7 +24,7 @@ echo "== normal build"
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs"
 ctest --preset default --label-exclude wine
-# The Windows programs under Wine, each test once (README, "Running the Wine tests"): the
+# The Windows programs under Wine, each test once (docs/testing.md, "Running the Wine tests"): the
 # shipped 32-bit build in a 32-bit Wine root of the tests' own, then the 64-bit run.
 wine_build
 ctest --preset wine

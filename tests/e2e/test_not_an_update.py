@@ -1,7 +1,7 @@
 """Answers that are not an update, end to end: the real quarn-update and quarn-sim against
 a raw-socket server in this test that sends each answer byte for byte. A captive portal's
 page, a text page, JSON or half of a file must leave the simulated Quarn's record as it
-was, with the exit status and the exact texts the README gives; an update sent as
+was, with the exit status and the exact texts docs/troubleshooting.md gives; an update sent as
 application/octet-stream, with no Content-Type or with a whole Content-Range is written
 whole. The same holds for --sha256 on a plain download, and for the server's words."""
 

@@ -2,8 +2,8 @@
 writer and quarn-sim, against a raw-socket server in this test that announces
 Content-Length: 4294967295 and then trickles the body a byte at a time. The length alone
 costs neither process memory: each holds only what has come. A length beyond what the
-process may hold is refused with the head, before any of the body, with the README's text;
-the Quarn is not touched either way. The writer started for the update keeps no descriptor
+process may hold is refused with the head, before any of the body, with the text that
+docs/troubleshooting.md gives; the Quarn is not touched either way. The writer started for the update keeps no descriptor
 but its own and no working folder of the user's."""
 
 import os
