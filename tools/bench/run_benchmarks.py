@@ -163,13 +163,18 @@ class Bench:
         for via, runs in results.items():
             ours, null, to_file = runs["ours"], runs["curl -o /dev/null"], runs["curl -o FILE"]
             name = f"download {size_mib} MiB{via} (quarn-update --save)"
-            table.compare(f"{name}, MiB/s", rate(ours, size_mib), "curl -o /dev/null", rate(null, size_mib),
-                          ">= 0.9", 0.9, higher_is_better=True)
-            table.compare(f"{name}, processor time (s)", spread(ours, "cpu"), "curl -o /dev/null",
-                          spread(null, "cpu"), "<= 1.2", 1.2)
-            # curl -o FILE does the same work (the file too): the like-for-like peer.
+            # quarn-update keeps what it downloads (there is no download that throws the
+            # update away), so the like-for-like peer is curl -o FILE, which keeps it too;
+            # curl -o /dev/null, which keeps nothing, is shown as the network's own bound.
+            # Through squid the proxy sets the pace for both.
+            table.compare(f"{name}, MiB/s", rate(ours, size_mib), "curl -o FILE", rate(to_file, size_mib),
+                          ">= 1.0" if via == "" else ">= 0.9", 1.0 if via == "" else 0.9, higher_is_better=True)
             table.compare(f"{name}, processor time (s)", spread(ours, "cpu"), "curl -o FILE",
-                          spread(to_file, "cpu"), "<= 1.2", 1.2)
+                          spread(to_file, "cpu"), "<= 1.0" if via == "" else "<= 1.2", 1.0 if via == "" else 1.2)
+            table.compare(f"  the same, MiB/s", rate(ours, size_mib), "curl -o /dev/null", rate(null, size_mib),
+                          "", 0, higher_is_better=True)
+            table.compare(f"  the same, processor time (s)", spread(ours, "cpu"), "curl -o /dev/null",
+                          spread(null, "cpu"), "", 0)
             if via == "":
                 self.save_rows(table, size_mib, ours, to_file)
         if "" in results and " through squid" in results:
