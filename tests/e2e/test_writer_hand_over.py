@@ -25,7 +25,7 @@ QUARN_WRITER = os.environ["QUARN_WRITER"]
 WINDOW_PROBE = os.environ.get("QUARN_WINDOW_PROBE")
 
 MiB = 1024 * 1024
-# Long enough to be looked at while it is written (12,288 writes, each answered 200 us late),
+# Long enough to be looked at while it is written (12,288 writes, each answered 500 us late),
 # and far larger than what a front end holds of its own (the window's toolkit: a few MiB).
 SIZE = 1024 + 12288 * 2048
 PAGE = os.sysconf("SC_PAGESIZE")
@@ -50,9 +50,44 @@ def update_mappings(pid):
     return found
 
 
+# A copy of the update is told by its bytes, not by how much memory a process holds (a
+# sanitizer's own memory would pass for one): runs of the update from places spread across
+# it are looked for in the process's own memory (sealed copies are read-only). A buffer a download reads through
+# holds a few runs at most; a copy holds nearly all.
+PROBES = 16
+PROBE_LENGTH = 256
+# Larger mappings are a sanitizer's reserved address space, never an update's copy.
+LARGEST_LOOKED_AT = 1 << 30
+
+
+def update_runs_held(pid, update):
+    """How many of PROBES runs of `update` are found in the private memory of `pid` that no
+    file backs (the heap, anonymous mappings)."""
+    step = (len(update) - PROBE_LENGTH) // PROBES
+    probes = {update[i * step:i * step + PROBE_LENGTH] for i in range(PROBES)}
+    found = set()
+    with open(f"/proc/{pid}/maps") as maps, open(f"/proc/{pid}/mem", "rb", buffering=0) as memory:
+        for line in maps:
+            fields = line.split(maxsplit=5)
+            path = fields[5].strip() if len(fields) == 6 else ""
+            if fields[1][0] != "r" or fields[1][3] != "p" or (path and not path.startswith("[heap")
+                                                              and not path.startswith("[anon")):
+                continue
+            start, end = (int(n, 16) for n in fields[0].split("-"))
+            if end - start > LARGEST_LOOKED_AT:
+                continue
+            try:
+                memory.seek(start)
+                data = memory.read(end - start)
+            except OSError:
+                continue
+            found.update(probe for probe in probes - found if probe in data)
+    return len(found)
+
+
 class FrontEndsHandTheirOneCopy(ServedUpdateTestCase):
     folder_prefix, test_folder_prefix = "qo", "qp"
-    update_size, write_delay_us = SIZE, "200"
+    update_size, write_delay_us = SIZE, "500"
 
     def front_end(self, args, **extra):
         env = dict(os.environ, QUARN_SIM_DIR=self.sim_dir, XDG_STATE_HOME=self.state,
@@ -89,10 +124,14 @@ class FrontEndsHandTheirOneCopy(ServedUpdateTestCase):
         for reading, whole; neither process holds a copy of its own of the update."""
         writer = self.writer_of(process)
         self.assertEqual(update_mappings(writer), [("r--p", (SIZE + PAGE - 1) // PAGE * PAGE)])
-        for pid in (writer, process.pid):
-            self.assertLess(status(pid)["RssAnon"], SIZE // 2, f"{program_name(pid)} holds a copy of the update")
         # The file, whoever maps it, is in memory once.
         self.assertLess(status(writer)["RssShmem"], SIZE + MiB)
+        for pid in (writer, process.pid):
+            self.assertLessEqual(update_runs_held(pid, self.update), PROBES // 4,
+                                 f"{program_name(pid)} holds a copy of the update")
+        # Both were looked at while the write was still under way: a process that had ended
+        # would have shown no memory at all.
+        self.assertLess(len(read_record(self.record)), len(self.expected), "the write ended before it was looked at")
 
     def check_recorded(self, source, origin):
         self.wait_for(lambda: any(e["finished"] for e in history(self.state)), "end of the write in the history")
