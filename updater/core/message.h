@@ -44,6 +44,7 @@ public:
     Message(Text text) : m_text(text.english) {}
     // A catalogue text whose %1, %2... stand for `parts`, in order.
     Message(Text pattern, std::initializer_list<Part> parts);
+    // The same, with the parts already made as messages.
     Message(Text pattern, std::vector<Message> parts) : m_text(pattern.english), m_parts(std::move(parts)) {}
     // Words from outside the program (a server's, a setting's value, a path, a system's
     // reason, a number): never translated. Named, and never a conversion, so that a
