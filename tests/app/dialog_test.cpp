@@ -75,7 +75,7 @@ TEST(SetState, UpdatingKeepsTheDownloadLineText)
 {
     Window w;
     w.dlg.SetState(Downloading);
-    w.controls.setText(C::DownloadText, "Download complete!");
+    w.controls.setText(C::DownloadText, texts::Message::Outside("Download complete!"));
     w.dlg.SetState(Updating);
     EXPECT_EQ(w.controls.text(C::DownloadText), "Download complete!");
 }
@@ -251,7 +251,7 @@ TEST(Presence, ADownloadShownAgainSaysOnlyWhereItIs)
 TEST(Presence, AQuarnThatMayNotBeOpenedIsReportedInsteadOfTheInstruction)
 {
     Window w;
-    w.services.accessProblem = "No permission to open the Quarn: install the udev rule.";
+    w.services.accessProblem = texts::Message::Outside("No permission to open the Quarn: install the udev rule.");
     w.open(false);
     EXPECT_EQ(w.controls.text(C::StatusText), w.services.accessProblem.english());
     w.dlg.OnTimer(1);

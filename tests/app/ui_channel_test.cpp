@@ -109,7 +109,7 @@ TEST(UiChannel, ACallRunningWhenTheWindowClosesFinishesSafely)
         std::this_thread::sleep_for(10ms);
         boxShown = (text.english() == "Server down");
     });
-    std::thread worker([&] { channel.showMessage("Server down"); });
+    std::thread worker([&] { channel.showMessage(texts::Message::Outside("Server down")); });
     ASSERT_TRUE(ui.runOnce(channel));
     worker.join();
     EXPECT_TRUE(boxShown.load());

@@ -191,7 +191,7 @@ TEST(JsonLine, ControlsPrintOneEventALineWithWholeNumbers)
     PrintedLines printed;
     std::string_view state = "device_ready";
     JsonControls controls(printed.stream(), [&state] { return state; });
-    controls.setText(Control::StatusText, texts::Message(std::string("Quarn \"A\"\n\xff")));
+    controls.setText(Control::StatusText, texts::Message::Outside(std::string("Quarn \"A\"\n\xff")));
     controls.show(Control::StatusText, true);
     state = "downloading";
     controls.setProgress(Control::DownloadProgress, 100);

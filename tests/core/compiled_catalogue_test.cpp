@@ -40,13 +40,13 @@ TEST(CompiledCatalogue, TranslatesTheCatalogueTextsAndNothingElse)
     const std::optional<texts::CompiledCatalogue> german = texts::CompiledCatalogue::ForLanguage("de");
     ASSERT_TRUE(german.has_value());
     EXPECT_EQ(texts::Message(texts::kDoneButton).in(*german), "Fertig!");
-    EXPECT_EQ(texts::Message(std::string("Done!")).in(*german), "Done!");
+    EXPECT_EQ(texts::Message::Outside(std::string("Done!")).in(*german), "Done!");
     const std::optional<std::string> status = german->translation(texts::kHttpStatus);
     ASSERT_TRUE(status.has_value());
     ASSERT_NE(status->find("%1"), std::string::npos) << *status;
     std::string expected = *status;
     expected.replace(expected.find("%1"), 2, "503");
-    EXPECT_EQ(texts::Message(texts::kHttpStatus, {"503"}).in(*german), expected);
+    EXPECT_EQ(texts::Message(texts::kHttpStatus, {std::string("503")}).in(*german), expected);
     EXPECT_EQ(german->translation("Not a text of the program"), std::nullopt);
     // The first and the last entry of the sorted table are found as well as the middle.
     EXPECT_TRUE(german->translation(texts::kHistoryEntry).has_value());

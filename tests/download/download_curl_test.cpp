@@ -1,4 +1,5 @@
 #include "download/download_curl.h"
+#include "core/texts.h"
 #include "download/download_worker.h"
 #include "download/server_setting.h"
 #include "download/sha256_openssl.h"
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -458,6 +460,58 @@ TEST_F(CurlDownloadTest, CancelEndsAStalledTransferPromptly)
     expected.push_back("COMPLETE 0");
     EXPECT_EQ(outcome.windowSees, expected);
     EXPECT_LT(outcome.took, 1500ms);
+}
+
+// Calls the download never makes in this order, or a request it never sends, are told in
+// the catalogue's texts (so that they are translated) with the English the user has read.
+TEST(CurlLayerMisuse, IsToldInCatalogueTexts)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CurlHttpLayer&)> calls;
+        texts::Text text;
+        std::string english;
+    };
+    const auto connected = [](CurlHttpLayer& layer) {
+        layer.openSession("QuarnUpdater");
+        layer.connect("127.0.0.1:1");
+    };
+    const std::vector<Case> cases = {
+        {"a connection without a session", [](CurlHttpLayer& l) { l.connect("127.0.0.1:1"); }, texts::kNoSession,
+         "No network session is open."},
+        {"a request without a connection", [](CurlHttpLayer& l) { l.openRequest("GET", "/update"); },
+         texts::kNoConnection, "No connection to the update server is open."},
+        {"a request that is not GET",
+         [&](CurlHttpLayer& l) {
+             connected(l);
+             l.openRequest("POST", "/update");
+         },
+         texts::kOnlyGet, "Only GET requests are made."},
+        {"a target with a space",
+         [&](CurlHttpLayer& l) {
+             connected(l);
+             l.openRequest("GET", "/up date");
+         },
+         texts::kTargetNotValid, "The request target \"/up date\" is not valid."},
+        {"sending without a request", [](CurlHttpLayer& l) { l.sendRequest(); }, texts::kNoRequest,
+         "No request is open."},
+        {"reading before sending",
+         [](CurlHttpLayer& l) {
+             std::uint8_t byte = 0;
+             l.read(&byte, 1);
+         },
+         texts::kRequestNotSent, "No request has been sent."},
+    };
+    for (const Case& c : cases) {
+        CurlHttpLayer layer;
+        try {
+            c.calls(layer);
+            ADD_FAILURE() << c.what << ": nothing was thrown";
+        } catch (const HttpError& error) {
+            EXPECT_TRUE(error.description.is(c.text)) << c.what << ": " << error.description.english();
+            EXPECT_EQ(error.description.english(), c.english) << c.what;
+        }
+    }
 }
 
 // The server setting refuses what libcurl would refuse later: every setting the check

@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"layer error without a description",
                     [](ScriptedHttpLayer& h) {
                         h.failingStep = "sendRequest";
-                        h.stepFailure = HttpError{12152, ""};
+                        h.stepFailure = HttpError{12152, texts::Message()};
                     },
                     {"MESSAGE The download failed with network error 12152.", "COMPLETE 0"}},
         FailureCase{"read fails after some progress",
@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                         h.announcedLength = 10;
                         h.body = "0123456789";
                         h.readFailsAt = 0;
-                        h.readFailure = HttpError{12030, ""};
+                        h.readFailure = HttpError{12030, texts::Message()};
                     },
                     {"BEGIN", "MESSAGE The download failed with network error 12030.", "COMPLETE 0"}},
         FailureCase{"200 without Content-Length",
@@ -375,27 +375,27 @@ TEST_F(DownloadWorkerTest, TheServersWordsReachTheWindowAsWordsAndTheProgramsAsC
     };
     const std::vector<Case> cases = {
         {"X-Quarn-Error reading as the button", [](ScriptedHttpLayer& h) { Status(h, 500, "X-Quarn-Error: Done!\0"s); },
-         std::string("Done!")},
+         texts::Message::Outside("Done!")},
         {"X-Quarn-Error reading as a status text",
          [](ScriptedHttpLayer& h) { Status(h, 500, "X-Quarn-Error: HTTP Status Code 503\0"s); },
-         std::string("HTTP Status Code 503")},
+         texts::Message::Outside("HTTP Status Code 503")},
         {"a status", [](ScriptedHttpLayer& h) { Status(h, 503, "Content-Length: 9\0"s); },
-         texts::Message(texts::kHttpStatus, {"503"})},
+         texts::Message(texts::kHttpStatus, {std::string("503")})},
         {"a 500 without X-Quarn-Error", [](ScriptedHttpLayer& h) { Status(h, 500, ""); },
          texts::kServerErrorWithoutText},
         {"the layer's reason",
          [](ScriptedHttpLayer& h) {
              h.failingStep = "sendRequest";
-             h.stepFailure = HttpError{7, "HTTP Status Code 503"};
+             h.stepFailure = HttpError{7, texts::Message::Outside("HTTP Status Code 503")};
          },
-         std::string("HTTP Status Code 503")},
+         texts::Message::Outside("HTTP Status Code 503")},
         {"a header's value inside a sentence",
          [](ScriptedHttpLayer& h) {
              h.rawHeaderBlock = "HTTP/1.1 200 OK\0Content-Length: 10\0Content-Encoding: Done!\0\0"s;
              h.announcedLength = 10;
              h.body = "0123456789";
          },
-         texts::Message(texts::kEncoded, {"Done!"})},
+         texts::Message(texts::kEncoded, {std::string("Done!")})},
     };
     for (const Case& c : cases) {
         RecordingNotifier window;

@@ -250,7 +250,7 @@ TEST(EcdsaSignatureTest, OnlyDersOneSpellingOfTwoPositiveNumbersIsASignature)
 
 texts::Message Where(texts::Text pattern)
 {
-    return texts::Message(pattern, {kSignatureHeader});
+    return texts::Message(pattern, {texts::Message::Outside(kSignatureHeader)});
 }
 
 TEST_F(MakerKeys, OpenSslChecksRealSignaturesOfTheMaker)
@@ -266,7 +266,7 @@ TEST_F(MakerKeys, OpenSslChecksRealSignaturesOfTheMaker)
         std::string signature;
         texts::Message failure;  // empty: it verifies
     } cases[] = {
-        {"the maker's signature", Base64Encoded(good), ""},
+        {"the maker's signature", Base64Encoded(good), texts::Message()},
         {"signed with another key", Base64Encoded(folder->sign(other, update)), Where(texts::kSignatureWrong)},
         {"a signature of other bytes", Base64Encoded(folder->sign(maker, changed)), Where(texts::kSignatureWrong)},
         {"a DER cut short", Base64Encoded(Bytes(good.begin(), good.end() - 1)), Where(texts::kSignatureMalformed)},
@@ -326,8 +326,8 @@ TEST_F(MakerKeys, TheDownloadCountsOnlyWhenTheSignatureOfTheBytesInMemoryVerifie
         texts::Message failure;  // empty: the update counts
         bool bodyRead;        // whether the body was fetched before the refusal
     } cases[] = {
-        {"signed", {"X-Quarn-Signature: " + good}, "", true},
-        {"the name in another letter case", {"x-quarn-signature: " + good}, "", true},
+        {"signed", {"X-Quarn-Signature: " + good}, texts::Message(), true},
+        {"the name in another letter case", {"x-quarn-signature: " + good}, texts::Message(), true},
         {"unsigned", {}, Where(texts::kSignatureMissing), false},
         {"an empty header", {"X-Quarn-Signature: "}, Where(texts::kSignatureMissing), false},
         {"not base64", {"X-Quarn-Signature: ???"}, Where(texts::kSignatureNotBase64), false},

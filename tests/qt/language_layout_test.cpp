@@ -293,22 +293,22 @@ private slots:
                 shown.replace(QStringLiteral("%") + QString::number(i + 1), shownParts[i]);
             QTest::newRow(name) << texts::Message(pattern, std::move(parts)) << shown;
         };
-        const texts::Message seconds(texts::kMustBeSeconds, {"3599"});
+        const texts::Message seconds(texts::kMustBeSeconds, {texts::Message::Outside("3599")});
         const QString secondsShown = expected(texts::kMustBeSeconds).replace("%1", "3599");
-        row("seconds", texts::kSettingWrong, {"QUARN_STALL_SECONDS", "1e9", seconds},
+        row("seconds", texts::kSettingWrong, {texts::Message::Outside("QUARN_STALL_SECONDS"), texts::Message::Outside("1e9"), seconds},
             {"QUARN_STALL_SECONDS", "1e9", secondsShown});
-        row("server", texts::kSettingWrong, {"QUARN_UPDATE_SERVER", "http://host/update", texts::kMustBeServer},
+        row("server", texts::kSettingWrong, {texts::Message::Outside("QUARN_UPDATE_SERVER"), texts::Message::Outside("http://host/update"), texts::kMustBeServer},
             {"QUARN_UPDATE_SERVER", "http://host/update", expected(texts::kMustBeServer)});
-        row("USB identifiers", texts::kSettingWrong, {"QUARN_USB_IDS", "garbage", texts::kMustBeUsbIds},
+        row("USB identifiers", texts::kSettingWrong, {texts::Message::Outside("QUARN_USB_IDS"), texts::Message::Outside("garbage"), texts::kMustBeUsbIds},
             {"QUARN_USB_IDS", "garbage", expected(texts::kMustBeUsbIds)});
-        row("a list", texts::kSettingIsList, {"UpdateServer", "a, b", texts::kMustBeServer},
+        row("a list", texts::kSettingIsList, {texts::Message::Outside("UpdateServer"), texts::Message::Outside("a, b"), texts::kMustBeServer},
             {"UpdateServer", "a, b", expected(texts::kMustBeServer)});
-        row("no such folder", texts::kSettingFolderMissing, {"QUARN_SIM_DIR", "/home/user/sim", texts::kMustBeFolder},
+        row("no such folder", texts::kSettingFolderMissing, {texts::Message::Outside("QUARN_SIM_DIR"), texts::Message::Outside("/home/user/sim"), texts::kMustBeFolder},
             {"QUARN_SIM_DIR", "/home/user/sim", expected(texts::kMustBeFolder)});
-        row("not a folder", texts::kSettingNotFolder, {"QUARN_SIM_DIR", "/home/user/sim", texts::kMustBeFolder},
+        row("not a folder", texts::kSettingNotFolder, {texts::Message::Outside("QUARN_SIM_DIR"), texts::Message::Outside("/home/user/sim"), texts::kMustBeFolder},
             {"QUARN_SIM_DIR", "/home/user/sim", expected(texts::kMustBeFolder)});
         row("unreadable folder", texts::kSettingFolderUnreadable,
-            {"QUARN_SIM_DIR", "/home/user/sim", "Permission denied", texts::kMustBeFolder},
+            {texts::Message::Outside("QUARN_SIM_DIR"), texts::Message::Outside("/home/user/sim"), texts::Message::Outside("Permission denied"), texts::kMustBeFolder},
             {"QUARN_SIM_DIR", "/home/user/sim", "Permission denied", expected(texts::kMustBeFolder)});
     }
 
@@ -339,21 +339,21 @@ private slots:
         const auto row = [](const char* name, const texts::Message& message, const QString& shown) {
             QTest::newRow(name) << message << shown;
         };
-        row("one part", texts::Message(texts::kHttpStatus, {"404"}), expected(texts::kHttpStatus).replace("%1", "404"));
-        row("two parts", texts::Message(texts::kEndedEarly, {"100", "2048"}),
+        row("one part", texts::Message(texts::kHttpStatus, {texts::Message::Outside("404")}), expected(texts::kHttpStatus).replace("%1", "404"));
+        row("two parts", texts::Message(texts::kEndedEarly, {texts::Message::Outside("100"), texts::Message::Outside("2048")}),
             expected(texts::kEndedEarly).replace("%1", "100").replace("%2", "2048"));
-        row("a part with a percent sign", texts::Message(texts::kNotHttp, {"odd %1 %2 reply"}),
+        row("a part with a percent sign", texts::Message(texts::kNotHttp, {texts::Message::Outside("odd %1 %2 reply")}),
             expected(texts::kNotHttp).replace("%1", "odd %1 %2 reply"));
-        row("a part that is a text of its own", texts::Message(texts::kNoDeviceFound, {"5", texts::kAwaitingDevice}),
+        row("a part that is a text of its own", texts::Message(texts::kNoDeviceFound, {texts::Message::Outside("5"), texts::kAwaitingDevice}),
             expected(texts::kNoDeviceFound).replace("%1", "5").replace("%2", expected(texts::kAwaitingDevice)));
-        row("a server's own words", std::string("Maintenance until 14:00, try later."),
+        row("a server's own words", texts::Message::Outside("Maintenance until 14:00, try later."),
             QStringLiteral("Maintenance until 14:00, try later."));
-        row("a server's words around a pattern", std::string("Proxy said: HTTP Status Code 404"),
+        row("a server's words around a pattern", texts::Message::Outside("Proxy said: HTTP Status Code 404"),
             QStringLiteral("Proxy said: HTTP Status Code 404"));
-        row("a server's words that read as the button", std::string("Done!"), QStringLiteral("Done!"));
-        row("a server's words that read as a filled pattern", std::string("HTTP Status Code 503"),
+        row("a server's words that read as the button", texts::Message::Outside("Done!"), QStringLiteral("Done!"));
+        row("a server's words that read as a filled pattern", texts::Message::Outside("HTTP Status Code 503"),
             QStringLiteral("HTTP Status Code 503"));
-        row("a server's words inside a pattern", texts::Message(texts::kNotHttp, {"Done!"}),
+        row("a server's words inside a pattern", texts::Message(texts::kNotHttp, {texts::Message::Outside("Done!")}),
             expected(texts::kNotHttp).replace("%1", "Done!"));
     }
 

@@ -56,7 +56,7 @@ public:
     WriteOutcome write(DeviceHandle handle, const std::uint8_t* data, std::uint32_t length) override;
     void close(DeviceHandle handle) override;
     void sleep(unsigned milliseconds) override;
-    texts::Message accessProblem() const override { return accessProblemText; }
+    texts::Message accessProblem() const override { return texts::Message::Outside(accessProblemText); }
     bool heldByAnotherProgram() const override { return heldElsewhere; }
 
     // Lengths of the writes that were taken, in order.

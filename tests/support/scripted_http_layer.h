@@ -22,7 +22,7 @@ public:
     // --- the script ---
     // The operation ("openSession", "connect", "openRequest", "sendRequest") that throws.
     std::string failingStep;
-    HttpError stepFailure{12029, "A connection with the server could not be established"};
+    HttpError stepFailure{12029, texts::Message::Outside("A connection with the server could not be established")};
 
     std::uint32_t status = 200;
     std::string rawHeaderBlock;
@@ -39,7 +39,7 @@ public:
     // does the read of this index (counting from 0).
     std::optional<std::uint64_t> readFailsAt;
     std::optional<std::uint64_t> readCallFails;
-    HttpError readFailure{12030, "The connection with the server was terminated abnormally"};
+    HttpError readFailure{12030, texts::Message::Outside("The connection with the server was terminated abnormally")};
 
     // Wraps canonical forms, to show that the worker uses them.
     std::string canonicalPrefix;

@@ -25,7 +25,7 @@ texts::Text KindOf(mode_t mode)
 
 texts::Message NotSaved(const std::string& path, texts::Message what, int error)
 {
-    return texts::Message(texts::kNotSavedAs, {path, std::move(what), std::strerror(error)});
+    return texts::Message(texts::kNotSavedAs, {path, std::move(what), texts::Message::Outside(std::strerror(error))});
 }
 
 // What the link at `link` leads to, as a path from the current folder.

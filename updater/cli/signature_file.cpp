@@ -31,7 +31,7 @@ texts::Message ReadSignatureBeside(const std::string& updatePath, std::string& t
     const std::string path = SignatureFilePath(updatePath);
     // Not a pipe or a device to wait on: O_NONBLOCK makes their open return at once.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return texts::Message(texts::kSignatureFileUnreadable, {path, std::strerror(errno)});
+    if (fd < 0) return texts::Message(texts::kSignatureFileUnreadable, {path, texts::Message::Outside(std::strerror(errno))});
     text.clear();
     char buffer[kLongestSignatureFile + 1];
     texts::Message failure;
@@ -39,7 +39,7 @@ texts::Message ReadSignatureBeside(const std::string& updatePath, std::string& t
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            failure = texts::Message(texts::kSignatureFileUnreadable, {path, std::strerror(errno)});
+            failure = texts::Message(texts::kSignatureFileUnreadable, {path, texts::Message::Outside(std::strerror(errno))});
             break;
         }
         if (n == 0) break;

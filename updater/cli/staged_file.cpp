@@ -15,7 +15,7 @@ namespace {
 
 texts::Message Failed(const std::string& path, texts::Text what)
 {
-    return texts::Message(texts::kNotSavedAs, {path, what, std::strerror(errno)});
+    return texts::Message(texts::kNotSavedAs, {path, what, texts::Message::Outside(std::strerror(errno))});
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size)

@@ -25,9 +25,9 @@ constexpr std::size_t kReadSize = 1 << 16;
 // Opens the file and checks what it is; `size` is its length when the text is empty.
 texts::Message OpenUpdateFile(const std::string& path, UniqueDescriptor& file, std::uint64_t& size)
 {
-    if (file.get() < 0) return texts::Message(texts::kFileCannotBeOpened, {path, std::strerror(errno)});
+    if (file.get() < 0) return texts::Message(texts::kFileCannotBeOpened, {path, texts::Message::Outside(std::strerror(errno))});
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return texts::Message(texts::kFileCannotBeRead, {path, std::strerror(errno)});
+    if (::fstat(file.get(), &info) != 0) return texts::Message(texts::kFileCannotBeRead, {path, texts::Message::Outside(std::strerror(errno))});
     if (!S_ISREG(info.st_mode)) return texts::Message(texts::kFileNotAFile, {path});
     size = static_cast<std::uint64_t>(info.st_size);
     if (size < kHeaderBlockSize)
@@ -88,7 +88,7 @@ Window ReadUpdate(const std::string& path, const std::optional<Sha256Digest>& ex
         const ssize_t placed = ::read(file.get(), block + received, asked);
         if (placed < 0 && errno == EINTR) continue;
         if (placed < 0) {
-            failure = texts::Message(texts::kFileReadFailed, {path, std::strerror(errno)});
+            failure = texts::Message(texts::kFileReadFailed, {path, texts::Message::Outside(std::strerror(errno))});
             return Window::Present;
         }
         if (placed == 0) {

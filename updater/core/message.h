@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ public:
     virtual std::optional<std::string> translation(std::string_view english) const = 0;
 };
 
+class Part;
+
 // A text the user reads, as it was made: either a catalogue text with its parts (each a
 // message of its own, filled in for %1, %2...), or words from outside the program, which
 // are shown as they came in every language. It travels from where it is made to the front
@@ -40,12 +43,18 @@ public:
     // A catalogue text with nothing to fill in.
     Message(Text text) : m_text(text.english) {}
     // A catalogue text whose %1, %2... stand for `parts`, in order.
+    Message(Text pattern, std::initializer_list<Part> parts);
+    // The same, with the parts already made as messages.
     Message(Text pattern, std::vector<Message> parts) : m_text(pattern.english), m_parts(std::move(parts)) {}
     // Words from outside the program (a server's, a setting's value, a path, a system's
-    // reason, a number): never translated.
-    Message(std::string words) : m_words(std::move(words)) {}
-    Message(std::string_view words) : m_words(words) {}
-    Message(const char* words) : m_words(words) {}
+    // reason, a number): never translated. Named, and never a conversion, so that a
+    // sentence written in the program cannot reach the user without its catalogue entry.
+    static Message Outside(std::string words)
+    {
+        Message message;
+        message.m_words = std::move(words);
+        return message;
+    }
 
     // No text at all (no catalogue text, and no words or only empty ones).
     bool empty() const { return m_text.empty() && m_words.empty(); }
@@ -68,5 +77,28 @@ private:
     std::string m_words;
     std::vector<Message> m_parts;
 };
+
+// What fills one %1, %2... of a catalogue pattern: a message, or words the program holds
+// at run time (a number, a path, a server's words), which are words from outside. A
+// literal is refused here too: a sentence written in the program is a catalogue text.
+class Part {
+public:
+    Part(Message message) : m_message(std::move(message)) {}
+    Part(Text text) : m_message(text) {}
+    Part(std::string words) : m_message(Message::Outside(std::move(words))) {}
+    Part(std::string_view words) : m_message(Message::Outside(std::string(words))) {}
+    Part(const char*) = delete;
+
+    const Message& message() const { return m_message; }
+
+private:
+    Message m_message;
+};
+
+inline Message::Message(Text pattern, std::initializer_list<Part> parts) : m_text(pattern.english)
+{
+    m_parts.reserve(parts.size());
+    for (const Part& part : parts) m_parts.push_back(part.message());
+}
 
 }  // namespace texts

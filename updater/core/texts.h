@@ -108,6 +108,17 @@ inline constexpr Text kUntrustedServer =
     QUARN_TEXT("The update server's certificate was not accepted, so nothing was downloaded: %1.");
 inline constexpr Text kNotHttp = QUARN_TEXT("The answer from the update server is not HTTP: %1.");
 inline constexpr Text kProxyRefused = QUARN_TEXT("The proxy refused to connect to the update server (it answered %1).");
+// The network library's session or request could not be made, or the calls came in an
+// order the download never uses: the user sees why the download did not happen.
+inline constexpr Text kSessionNotOpened = QUARN_TEXT("The network session could not be opened.");
+inline constexpr Text kNoSession = QUARN_TEXT("No network session is open.");
+inline constexpr Text kNoConnection = QUARN_TEXT("No connection to the update server is open.");
+inline constexpr Text kOnlyGet = QUARN_TEXT("Only GET requests are made.");
+inline constexpr Text kTargetNotValid = QUARN_TEXT("The request target \"%1\" is not valid.");
+inline constexpr Text kRequestNotOpened = QUARN_TEXT("The request could not be opened.");
+inline constexpr Text kNoRequest = QUARN_TEXT("No request is open.");
+inline constexpr Text kNoAnswer = QUARN_TEXT("The update server closed the connection without an answer.");
+inline constexpr Text kRequestNotSent = QUARN_TEXT("No request has been sent.");
 inline constexpr Text kNoCertificateStore =
     QUARN_TEXT("The system's certificate store (%1) is missing, so the https:// update server cannot be checked "
                "and nothing was downloaded. Install the ca-certificates package.");
@@ -379,7 +390,8 @@ inline constexpr Text kEndedBeforeWrite =
 inline constexpr Text kPictureName = QUARN_TEXT("Quarn with its switch set to D/L");
 inline constexpr Text kPictureDescription =
     QUARN_TEXT("The side of the Quarn: the ENTER key, the PORT socket, and the slide switch in its D/L position.");
-inline constexpr Text kDownloadBarName = QUARN_TEXT("Download");
+// The download bar's accessible name is its label: one text in the catalogue.
+inline constexpr Text kDownloadBarName = kDownloadBarLabel;
 inline constexpr Text kDownloadBarDescription = QUARN_TEXT("How much of the update has been downloaded.");
 inline constexpr Text kUpdateBarName = QUARN_TEXT("Writing to the Quarn");
 inline constexpr Text kUpdateBarDescription = QUARN_TEXT("How much of the update has been written into the Quarn.");
@@ -418,7 +430,7 @@ inline Message UpdateOutcomeText(std::string_view kept)
         if (text == kept) return text;
     }
     if (kUpdateFailed == kept) return kUpdateFailed;
-    return Message(kept);
+    return Message::Outside(std::string(kept));
 }
 
 }  // namespace texts

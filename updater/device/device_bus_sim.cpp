@@ -44,7 +44,7 @@ texts::Message FolderTrustProblem(const std::string& folder, const struct stat& 
     if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
-        return texts::Message(texts::kSimFolderWritable, {folder, mode});
+        return texts::Message(texts::kSimFolderWritable, {folder, texts::Message::Outside(mode)});
     }
     return {};
 }
@@ -249,7 +249,7 @@ int SimDeviceBus::connectAndOpen(const std::string& name, std::string_view endpo
         const int error = errno;
         if (error == EACCES || error == EPERM) {
             const std::lock_guard lock(m_mutex);
-            m_accessProblem = texts::Message(texts::kNoAccessToSimulator, {socketPath, std::strerror(error)});
+            m_accessProblem = texts::Message(texts::kNoAccessToSimulator, {socketPath, texts::Message::Outside(std::strerror(error))});
         }
         ::close(fd);
         return -1;

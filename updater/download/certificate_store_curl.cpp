@@ -55,7 +55,7 @@ texts::Message MissingCertificateStoreText(const char* file, const char* folder)
     const bool fileThere = file != nullptr && ::access(file, R_OK) == 0;
     const bool folderThere = folder != nullptr && ::access(folder, R_OK | X_OK) == 0;
     if (fileThere || folderThere || (file == nullptr && folder == nullptr)) return {};
-    return texts::Message(texts::kNoCertificateStore, {file != nullptr ? file : folder});
+    return texts::Message(texts::kNoCertificateStore, {texts::Message::Outside(file != nullptr ? file : folder)});
 }
 
 texts::Message MissingCertificateStoreText()

@@ -42,7 +42,7 @@ void InitialiseCurlOnce()
     static std::once_flag once;
     static CURLcode result = CURLE_OK;
     std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
-    if (result != CURLE_OK) throw HttpError{result, curl_easy_strerror(result)};
+    if (result != CURLE_OK) throw HttpError{result, texts::Message::Outside(curl_easy_strerror(result))};
 }
 
 std::string_view StripLineEnd(std::string_view line)
@@ -356,7 +356,8 @@ struct CurlHttpLayer::Transfer {
         // libcurl refuses a header line longer than its limit as being out of memory.
         if (result == CURLE_OUT_OF_MEMORY && !headComplete) return HttpError{result, HeadTooLargeText()};
         // libcurl's reason stays as libcurl wrote it, in every language.
-        texts::Message reason(errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(result)));
+        texts::Message reason =
+            texts::Message::Outside(errorText[0] != '\0' ? errorText : curl_easy_strerror(result));
         // libcurl's own words ("unable to get local issuer certificate") do not tell the
         // user that the server, not the network, is what was refused.
         if (result == CURLE_PEER_FAILED_VERIFICATION) reason = texts::Message(texts::kUntrustedServer, {reason});
@@ -414,20 +415,20 @@ struct CurlHttpLayer::Transfer {
                 throw HttpError{CURLE_ABORTED_BY_CALLBACK, kCancelledText};
             int running = 0;
             CURLMcode code = curl_multi_perform(multi, &running);
-            if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
+            if (code != CURLM_OK) throw HttpError{code, texts::Message::Outside(curl_multi_strerror(code))};
             collectResult();
             if (bodyEnded) {
                 // Bytes past the end that are already here belong to the same answer: one
                 // more look, without waiting, lets the worker see a body longer than
                 // announced.
                 code = curl_multi_perform(multi, &running);
-                if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
+                if (code != CURLM_OK) throw HttpError{code, texts::Message::Outside(curl_multi_strerror(code))};
                 break;
             }
             if (ready() || done) break;
             int woken = 0;
             code = curl_multi_poll(multi, nullptr, 0, static_cast<int>(options.pollInterval.count()), &woken);
-            if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
+            if (code != CURLM_OK) throw HttpError{code, texts::Message::Outside(curl_multi_strerror(code))};
             checkStall(options);
             // A slow network may take long to fill the threshold: what has come by the end of
             // a wait is taken as it is, so the progress the user sees lags by one wait at most.
@@ -446,7 +447,8 @@ std::string CurlHttpLayer::canonicalizeQueryComponent(const std::string& text)
 {
     InitialiseCurlOnce();
     char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (escaped == nullptr) throw HttpError{CURLE_OUT_OF_MEMORY, curl_easy_strerror(CURLE_OUT_OF_MEMORY)};
+    if (escaped == nullptr)
+        throw HttpError{CURLE_OUT_OF_MEMORY, texts::Message::Outside(curl_easy_strerror(CURLE_OUT_OF_MEMORY))};
     std::string result(escaped);
     curl_free(escaped);
     return result;
@@ -457,13 +459,13 @@ void CurlHttpLayer::openSession(const std::string& userAgent)
     InitialiseCurlOnce();
     m_transfer = std::make_unique<Transfer>();
     m_transfer->multi = curl_multi_init();
-    if (m_transfer->multi == nullptr) throw HttpError{CURLE_OUT_OF_MEMORY, "The network session could not be opened."};
+    if (m_transfer->multi == nullptr) throw HttpError{CURLE_OUT_OF_MEMORY, texts::kSessionNotOpened};
     m_transfer->userAgent = userAgent;
 }
 
 void CurlHttpLayer::connect(const std::string& server)
 {
-    if (!m_transfer) throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No network session is open."};
+    if (!m_transfer) throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, texts::kNoSession};
     m_transfer->server = ParseServerSetting(server);
     if (!m_transfer->server) throw HttpError{CURLE_URL_MALFORMAT, InvalidServerSettingText(server)};
 }
@@ -471,14 +473,14 @@ void CurlHttpLayer::connect(const std::string& server)
 void CurlHttpLayer::openRequest(const std::string& verb, const std::string& target)
 {
     if (!m_transfer || !m_transfer->server)
-        throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No connection to the update server is open."};
-    if (verb != "GET") throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "Only GET requests are made."};
+        throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, texts::kNoConnection};
+    if (verb != "GET") throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, texts::kOnlyGet};
     if (!IsPlainTarget(target))
-        throw HttpError{CURLE_URL_MALFORMAT, "The request target \"" + target + "\" is not valid."};
+        throw HttpError{CURLE_URL_MALFORMAT, texts::Message(texts::kTargetNotValid, {target})};
 
     Transfer& t = *m_transfer;
     t.easy = curl_easy_init();
-    if (t.easy == nullptr) throw HttpError{CURLE_OUT_OF_MEMORY, "The request could not be opened."};
+    if (t.easy == nullptr) throw HttpError{CURLE_OUT_OF_MEMORY, texts::kRequestNotOpened};
 
     const ServerAddress& server = *t.server;
     const std::string url =
@@ -524,11 +526,11 @@ void CurlHttpLayer::openRequest(const std::string& verb, const std::string& targ
 
 void CurlHttpLayer::sendRequest()
 {
-    if (!m_transfer || m_transfer->easy == nullptr) throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No request is open."};
+    if (!m_transfer || m_transfer->easy == nullptr) throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, texts::kNoRequest};
     Transfer& t = *m_transfer;
     for (;;) {
         const CURLMcode code = curl_multi_add_handle(t.multi, t.easy);
-        if (code != CURLM_OK) throw HttpError{code, curl_multi_strerror(code)};
+        if (code != CURLM_OK) throw HttpError{code, texts::Message::Outside(curl_multi_strerror(code))};
         t.added = true;
 
         t.driveUntil([&t] { return t.headComplete || !t.followTo.empty(); }, m_options);
@@ -539,7 +541,7 @@ void CurlHttpLayer::sendRequest()
     }
     if (t.headComplete) return;
     if (t.result != CURLE_OK) throw t.failure();
-    throw HttpError{CURLE_GOT_NOTHING, "The update server closed the connection without an answer."};
+    throw HttpError{CURLE_GOT_NOTHING, texts::kNoAnswer};
 }
 
 std::uint32_t CurlHttpLayer::statusCode()
@@ -573,7 +575,7 @@ std::function<std::unique_ptr<HttpLayer>(const std::atomic<bool>&)> CurlHttpLaye
 
 std::size_t CurlHttpLayer::read(std::uint8_t* destination, std::size_t length)
 {
-    if (!m_transfer || !m_transfer->added) throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, "No request has been sent."};
+    if (!m_transfer || !m_transfer->added) throw HttpError{CURLE_BAD_FUNCTION_ARGUMENT, texts::kRequestNotSent};
     Transfer& t = *m_transfer;
     if (length == 0) return 0;
     if (!t.spill.empty()) return Transfer::handOut(t.spill, t.spillPosition, destination, length);
@@ -601,7 +603,7 @@ std::size_t CurlHttpLayer::read(std::uint8_t* destination, std::size_t length)
         // Hands the piece libcurl kept to onBody at once.
         t.paused = false;
         const CURLcode resumed = curl_easy_pause(t.easy, CURLPAUSE_CONT);
-        if (resumed != CURLE_OK) throw HttpError{resumed, curl_easy_strerror(resumed)};
+        if (resumed != CURLE_OK) throw HttpError{resumed, texts::Message::Outside(curl_easy_strerror(resumed))};
     }
     // Once the body has ended nothing more is asked of the network: a connection kept
     // alive would never say so.

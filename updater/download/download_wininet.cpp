@@ -89,7 +89,7 @@ HttpError InternetError(DWORD code, std::chrono::seconds stallTime)
         if (reason.empty()) reason = "WinINet error " + std::to_string(code) + " (" + error.name + ")";
         return HttpError{static_cast<long>(code), texts::Message(texts::kUntrustedServer, {reason})};
     }
-    return HttpError{static_cast<long>(code), DescribeInternetError(code)};
+    return HttpError{static_cast<long>(code), texts::Message::Outside(DescribeInternetError(code))};
 }
 
 // The error of a call that waited the stall time: WinINet's time-out, whichever way it

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/texts.h"
 #include "download/http_layer.h"
 #include "download/stall_rule.h"
 
@@ -78,7 +79,7 @@ public:
     void close() noexcept override;
 
     // The description of a download stopped by its abort or cancel.
-    static constexpr char kCancelledText[] = "The download was cancelled.";
+    static constexpr texts::Text kCancelledText = texts::kCancelled;
 
 private:
     friend class WinInetAbort;

@@ -69,9 +69,9 @@ texts::Message TooLongText(std::uint32_t announced)
 // every language.
 texts::Message ServerErrorText(const HeaderMap& headers)
 {
-    if (headers.contains(kServerErrorHeader)) return headers.value(kServerErrorHeader);
+    if (headers.contains(kServerErrorHeader)) return texts::Message::Outside(headers.value(kServerErrorHeader));
     const auto others = headers.entriesIgnoringCase(kServerErrorHeader);
-    return others.empty() ? texts::Message() : texts::Message(others.front().second);
+    return others.empty() ? texts::Message() : texts::Message::Outside(std::string(others.front().second));
 }
 
 // Closes the request, the connection and the session whichever way the run leaves the

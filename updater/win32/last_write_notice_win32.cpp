@@ -63,5 +63,5 @@ std::optional<texts::Message> TakeLastWriteNotice()
     if (identity == ToldWrite()) return std::nullopt;
     RememberTold(identity);
     return texts::Message(texts::kLastWriteFinishedAlone,
-                          {texts::Message(ShownTime(last->time)), texts::UpdateOutcomeText(last->text)});
+                          {texts::Message::Outside(ShownTime(last->time)), texts::UpdateOutcomeText(last->text)});
 }

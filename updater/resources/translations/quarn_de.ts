@@ -727,5 +727,41 @@ Schreiben läuft bis zum Ende, erst dann endet das Programm.
         <source>What the updater is doing, or what to do next.</source>
         <translation>Was das Programm gerade tut oder was als Nächstes zu tun ist.</translation>
     </message>
+    <message>
+        <source>The network session could not be opened.</source>
+        <translation>Die Netzwerksitzung konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>No network session is open.</source>
+        <translation>Es ist keine Netzwerksitzung geöffnet.</translation>
+    </message>
+    <message>
+        <source>No connection to the update server is open.</source>
+        <translation>Es ist keine Verbindung zum Update-Server geöffnet.</translation>
+    </message>
+    <message>
+        <source>Only GET requests are made.</source>
+        <translation>Es werden nur GET-Anfragen gestellt.</translation>
+    </message>
+    <message>
+        <source>The request target &quot;%1&quot; is not valid.</source>
+        <translation>Das Anfrageziel „%1“ ist ungültig.</translation>
+    </message>
+    <message>
+        <source>The request could not be opened.</source>
+        <translation>Die Anfrage konnte nicht geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>No request is open.</source>
+        <translation>Es ist keine Anfrage geöffnet.</translation>
+    </message>
+    <message>
+        <source>The update server closed the connection without an answer.</source>
+        <translation>Der Update-Server hat die Verbindung ohne Antwort geschlossen.</translation>
+    </message>
+    <message>
+        <source>No request has been sent.</source>
+        <translation>Es wurde keine Anfrage gesendet.</translation>
+    </message>
 </context>
 </TS>

@@ -727,5 +727,41 @@ entonces termina el programa.
         <source>What the updater is doing, or what to do next.</source>
         <translation>Lo que está haciendo el programa o lo que hay que hacer a continuación.</translation>
     </message>
+    <message>
+        <source>The network session could not be opened.</source>
+        <translation>No se pudo abrir la sesión de red.</translation>
+    </message>
+    <message>
+        <source>No network session is open.</source>
+        <translation>No hay ninguna sesión de red abierta.</translation>
+    </message>
+    <message>
+        <source>No connection to the update server is open.</source>
+        <translation>No hay ninguna conexión abierta con el servidor de actualizaciones.</translation>
+    </message>
+    <message>
+        <source>Only GET requests are made.</source>
+        <translation>Solo se hacen solicitudes GET.</translation>
+    </message>
+    <message>
+        <source>The request target &quot;%1&quot; is not valid.</source>
+        <translation>El destino de la solicitud «%1» no es válido.</translation>
+    </message>
+    <message>
+        <source>The request could not be opened.</source>
+        <translation>No se pudo abrir la solicitud.</translation>
+    </message>
+    <message>
+        <source>No request is open.</source>
+        <translation>No hay ninguna solicitud abierta.</translation>
+    </message>
+    <message>
+        <source>The update server closed the connection without an answer.</source>
+        <translation>El servidor de actualizaciones cerró la conexión sin responder.</translation>
+    </message>
+    <message>
+        <source>No request has been sent.</source>
+        <translation>No se ha enviado ninguna solicitud.</translation>
+    </message>
 </context>
 </TS>

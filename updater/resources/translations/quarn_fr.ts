@@ -157,11 +157,11 @@
     </message>
     <message>
         <source>The update could not be protected against changes in memory, so it was not used.</source>
-        <translation>La mise à jour n'a pas pu être protégée contre les modifications en mémoire, elle n'a donc pas été utilisée.</translation>
+        <translation>La mise à jour n&apos;a pas pu être protégée contre les modifications en mémoire, elle n&apos;a donc pas été utilisée.</translation>
     </message>
     <message>
         <source>No display could be opened, so the window cannot be shown. In a terminal, quarn-update updates a Quarn without one.</source>
-        <translation>Aucun affichage n'a pu être ouvert, la fenêtre ne peut donc pas être montrée. Dans un terminal, quarn-update met à jour un Quarn sans affichage.</translation>
+        <translation>Aucun affichage n&apos;a pu être ouvert, la fenêtre ne peut donc pas être montrée. Dans un terminal, quarn-update met à jour un Quarn sans affichage.</translation>
     </message>
     <message>
         <source>This installation of Quarn Updater is incomplete, so it cannot update a Quarn: %1. Please reinstall Quarn Updater.</source>
@@ -261,27 +261,27 @@
     </message>
     <message>
         <source>Update failed: the program that writes the Quarn could not be started.</source>
-        <translation>Échec de la mise à jour&#xa0;: le programme qui écrit dans le Quarn n'a pas pu être lancé.</translation>
+        <translation>Échec de la mise à jour&#xa0;: le programme qui écrit dans le Quarn n&apos;a pas pu être lancé.</translation>
     </message>
     <message>
         <source>Update failed: the program writing the Quarn ended before it could say how the write ended.</source>
-        <translation>Échec de la mise à jour&#xa0;: le programme qui écrivait dans le Quarn s'est arrêté avant de pouvoir dire comment l'écriture s'est terminée.</translation>
+        <translation>Échec de la mise à jour&#xa0;: le programme qui écrivait dans le Quarn s&apos;est arrêté avant de pouvoir dire comment l&apos;écriture s&apos;est terminée.</translation>
     </message>
     <message>
         <source>The update history %1 could not be written: %2.</source>
-        <translation>L'historique des mises à jour %1 n'a pas pu être écrit&#xa0;: %2.</translation>
+        <translation>L&apos;historique des mises à jour %1 n&apos;a pas pu être écrit&#xa0;: %2.</translation>
     </message>
     <message>
         <source>No update has been written yet: there is no history in %1.</source>
-        <translation>Aucune mise à jour n'a encore été écrite&#xa0;: il n'y a pas d'historique dans %1.</translation>
+        <translation>Aucune mise à jour n&apos;a encore été écrite&#xa0;: il n&apos;y a pas d&apos;historique dans %1.</translation>
     </message>
     <message>
         <source>The update history %1 cannot be read: %2.</source>
-        <translation>L'historique des mises à jour %1 ne peut pas être lu&#xa0;: %2.</translation>
+        <translation>L&apos;historique des mises à jour %1 ne peut pas être lu&#xa0;: %2.</translation>
     </message>
     <message>
         <source>Line %1 of the update history %2 cannot be read, so it was left out.</source>
-        <translation>La ligne %1 de l'historique des mises à jour %2 ne peut pas être lue&#xa0;; elle a été omise.</translation>
+        <translation>La ligne %1 de l&apos;historique des mises à jour %2 ne peut pas être lue&#xa0;; elle a été omise.</translation>
     </message>
     <message>
         <source>%1  %2  (Quarn %3; %4 bytes, SHA-256 %5; from %6)</source>
@@ -297,7 +297,7 @@
     </message>
     <message>
         <source>The write went on to its end after the window or terminal that started it had gone.</source>
-        <translation>L'écriture est allée jusqu'au bout après la disparition de la fenêtre ou du terminal qui l'avait lancée.</translation>
+        <translation>L&apos;écriture est allée jusqu&apos;au bout après la disparition de la fenêtre ou du terminal qui l&apos;avait lancée.</translation>
     </message>
     <message>
         <source>Its signature was checked with the maker&apos;s key.</source>
@@ -305,7 +305,7 @@
     </message>
     <message>
         <source>--history goes alone (or with --json): it prints the history and writes nothing</source>
-        <translation>--history s'emploie seul (ou avec --json)&#xa0;: il affiche l'historique et n'écrit rien</translation>
+        <translation>--history s&apos;emploie seul (ou avec --json)&#xa0;: il affiche l&apos;historique et n&apos;écrit rien</translation>
     </message>
     <message>
         <source>Several Quarns:
@@ -726,6 +726,42 @@ ce n&apos;est qu&apos;ensuite que le programme se termine.
     <message>
         <source>What the updater is doing, or what to do next.</source>
         <translation>Ce que fait le programme, ou ce qu&apos;il faut faire ensuite.</translation>
+    </message>
+    <message>
+        <source>The network session could not be opened.</source>
+        <translation>La session réseau n’a pas pu être ouverte.</translation>
+    </message>
+    <message>
+        <source>No network session is open.</source>
+        <translation>Aucune session réseau n’est ouverte.</translation>
+    </message>
+    <message>
+        <source>No connection to the update server is open.</source>
+        <translation>Aucune connexion au serveur de mise à jour n’est ouverte.</translation>
+    </message>
+    <message>
+        <source>Only GET requests are made.</source>
+        <translation>Seules des requêtes GET sont envoyées.</translation>
+    </message>
+    <message>
+        <source>The request target &quot;%1&quot; is not valid.</source>
+        <translation>La cible de la requête « %1 » n’est pas valide.</translation>
+    </message>
+    <message>
+        <source>The request could not be opened.</source>
+        <translation>La requête n’a pas pu être ouverte.</translation>
+    </message>
+    <message>
+        <source>No request is open.</source>
+        <translation>Aucune requête n’est ouverte.</translation>
+    </message>
+    <message>
+        <source>The update server closed the connection without an answer.</source>
+        <translation>Le serveur de mise à jour a fermé la connexion sans répondre.</translation>
+    </message>
+    <message>
+        <source>No request has been sent.</source>
+        <translation>Aucune requête n’a été envoyée.</translation>
     </message>
 </context>
 </TS>

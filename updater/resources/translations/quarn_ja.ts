@@ -726,5 +726,41 @@ SIGHUP、SIGINT、SIGQUIT) を受けたとき（書き込みは最後まで続�
         <source>What the updater is doing, or what to do next.</source>
         <translation>アップデーターの現在の動作、または次に行うこと。</translation>
     </message>
+    <message>
+        <source>The network session could not be opened.</source>
+        <translation>ネットワークセッションを開けませんでした。</translation>
+    </message>
+    <message>
+        <source>No network session is open.</source>
+        <translation>ネットワークセッションが開かれていません。</translation>
+    </message>
+    <message>
+        <source>No connection to the update server is open.</source>
+        <translation>更新サーバーへの接続が開かれていません。</translation>
+    </message>
+    <message>
+        <source>Only GET requests are made.</source>
+        <translation>GET リクエストのみを送信します。</translation>
+    </message>
+    <message>
+        <source>The request target &quot;%1&quot; is not valid.</source>
+        <translation>リクエストの対象「%1」は無効です。</translation>
+    </message>
+    <message>
+        <source>The request could not be opened.</source>
+        <translation>リクエストを開けませんでした。</translation>
+    </message>
+    <message>
+        <source>No request is open.</source>
+        <translation>リクエストが開かれていません。</translation>
+    </message>
+    <message>
+        <source>The update server closed the connection without an answer.</source>
+        <translation>更新サーバーが応答せずに接続を閉じました。</translation>
+    </message>
+    <message>
+        <source>No request has been sent.</source>
+        <translation>リクエストはまだ送信されていません。</translation>
+    </message>
 </context>
 </TS>

@@ -726,5 +726,41 @@ então o programa termina.
         <source>What the updater is doing, or what to do next.</source>
         <translation>O que o programa está fazendo ou o que fazer a seguir.</translation>
     </message>
+    <message>
+        <source>The network session could not be opened.</source>
+        <translation>Não foi possível abrir a sessão de rede.</translation>
+    </message>
+    <message>
+        <source>No network session is open.</source>
+        <translation>Nenhuma sessão de rede está aberta.</translation>
+    </message>
+    <message>
+        <source>No connection to the update server is open.</source>
+        <translation>Nenhuma conexão com o servidor de atualização está aberta.</translation>
+    </message>
+    <message>
+        <source>Only GET requests are made.</source>
+        <translation>Apenas requisições GET são feitas.</translation>
+    </message>
+    <message>
+        <source>The request target &quot;%1&quot; is not valid.</source>
+        <translation>O destino da requisição &quot;%1&quot; não é válido.</translation>
+    </message>
+    <message>
+        <source>The request could not be opened.</source>
+        <translation>Não foi possível abrir a requisição.</translation>
+    </message>
+    <message>
+        <source>No request is open.</source>
+        <translation>Nenhuma requisição está aberta.</translation>
+    </message>
+    <message>
+        <source>The update server closed the connection without an answer.</source>
+        <translation>O servidor de atualização fechou a conexão sem responder.</translation>
+    </message>
+    <message>
+        <source>No request has been sent.</source>
+        <translation>Nenhuma requisição foi enviada.</translation>
+    </message>
 </context>
 </TS>

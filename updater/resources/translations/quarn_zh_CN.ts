@@ -720,5 +720,41 @@ QUARN_UPDATE_KEY（制造商的公钥：只使用其签名的更新）；否则�
         <source>What the updater is doing, or what to do next.</source>
         <translation>更新程序正在做什么，或下一步该做什么。</translation>
     </message>
+    <message>
+        <source>The network session could not be opened.</source>
+        <translation>无法打开网络会话。</translation>
+    </message>
+    <message>
+        <source>No network session is open.</source>
+        <translation>没有打开的网络会话。</translation>
+    </message>
+    <message>
+        <source>No connection to the update server is open.</source>
+        <translation>没有打开到更新服务器的连接。</translation>
+    </message>
+    <message>
+        <source>Only GET requests are made.</source>
+        <translation>只发送 GET 请求。</translation>
+    </message>
+    <message>
+        <source>The request target &quot;%1&quot; is not valid.</source>
+        <translation>请求目标“%1”无效。</translation>
+    </message>
+    <message>
+        <source>The request could not be opened.</source>
+        <translation>无法打开请求。</translation>
+    </message>
+    <message>
+        <source>No request is open.</source>
+        <translation>没有打开的请求。</translation>
+    </message>
+    <message>
+        <source>The update server closed the connection without an answer.</source>
+        <translation>更新服务器未作应答就关闭了连接。</translation>
+    </message>
+    <message>
+        <source>No request has been sent.</source>
+        <translation>尚未发送请求。</translation>
+    </message>
 </context>
 </TS>
