@@ -23,6 +23,8 @@ export QT_QPA_PLATFORM=offscreen
 echo "== normal build"
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs"
+# Several tests at once (the preset's "jobs"): each has folders of its own
+# (tests/test_environment.cmake); the kernel USB test runs alone.
 ctest --preset default --label-exclude wine
 # The Windows programs under Wine, each test once (docs/testing.md, "Running the Wine tests"): the
 # shipped 32-bit build in a 32-bit Wine root of the tests' own, then the 64-bit run.

@@ -16,6 +16,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from quarn_test_support import expected_record as protocol, read_record  # noqa: E402
 from raw_http_server import RawServer, answer  # noqa: E402
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
@@ -24,8 +25,8 @@ UPDATE_TARGET = "/device/update?version=2.0"
 UPDATE = bytes((i * 7 + 3) & 0xFF for i in range(50000))
 EARLIER = bytes((i * 13 + 1) & 0xFF for i in range(1024 + 2048))
 
-NOT_DOWNLOADED = "The update could not be downloaded; nothing was written to the Quarn."
-DIGEST_MISMATCH = "The update does not have the SHA-256 digest given with --sha256, so it was not used."
+NOT_DOWNLOADED = texts.kNothingDownloaded
+DIGEST_MISMATCH = texts.kDigestMismatch
 
 
 def text_page(media_type):
@@ -170,7 +171,7 @@ class AnswersThatAreNotAnUpdate(unittest.TestCase):
                 self.assertEqual(result.returncode, status, result.stderr)
                 self.assertEqual(result.stderr.splitlines(), ["quarn-update: " + line for line in said])
                 if status == 0:
-                    self.assertIn("Quarn successfully updated!", result.stdout)
+                    self.assertIn(texts.kFinished, result.stdout)
                     self.assertEqual(read_record(sim.record), protocol(EARLIER) + protocol(UPDATE))
                 else:
                     self.assertNotIn("successfully", result.stdout)

@@ -13,6 +13,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from proxy_peer import Proxy  # noqa: E402
 from quarn_test_support import Peer, expected_record as protocol, read_record  # noqa: E402, F401  (Peer for the other scripts)
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
@@ -88,7 +89,7 @@ class QuarnUpdateEndToEnd(unittest.TestCase):
         self.sim()
         result = self.run_update(self.server(update))
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("Quarn successfully updated!", result.stdout)
+        self.assertIn(texts.kFinished, result.stdout)
         self.assertEqual(self.recorded(), protocol(update))
         self.assertIn("Update   [" + "#" * 40 + "] 100%", result.stdout)
 
@@ -211,7 +212,7 @@ class QuarnUpdateEndToEnd(unittest.TestCase):
                     self.fail(f"no {wanted!r} in {lines}")
 
                 try:
-                    read_until("Downloading updates from the Internet...")
+                    read_until(texts.kDownloading)
                     first.stop()
                     read_until("Switch Quarn to D/L mode")
                     self.peers.append(Peer([QUARN_SIM, "--dir", sim_dir, "--record", records[1]]))
@@ -231,11 +232,11 @@ class QuarnUpdateEndToEnd(unittest.TestCase):
                 lines += stdout.splitlines()
 
                 self.assertEqual(process.returncode, 0, stderr)
-                began = next(i for i, line in enumerate(lines) if "Downloading updates from the Internet..." in line)
-                self.assertEqual([line for line in lines[began:] if "Download not started." in line], [],
+                began = next(i for i, line in enumerate(lines) if texts.kDownloading in line)
+                self.assertEqual([line for line in lines[began:] if texts.kDownloadNotStarted in line], [],
                                  "\n".join(lines))
-                self.assertEqual(sum("Download not started." in line for line in lines), 1, "\n".join(lines))
-                self.assertIn("Quarn successfully updated!", "\n".join(lines))
+                self.assertEqual(sum(texts.kDownloadNotStarted in line for line in lines), 1, "\n".join(lines))
+                self.assertIn(texts.kFinished, "\n".join(lines))
                 self.assertEqual(read_record(records[0]), [])
                 self.assertEqual(read_record(records[1]), protocol(update))
 
@@ -283,7 +284,7 @@ class QuarnUpdateThroughTheNetwork(unittest.TestCase):
         finally:
             sim.stop()
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("Quarn successfully updated!", result.stdout)
+        self.assertIn(texts.kFinished, result.stdout)
         self.assertEqual(read_record(record), protocol(self.update))
         return result
 
@@ -324,9 +325,8 @@ class QuarnUpdateThroughTheNetwork(unittest.TestCase):
 
 
 SIZE = 1024 + 20 * 2048 + 100  # 21 body writes, the last of 100 bytes
-NOT_DOWNLOADED = "The update could not be downloaded; nothing was written to the Quarn."
-DISCONNECTED_BEFORE = ("The Quarn was disconnected before the update could be written; nothing was written to it. "
-                       "Connect it in D/L mode and try again.")
+NOT_DOWNLOADED = texts.kNothingDownloaded
+DISCONNECTED_BEFORE = texts.kDisconnectedBeforeWrite
 
 
 @dataclasses.dataclass
@@ -354,11 +354,10 @@ ROWS = [
     Row("404", ["HTTP Status Code 404", NOT_DOWNLOADED], scenario="status-404"),
     Row("500 with X-Quarn-Error", ["Maintenance until 6 pm", NOT_DOWNLOADED], scenario="error"),
     Row("500 without X-Quarn-Error",
-        ["The update server reported an error (HTTP Status Code 500) but gave no reason.", NOT_DOWNLOADED],
+        [texts.kServerErrorWithoutText, NOT_DOWNLOADED],
         scenario="error-missing"),
     Row("no Content-Length",
-        ["The update server did not announce the size of the update (no Content-Length), so the download was "
-         "stopped.", NOT_DOWNLOADED], scenario="no-length"),
+        [texts.kNoLength, NOT_DOWNLOADED], scenario="no-length"),
     Row("short body", [f"The download ended early: {SIZE // 2} of {SIZE} bytes arrived.", NOT_DOWNLOADED],
         scenario="short-body"),
     Row("body longer than announced",
@@ -386,17 +385,17 @@ ROWS = [
     # The Quarn.
     Row("absent when the download completes", [DISCONNECTED_BEFORE], scenario="hold",
         unplug_while_downloading=True),
-    Row("pipe does not open", ["Update failed: the Quarn could not be opened."], sim=("--refuse-pipe",)),
-    Row("short count", ["Update failed: the Quarn took only part of the update."], sim=("--short-count", "10"),
+    Row("pipe does not open", [texts.kUpdateResult["PipeNotOpened"]], sim=("--refuse-pipe",)),
+    Row("short count", [texts.kUpdateResult["ShortWrite"]], sim=("--short-count", "10"),
         taken=1, short_by=10),
-    Row("vanishes mid-transfer", ["Update failed: the Quarn was disconnected."], sim=("--vanish-after", "5"),
+    Row("vanishes mid-transfer", [texts.kUpdateResult["DeviceGone"]], sim=("--vanish-after", "5"),
         taken=5),
     # Write 5 held off for 10 s, beyond the write stall time of 1 s.
-    Row("stops answering mid-transfer", ["Update failed: the Quarn stopped answering."],
+    Row("stops answering mid-transfer", [texts.kUpdateResult["StoppedAnswering"]],
         sim=("--busy-ms", "10000", "--busy-every", "5"), taken=4, least_seconds=1),
-    Row("update shorter than 1024 bytes", ["Update failed: the downloaded update is too short."], size=1000),
+    Row("update shorter than 1024 bytes", [texts.kUpdateResult["UpdateTooShort"]], size=1000),
     # 3000 attempts 5 ms apart: the one slow row.
-    Row("a write that never succeeds", ["Update failed: the Quarn did not accept the update."],
+    Row("a write that never succeeds", [texts.kUpdateResult["WriteFailed"]],
         sim=("--fail-always",), least_seconds=15, limit_seconds=40),
 ]
 
@@ -457,7 +456,7 @@ class QuarnUpdateFaultMatrix(unittest.TestCase):
         process = Run.start(self.sim_dir, server, stall_seconds=10)
         try:
             for line in process.stdout:
-                if line.startswith("Downloading updates from the Internet..."):
+                if line.startswith(texts.kDownloading):
                     break
             self.sims[-1].stop()
             self.control("/_release")
@@ -501,7 +500,7 @@ class QuarnUpdateFaultMatrix(unittest.TestCase):
         record = self.attach()
         again = Run.complete(self.sim_dir, f"127.0.0.1:{self.port}")
         self.assertEqual(again.returncode, 0, again.stderr)
-        self.assertIn("Quarn successfully updated!", again.stdout)
+        self.assertIn(texts.kFinished, again.stdout)
         self.assertEqual(again.stderr, "")
         self.assertEqual(read_record(record), protocol(generated_update(SIZE)))
 

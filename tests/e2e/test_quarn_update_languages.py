@@ -13,6 +13,7 @@ import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from test_quarn_update import QUARN_SIM, QUARN_UPDATE, SERVER_SCRIPT, Peer, generated_update  # noqa: E402
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 TRANSLATIONS_DIR = os.environ["QUARN_TRANSLATIONS_DIR"]
 TEXTS_HEADER = os.environ["QUARN_TEXTS_HEADER"]
@@ -20,7 +21,7 @@ DESKTOP_ENTRY = os.environ["QUARN_DESKTOP_ENTRY"]
 LUPDATE = os.environ["QUARN_LUPDATE"]
 COMPILED_CATALOGUE_DUMP = os.environ["QUARN_COMPILED_CATALOGUE_DUMP"]
 LANGUAGES = ["de", "fr", "es", "pt_BR", "ja", "zh_CN"]
-BUTTON = "Update Quarn Now!"
+BUTTON = texts.kUpdateButton
 SERVER_WORDS = "Wartung bis 10:00 / maintenance until 10:00"
 
 
@@ -95,7 +96,7 @@ class Catalogues(unittest.TestCase):
                     localized = keys.get(f"{key}[{language}]", "")
                     self.assertTrue(localized.strip())
                     self.assertNotEqual(localized, keys[key])
-                self.assertEqual(keys[f"Name[{language}]"], translations(language)["Quarn Updater"])
+                self.assertEqual(keys[f"Name[{language}]"], translations(language)[texts.kWindowTitle])
 
 
 class Runs(unittest.TestCase):
@@ -153,22 +154,21 @@ class Runs(unittest.TestCase):
                     sim.stop()
                 self.assertEqual(result.returncode, 0, result.stderr)
                 lines = result.stdout.splitlines()
-                for text in ("Quarn connected!", "Downloading updates from the Internet...", "Download complete!",
-                             "Updating your Quarn with latest updates...", "Quarn successfully updated!"):
+                for text in (texts.kDeviceReady, texts.kDownloading, texts.kDownloadComplete,
+                             texts.kUpdating, texts.kFinished):
                     self.assertIn(said(text), lines)
                 # The bars carry their labels in the language, padded to one width.
                 download_bar = [line for line in lines if line.endswith("] 100%") and "#" in line][0]
                 self.assertTrue(download_bar.startswith(said("Download")), download_bar)
                 if language:
-                    self.assertNotIn("Quarn successfully updated!", result.stdout)
+                    self.assertNotIn(texts.kFinished, result.stdout)
 
     def test_failures_are_told_in_the_users_language_and_the_servers_words_as_sent(self):
         cases = [
             # scenario, the program's own text (filled in), words that are the server's
             ("error", None, SERVER_WORDS),
-            ("status-404", ("HTTP Status Code %1", "404"), None),
-            ("no-length", ("The update server did not announce the size of the update (no Content-Length), "
-                           "so the download was stopped.", None), None),
+            ("status-404", (texts.kHttpStatus, "404"), None),
+            ("no-length", (texts.kNoLength, None), None),
         ]
         for scenario, own, servers in cases:
             server = self.server(scenario)
@@ -188,7 +188,7 @@ class Runs(unittest.TestCase):
                         if servers:
                             self.assertIn("quarn-update: " + servers, lines)
                         self.assertIn("quarn-update: " + said(
-                            "The update could not be downloaded; nothing was written to the Quarn."), lines)
+                            texts.kNothingDownloaded), lines)
             finally:
                 sim.stop()
 
@@ -197,16 +197,16 @@ class Runs(unittest.TestCase):
         cases = [
             # extra arguments and environment, the pattern, its parts (a part that is a
             # pattern of its own as (pattern, parts))
-            (["--file", missing], {}, "The update file %1 cannot be opened: %2.",
+            (["--file", missing], {}, texts.kFileCannotBeOpened,
              [missing, "No such file or directory"]),
-            (["--bogus"], {}, "unexpected argument '%1'", ["--bogus"]),
-            (["--save"], {}, "%1 needs a file name", ["--save"]),
-            (["--wait", "1", "--wait", "1"], {}, "%1 may be given only once", ["--wait"]),
+            (["--bogus"], {}, texts.kUnexpectedArgument, ["--bogus"]),
+            (["--save"], {}, texts.kNeedsFileName, ["--save"]),
+            (["--wait", "1", "--wait", "1"], {}, texts.kRepeatedOption, ["--wait"]),
             (["--save", "/dev/null"], {},
-             "The update was not downloaded: %1 is %2, not a file, and --save replaces only a file.",
-             ["/dev/null", ("a device", [])]),
-            ([], {"QUARN_STALL_SECONDS": "1e9"}, 'The setting %1 is "%2", but it must be %3.',
-             ["QUARN_STALL_SECONDS", "1e9", ("a whole number of seconds from 1 to %1", ["3599"])]),
+             texts.kSaveTargetNotAFile,
+             ["/dev/null", (texts.kSaveKindDevice, [])]),
+            ([], {"QUARN_STALL_SECONDS": "1e9"}, texts.kSettingWrong,
+             ["QUARN_STALL_SECONDS", "1e9", (texts.kMustBeSeconds, ["3599"])]),
         ]
 
         def filled(catalogue, pattern, parts):
@@ -260,17 +260,17 @@ class Runs(unittest.TestCase):
                         result = self.run_cli({"LANGUAGE": language}, address)
                         self.assertEqual(result.returncode, 1, result.stderr)
                         lines = result.stderr.splitlines()
-                        expected = line or shown["HTTP Status Code %1"].replace("%1", "503")
+                        expected = line or shown[texts.kHttpStatus].replace("%1", "503")
                         self.assertIn("quarn-update: " + expected, lines)
                         # Nor is it given as what the program would have said in these words.
                         if line:
                             translated = shown["Done!"] if line == "Done!" else \
-                                shown["HTTP Status Code %1"].replace("%1", "503")
+                                shown[texts.kHttpStatus].replace("%1", "503")
                             self.assertNotIn(translated, result.stderr)
                         self.assertIn("quarn-update: " + shown[
-                            "The update could not be downloaded; nothing was written to the Quarn."], lines)
+                            texts.kNothingDownloaded], lines)
                         # The window's lines before it are in the language too.
-                        self.assertIn(shown["Quarn connected!"], result.stdout.splitlines())
+                        self.assertIn(shown[texts.kDeviceReady], result.stdout.splitlines())
             finally:
                 sim.stop()
 
@@ -303,7 +303,7 @@ class Runs(unittest.TestCase):
                 result = self.run_cli(env, "127.0.0.1:9", "--bogus")
                 self.assertEqual(result.returncode, 64, result.stderr)
                 self.assertEqual(result.stderr.splitlines()[0],
-                                 "quarn-update: " + said("unexpected argument '%1'").replace("%1", "--bogus"))
+                                 "quarn-update: " + said(texts.kUnexpectedArgument).replace("%1", "--bogus"))
 
     def test_json_stays_english_for_the_scripts_that_read_it(self):
         server = self.server("status-404")
@@ -314,12 +314,12 @@ class Runs(unittest.TestCase):
             sim.stop()
         self.assertEqual(result.returncode, 1, result.stderr)
         events = [json.loads(line) for line in result.stdout.splitlines()]
-        texts = json.dumps(events, ensure_ascii=False)
-        self.assertIn("HTTP Status Code 404", texts)
-        self.assertIn("Quarn connected!", texts)
-        self.assertNotIn(translations("de")["Quarn connected!"], texts)
+        written = json.dumps(events, ensure_ascii=False)
+        self.assertIn("HTTP Status Code 404", written)
+        self.assertIn(texts.kDeviceReady, written)
+        self.assertNotIn(translations("de")[texts.kDeviceReady], written)
         # What a person reads beside it, on stderr, is German.
-        self.assertIn("quarn-update: " + translations("de")["HTTP Status Code %1"].replace("%1", "404"),
+        self.assertIn("quarn-update: " + translations("de")[texts.kHttpStatus].replace("%1", "404"),
                       result.stderr.splitlines())
 
 

@@ -15,10 +15,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from quarn_test_support import PeerFolderTestCase, expected_record as protocol, read_record  # noqa: E402
 from test_quarn_update import QUARN_UPDATE  # noqa: E402
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 UPDATE = bytes((i * 7 + 3) & 0xFF for i in range(1024 + 300 * 2048 + 5))
-NOT_USED = "The update file could not be used; nothing was written to the Quarn."
-DIGEST_MISMATCH = "The update does not have the SHA-256 digest given with --sha256, so it was not used."
+NOT_USED = texts.kFileNotUsed
+DIGEST_MISMATCH = texts.kDigestMismatch
 
 
 class Modes(PeerFolderTestCase):
@@ -52,18 +53,18 @@ class Modes(PeerFolderTestCase):
         # Nothing listens on the server setting's port: the run must not need it.
         result = self.run_cli("--file", update, "--sha256", hashlib.sha256(UPDATE).hexdigest(), "--wait", "5")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn("Quarn successfully updated!", result.stdout)
-        self.assertIn("Reading the update file...", result.stdout)
+        self.assertIn(texts.kFinished, result.stdout)
+        self.assertIn(texts.kReadingFile, result.stdout)
         self.assertNotIn("Internet", result.stdout)
         self.assertEqual(read_record(self.record), protocol(UPDATE))
 
     def test_a_file_that_cannot_be_used_writes_nothing(self):
         cases = [
             ("missing", None, [], "The update file {path} cannot be opened: No such file or directory."),
-            ("a folder", "folder", [], "The update file {path} is not a file."),
+            (texts.kSaveKindFolder, "folder", [], "The update file {path} is not a file."),
             # Opened without waiting for a writer that never comes.
             ("a named pipe", "fifo", [], "The update file {path} is not a file."),
-            ("a device", "/dev/zero", [], "The update file {path} is not a file."),
+            (texts.kSaveKindDevice, "/dev/zero", [], "The update file {path} is not a file."),
             ("too short", b"x" * 1023, [],
              "The update file {path} holds 1023 bytes, fewer than the 1024 bytes of an update's header block."),
             ("another digest", UPDATE, ["--sha256", "00" * 32], DIGEST_MISMATCH),
@@ -158,7 +159,7 @@ class Modes(PeerFolderTestCase):
             (["--wait", "5", "--wait", "5"], "--wait may be given only once"),
             (["--file", update, "--sha256", digest, "--sha256", digest], "--sha256 may be given only once"),
             (["--bogus"], "unexpected argument '--bogus'"),
-            (["--wait", "soon"], "--wait needs a whole number of seconds from 0 to 86400"),
+            (["--wait", "soon"], texts.kWaitNeedsSeconds),
         ]
         for arguments, reason in cases:
             # --json before or after what is wrong: the outcome ends the output either way.
@@ -195,7 +196,7 @@ class Modes(PeerFolderTestCase):
             percents = [int(line.rsplit(" ", 1)[1].rstrip("%")) for line in result.stdout.splitlines()
                         if line.startswith(bar + " [")]
             self.assertEqual([p // 10 for p in percents], list(range(11)), result.stdout)
-        self.assertEqual(result.stdout.count("Quarn successfully updated!"), 1)
+        self.assertEqual(result.stdout.count(texts.kFinished), 1)
         self.assertLess(len(result.stdout.splitlines()), 40, result.stdout)
 
     def on_a_terminal(self, columns, *args, server):
@@ -247,7 +248,7 @@ class Modes(PeerFolderTestCase):
                 for bar in bars:
                     self.assertLess(len(bar), columns, repr(bar))
                 self.assertIn(full, [bar.rstrip() for bar in bars])
-                self.assertIn("Quarn successfully updated!", output)
+                self.assertIn(texts.kFinished, output)
                 for peer in self.peers[1:]:
                     peer.stop()
                 del self.peers[1:]

@@ -23,6 +23,7 @@ import signature_cases  # noqa: E402
 from quarn_test_support import PeerFolderTestCase  # noqa: E402
 from signature_cases import HEADER, WRONG  # noqa: E402
 from test_quarn_update import QUARN_UPDATE, generated_update  # noqa: E402
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 SIZE = 64 * 1024
 # The figure: large enough that writing it to the disk takes a while, so that a
@@ -35,8 +36,8 @@ NOBODY = 65534
 # Many times the buffers the save writes through, and no multiple of any power of two, so
 # that a piece lost, repeated or put in the wrong place shows.
 STREAMED = 24 * 1024 * 1024 + 12345
-NOT_SAVED = "The update could not be downloaded; nothing was saved."
-DIGEST_MISMATCH = "The update does not have the SHA-256 digest given with --sha256, so it was not used."
+NOT_SAVED = texts.kNotSaved
+DIGEST_MISMATCH = texts.kDigestMismatch
 DIGEST_DIFFERS = ("The update did not arrive intact: its SHA-256 digest differs from the one in the update "
                   "server's Repr-Digest header, so it was not used.")
 # The rows of the first table whose file keeps a mode of its own.
@@ -121,13 +122,13 @@ class SaveTargets(PeerFolderTestCase):
         update = generated_update(SIZE)
         cases = [
             # name, how it is made, the text (None: saved), what must hold afterwards
-            ("/dev/null", None, REPLACES_ONLY_A_FILE.format(path="/dev/null", kind="a device"), None),
-            ("node", "device node", REPLACES_ONLY_A_FILE.format(path="{path}", kind="a device"), None),
-            ("pipe", "named pipe", REPLACES_ONLY_A_FILE.format(path="{path}", kind="a named pipe (FIFO)"), None),
-            ("socket", "socket", REPLACES_ONLY_A_FILE.format(path="{path}", kind="a socket"), None),
-            ("folder", "folder", REPLACES_ONLY_A_FILE.format(path="{path}", kind="a folder"), None),
+            ("/dev/null", None, REPLACES_ONLY_A_FILE.format(path="/dev/null", kind=texts.kSaveKindDevice), None),
+            ("node", "device node", REPLACES_ONLY_A_FILE.format(path="{path}", kind=texts.kSaveKindDevice), None),
+            ("pipe", "named pipe", REPLACES_ONLY_A_FILE.format(path="{path}", kind=texts.kSaveKindFifo), None),
+            ("socket", "socket", REPLACES_ONLY_A_FILE.format(path="{path}", kind=texts.kSaveKindSocket), None),
+            ("folder", "folder", REPLACES_ONLY_A_FILE.format(path="{path}", kind=texts.kSaveKindFolder), None),
             ("link to a pipe", "link to a pipe",
-             LINK_REPLACES_ONLY_A_FILE.format(path="{path}", target="{folder}/pipe-behind", kind="a named pipe (FIFO)"),
+             LINK_REPLACES_ONLY_A_FILE.format(path="{path}", target="{folder}/pipe-behind", kind=texts.kSaveKindFifo),
              None),
             ("link to a missing folder", "dangling link into nothing",
              "The update could not be saved as {path} (it leads to {folder}/absent/update.bin, whose folder could "

@@ -13,6 +13,7 @@ import time
 import unittest
 
 from test_quarn_update import Peer
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 WINDOW = os.environ["QUARN_WINDOW"]
 QUARN_SIM = os.environ["QUARN_SIM"]
@@ -20,8 +21,8 @@ LISTENER = os.environ["QUARN_ATSPI_LISTENER"]
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 REGISTRY = "/usr/libexec/at-spi2-registryd"
 
-AWAITING = "Switch Quarn to D/L mode and connect it to your computer."
-READY = "Quarn connected!"
+AWAITING = texts.kAwaitingDevice
+READY = texts.kDeviceReady
 
 
 class Heard:

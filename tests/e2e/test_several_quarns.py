@@ -14,12 +14,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from quarn_test_support import PeerFolderTestCase, expected_record as protocol, read_record, request_count  # noqa: E402
 from test_quarn_update import QUARN_UPDATE  # noqa: E402
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 UPDATE = bytes((i * 13 + 5) & 0xFF for i in range(1024 + 200 * 2048 + 77))
-UPDATED = "Quarn successfully updated!"
-GONE = "Update failed: the Quarn was disconnected."
-NOT_OPENED = "Update failed: the Quarn could not be opened."
-HELD = "Another updater is writing this Quarn. Wait until it has finished, then try again."
+UPDATED = texts.kFinished
+GONE = texts.kUpdateResult["DeviceGone"]
+NOT_OPENED = texts.kUpdateResult["PipeNotOpened"]
+HELD = texts.kUpdateResult["AnotherUpdater"]
 
 
 class SeveralQuarns(PeerFolderTestCase):
@@ -61,7 +62,7 @@ class SeveralQuarns(PeerFolderTestCase):
     def test_the_quarns_attached_are_listed_by_id_in_name_order(self):
         empty = self.run_cli("--list")
         self.assertEqual((empty.returncode, empty.stdout), (0, ""), empty.stderr)
-        self.assertIn("No Quarn is attached.", empty.stderr)
+        self.assertIn(texts.kNoQuarnAttached, empty.stderr)
 
         for name in ("c", "a", "b"):
             self.sim(name)

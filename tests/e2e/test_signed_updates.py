@@ -21,10 +21,11 @@ sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "support"))
 import signature_cases  # noqa: E402  (the table the Windows build runs too)
 from quarn_test_support import request_count  # noqa: E402
 from signature_cases import HEADER, KEY_MUST_BE, MISSING, NOT_BASE64, WRONG  # noqa: E402
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 UPDATE = bytes((i * 13 + 5) & 0xFF for i in range(1024 + 40 * 2048 + 9))
-FILE_NOT_USED = "The update file could not be used; nothing was written to the Quarn."
-NOT_SAVED = "The update could not be downloaded; nothing was saved."
+FILE_NOT_USED = texts.kFileNotUsed
+NOT_SAVED = texts.kNotSaved
 NOBODY = 65534
 EARLIER = b"the earlier update"
 EARLIER_SIGNATURE = b"the earlier signature\n"
@@ -303,8 +304,8 @@ class SignedUpdates(unittest.TestCase):
         not_a_file = "The update was not downloaded: {sig} is {kind}, not a file, and --save replaces only a file."
         cases = [
             # name, what PATH.sig is, whether the key is set, the text (None: saved)
-            ("a folder", "folder", True, not_a_file.format(sig=signature, kind="a folder")),
-            ("a named pipe", "fifo", True, not_a_file.format(sig=signature, kind="a named pipe (FIFO)")),
+            (texts.kSaveKindFolder, "folder", True, not_a_file.format(sig=signature, kind=texts.kSaveKindFolder)),
+            ("a named pipe", "fifo", True, not_a_file.format(sig=signature, kind=texts.kSaveKindFifo)),
             ("a link to /dev/null", "link to /dev/null", True,
              f"The update was not downloaded: {signature} leads to /dev/null, which is a device, not a file, and "
              "--save replaces only a file."),

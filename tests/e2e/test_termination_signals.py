@@ -14,11 +14,12 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from quarn_test_support import ServedUpdateTestCase, read_record, request_count  # noqa: E402
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 WINDOW_PROBE = os.environ.get("QUARN_WINDOW_PROBE")
 
-END_DEFERRED = "The Quarn is being written: the program will end as soon as the update is complete."
+END_DEFERRED = texts.kEndDeferred
 BIG = 1024 + 48828 * 2048  # 48,829 writes: the 20-byte head and 48,828 body writes
 WRITE_DELAY_US = "20"      # about 9 s of writing here (mostly the sleeps' slack) instead of 1.4 s
 
@@ -125,7 +126,7 @@ class TerminationSignals(ServedUpdateTestCase):
                 stderr = self.output(self.stderr)
                 self.assertEqual(self.process.returncode, 128 + first, stderr)
                 self.assertEqual(stderr, f"quarn-update: {END_DEFERRED}\n")
-                self.assertIn("Quarn successfully updated!", self.output(self.stdout))
+                self.assertIn(texts.kFinished, self.output(self.stdout))
                 self.check_whole_update(at_signal)
 
     @unittest.skipUnless(WINDOW_PROBE, "the window is not built")

@@ -13,13 +13,13 @@ import sys
 import tempfile
 import unittest
 from xml.etree import ElementTree
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_WINDOW = os.environ["QUARN_WINDOW"]
 TRANSLATIONS_DIR = os.environ["QUARN_TRANSLATIONS_DIR"]
 
-NO_DISPLAY = ("No display could be opened, so the window cannot be shown. In a terminal, quarn-update updates a "
-              "Quarn without one.")
+NO_DISPLAY = texts.kNoDisplay
 LATIN1_LOCALE = "de_DE.ISO-8859-1"
 # The variables that name a display, a platform or a language: each run sets its own.
 RUN_VARIABLES = ["DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_CTYPE",
@@ -103,7 +103,7 @@ class TextsForTheTerminal(unittest.TestCase):
 
     def test_quarn_update_writes_in_the_locales_encoding(self):
         catalogue = german()
-        unexpected = catalogue["unexpected argument '%1'"].replace("%1", "Größe")
+        unexpected = catalogue[texts.kUnexpectedArgument].replace("%1", "Größe")
         self.assertRegex(unexpected, "[\u201c\u201e]", "the German text has quotes Latin-1 lacks")
         env = self.environment(LANG=LATIN1_LOCALE, LOCPATH=self.locales)
         # The argument comes from the command line in the locale's encoding too.

@@ -20,6 +20,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from quarn_test_support import Peer, PeerFolder, ServedUpdateTestCase, expected_record as protocol, read_record  # noqa: E402
 from test_termination_signals import children, default_signals, program_name
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
@@ -27,7 +28,7 @@ WINDOW_PROBE = os.environ.get("QUARN_WINDOW_PROBE")
 XVFB = shutil.which("Xvfb")
 WESTON = shutil.which("weston")
 
-END_DEFERRED = "The Quarn is being written: the program will end as soon as the update is complete."
+END_DEFERRED = texts.kEndDeferred
 SIZE = 1024 + 6000 * 2048  # 6,001 writes
 WRITE_DELAY_US = "400"     # a few seconds of writing
 MIDWAY = 300               # writes in before the front end is ended
@@ -93,7 +94,7 @@ class WriteOutlivesFrontEnd(ServedUpdateTestCase):
         entries = self.history()
         self.assertEqual(len(entries), 1, entries)
         self.assertEqual((entries[0]["result"], entries[0]["text"], entries[0]["size"], entries[0]["front_end"]),
-                         ("updated", "Quarn successfully updated!", SIZE, front_end))
+                         ("updated", texts.kFinished, SIZE, front_end))
 
     # One case each way a front end goes; each ends it midway through the write.
 
@@ -214,7 +215,7 @@ class WriteOutlivesFrontEnd(ServedUpdateTestCase):
         process.wait(timeout=60)
         self.assertEqual(process.returncode, 1)
         self.assertLess(len(read_record(self.record)), len(self.expected))
-        cut_short = "Update failed: the program writing the Quarn ended before it could say how the write ended."
+        cut_short = texts.kUpdateResult["WriterEnded"]
         entries = self.history()
         self.assertEqual(len(entries), 1, entries)
         self.assertEqual((entries[0]["result"], entries[0]["text"], entries[0]["finished"], entries[0]["size"]),
@@ -258,7 +259,7 @@ class UpdateHistory(unittest.TestCase):
             self.assertEqual(
                 (entry["result"], entry["text"], entry["size"], entry["sha256"], entry["source"], entry["from"],
                  entry["front_end"]),
-                ("updated", "Quarn successfully updated!", len(self.update), hashlib.sha256(self.update).hexdigest(),
+                ("updated", texts.kFinished, len(self.update), hashlib.sha256(self.update).hexdigest(),
                  "file", self.file, "present"))
             self.assertRegex(entry["quarn"], r"^quarn-\w+$")
             self.assertEqual(entry["serial"], "")
@@ -267,7 +268,7 @@ class UpdateHistory(unittest.TestCase):
         lines = self.run_updater(["--history"], state).stdout.splitlines()
         self.assertEqual(len(lines), 2, lines)
         self.assertIn(f"{len(self.update)} bytes, SHA-256 {first['sha256']}; from the file ", lines[0])
-        self.assertIn("Quarn successfully updated!", lines[1])
+        self.assertIn(texts.kFinished, lines[1])
 
     def test_a_history_that_cannot_be_written_fails_nothing(self):
         blocked = os.path.join(self.work.name, "not-a-folder")
@@ -333,7 +334,7 @@ class UpdateHistory(unittest.TestCase):
         cases = [
             ("a named pipe", fifo, "it is a named pipe (FIFO), not a file"),
             ("a symbolic link to another file", link, "it is a symbolic link, not a file"),
-            ("a folder", folder, "it is a folder, not a file"),
+            (texts.kSaveKindFolder, folder, "it is a folder, not a file"),
             ("a folder others may write", open_folder(0o777), "its folder may be written by other users (mode 0777)"),
             ("a folder its group may write", open_folder(0o770),
              "its folder may be written by other users (mode 0770)"),
@@ -358,7 +359,7 @@ class UpdateHistory(unittest.TestCase):
                 self.assertEqual(read_record(self.record)[len(before.splitlines()):], protocol(self.update))
                 with open(elsewhere) as f:
                     self.assertEqual(f.read(), "someone else's file\n")
-                if name == "a folder":
+                if name == texts.kSaveKindFolder:
                     self.assertEqual(os.listdir(history), [])
                 elif make not in (fifo, link):
                     with open(history) as f:
@@ -550,7 +551,7 @@ class AHistoryOnAFullFileSystem(unittest.TestCase):
                 expected.append(("updated", True))
                 self.assertEqual([(w["result"], w["finished"]) for w in writes], expected)
                 self.assertEqual((writes[-1]["size"], writes[-1]["from"], writes[-1]["text"]),
-                                 (len(self.update), self.file, "Quarn successfully updated!"))
+                                 (len(self.update), self.file, texts.kFinished))
                 if unfinished:
                     number = after_first.count("\n") + 1
                     self.assertEqual(said, f"quarn-update: Line {number} of the update history {history} cannot be "
@@ -563,7 +564,7 @@ class AHistoryOnAFullFileSystem(unittest.TestCase):
                 self.assertEqual(listed.stderr, said)
                 shown = listed.stdout.splitlines()
                 self.assertEqual(len([s for s in shown if s[:4].isdigit()]), len(expected), shown)
-                self.assertIn("Quarn successfully updated!", shown[-1])
+                self.assertIn(texts.kFinished, shown[-1])
 
 
 class AWriterThatFails(unittest.TestCase):
@@ -572,9 +573,9 @@ class AWriterThatFails(unittest.TestCase):
 
     CASES = [
         ("cannot be started", "#!/nonexistent/interpreter\n",
-         "Update failed: the program that writes the Quarn could not be started."),
+         texts.kUpdateResult["WriterNotStarted"]),
         ("ends without saying how the write ended", "#!/bin/sh\nexit 0\n",
-         "Update failed: the program writing the Quarn ended before it could say how the write ended."),
+         texts.kUpdateResult["WriterEnded"]),
     ]
 
     def test_each_failing_writer(self):

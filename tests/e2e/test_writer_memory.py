@@ -17,6 +17,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from raw_http_server import RawServer, Trickled, answer  # noqa: E402
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 QUARN_UPDATE = os.environ["QUARN_UPDATE"]
 QUARN_SIM = os.environ["QUARN_SIM"]
@@ -34,7 +35,7 @@ SANITIZED = "address" in os.environ.get("QUARN_SANITIZE", "")
 MEMORY_FIELDS = ("VmRSS",) if SANITIZED else ("VmRSS", "VmData")
 
 NO_MEMORY = f"There is not enough memory to download the update ({LARGEST} bytes)."
-NOT_DOWNLOADED = "The update could not be downloaded; nothing was written to the Quarn."
+NOT_DOWNLOADED = texts.kNothingDownloaded
 
 
 def status_of(pid):

@@ -13,6 +13,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import quarn_test_support  # noqa: E402
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
 cpack, build, version, server_script = sys.argv[1:5]
 SKIP = 77
@@ -104,14 +105,14 @@ with tempfile.TemporaryDirectory(prefix="qdeb") as work:
                 peer.terminate()
                 peer.wait(timeout=10)
                 peer.stdout.close()
-        if result.returncode != 0 or "Quarn successfully updated!" not in result.stdout:
+        if result.returncode != 0 or texts.kFinished not in result.stdout:
             fail(f"the installed quarn-update did not update the Quarn ({result.returncode}):\n"
                  f"{result.stdout}\n{result.stderr}")
         if quarn_test_support.read_record(record) != quarn_test_support.expected_record(update):
             fail("the simulated Quarn did not receive the update write for write")
         # The installed writer process wrote it, and left its line in the update history.
         if history.returncode != 0 or len(history.stdout.splitlines()) != 1 or \
-                "Quarn successfully updated!" not in history.stdout:
+                texts.kFinished not in history.stdout:
             fail(f"the installed quarn-update's history does not list the write:\n{history.stdout}{history.stderr}")
         # The window's update module loads, every symbol bound, with what the package brought.
         try:

@@ -18,7 +18,8 @@ QString Q(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-WindowDriver::WindowDriver(const UpdaterSettings& settings) : m_app(std::make_unique<UpdaterApplication>(settings))
+WindowDriver::WindowDriver(const UpdaterSettings& settings, unsigned pollIntervalMs)
+    : m_app(std::make_unique<UpdaterApplication>(settings, nullptr, std::string{}, pollIntervalMs))
 {
     m_app->setNotificationObserver([this](Notification n, std::uint32_t value, std::chrono::nanoseconds) {
         m_snapshots.push_back({n, value, state(), bar(Control::DownloadProgress), bar(Control::UpdateProgress),

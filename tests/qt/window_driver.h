@@ -36,11 +36,15 @@ struct ShownMessage {
     QString caption;
 };
 
+// How often the tests' window looks for a Quarn: often enough that a Quarn plugged in or
+// pulled out is seen at once, so that no test waits for the program's once-a-second poll.
+inline constexpr unsigned kTestPollIntervalMs = 20;
+
 // The real window of one test, wired as the program wires it but with the test's
 // settings, and what a test reads off it or does to it.
 class WindowDriver {
 public:
-    explicit WindowDriver(const UpdaterSettings& settings);
+    explicit WindowDriver(const UpdaterSettings& settings, unsigned pollIntervalMs = kTestPollIntervalMs);
     ~WindowDriver();
     WindowDriver(const WindowDriver&) = delete;
     WindowDriver& operator=(const WindowDriver&) = delete;

@@ -38,6 +38,10 @@ if(QUARN_WINDOWS_PROGRAMS AND Python3_Interpreter_FOUND)
   endif()
 endif()
 
+# The Wine tests take turns, also when `ctest -j` runs the rest side by side: they were
+# timed one at a time, and each xvfb-run -a picks its X display by looking for a free one.
+set(QUARN_WINE_LOCK quarn_wine)
+
 if(QUARN_WINE_SHIPPED_RUN)
   set(QUARN_WINE_SHIPPED_DIR ${QUARN_WINDOWS_I686_DIR})
   set(QUARN_WINE_SHIPPED_FIXTURE wine32_root)
@@ -56,7 +60,8 @@ if(QUARN_WINE_SHIPPED_RUN)
 
   add_test(NAME wine32_root_made COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/wine32_root.sh make ${QUARN_WINE32_ROOT})
   # debootstrap and the packages: about a minute here, more on a slow mirror.
-  set_tests_properties(wine32_root_made PROPERTIES LABELS wine FIXTURES_SETUP wine32_root TIMEOUT 1500)
+  set_tests_properties(wine32_root_made PROPERTIES LABELS wine FIXTURES_SETUP wine32_root TIMEOUT 1500
+                       RESOURCE_LOCK ${QUARN_WINE_LOCK})
 else()
   set(QUARN_WINE_SHIPPED_DIR ${QUARN_WINDOWS_X86_64_DIR})
   set(QUARN_WINE_SHIPPED_FIXTURE "")

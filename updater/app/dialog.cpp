@@ -5,8 +5,8 @@
 
 #include "core/texts.h"
 
-CQuarnUpdaterDlg::CQuarnUpdaterDlg(DialogControls& controls, UpdaterServices& services)
-    : m_controls(controls), m_services(services)
+CQuarnUpdaterDlg::CQuarnUpdaterDlg(DialogControls& controls, UpdaterServices& services, unsigned pollIntervalMs)
+    : m_controls(controls), m_services(services), m_pollIntervalMs(pollIntervalMs)
 {}
 
 void CQuarnUpdaterDlg::SetState(std::int32_t s)
@@ -84,7 +84,7 @@ void CQuarnUpdaterDlg::OnInitDialog()
 {
     SetState(PresenceState());
     ShowAccessProblem(true);
-    m_controls.startTimer(kPollTimerId, kPollIntervalMs);
+    m_controls.startTimer(kPollTimerId, m_pollIntervalMs);
 }
 
 void CQuarnUpdaterDlg::OnTimer(int id)

@@ -20,7 +20,7 @@ enum UpdaterState : std::int32_t {
 // Every member runs on the user-interface thread.
 class CQuarnUpdaterDlg {
 public:
-    CQuarnUpdaterDlg(DialogControls& controls, UpdaterServices& services);
+    CQuarnUpdaterDlg(DialogControls& controls, UpdaterServices& services, unsigned pollIntervalMs = kPollIntervalMs);
 
     void OnInitDialog();
     void OnTimer(int id);
@@ -61,6 +61,7 @@ private:
 
     DialogControls& m_controls;
     UpdaterServices& m_services;
+    const unsigned m_pollIntervalMs;
     std::int32_t m_state = 0;  // 0 until the first device check
     // The state alone cannot tell whether a worker runs: a device removed during a
     // download shows AwaitingDevice while the download goes on.

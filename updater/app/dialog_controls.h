@@ -22,6 +22,8 @@ inline constexpr Control kAllControls[] = {
 };
 
 inline constexpr int kPollTimerId = 1;
+// How often the window looks for a Quarn while none is being written. The tests of the
+// window pass a shorter interval to its constructor so that they do not wait for the clock.
 inline constexpr unsigned kPollIntervalMs = 1000;
 
 // What the state machine needs of the toolkit.

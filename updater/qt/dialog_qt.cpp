@@ -56,11 +56,11 @@ QRect QuarnUpdaterWindow::DialogUnitsToPixels(int x, int y, int width, int heigh
                  MulDiv(height, kBaseUnitY, 8));
 }
 
-QuarnUpdaterWindow::QuarnUpdaterWindow(UpdaterServices& services, QWidget* parent)
+QuarnUpdaterWindow::QuarnUpdaterWindow(UpdaterServices& services, QWidget* parent, unsigned pollIntervalMs)
     : QDialog(parent), m_statusText(CentredLine(this)), m_picture(MakePictureControl(this)),
       m_updateButton(new QPushButton(ToQString(texts::kUpdateButton), this)), m_downloadProgress(Bar(this)),
       m_updateProgress(Bar(this)), m_downloadText(CentredLine(this)), m_updateText(CentredLine(this)),
-      m_logic(*this, services)
+      m_logic(*this, services, pollIntervalMs)
 {
     setWindowTitle(ToQString(texts::kWindowTitle));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

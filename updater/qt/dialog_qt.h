@@ -22,7 +22,9 @@ class QuarnUpdaterWindow : public QDialog, private DialogControls {
     Q_OBJECT
 
 public:
-    QuarnUpdaterWindow(UpdaterServices& services, QWidget* parent = nullptr);
+    // `pollIntervalMs`: how often the window looks for a Quarn (kPollIntervalMs; shorter in tests).
+    explicit QuarnUpdaterWindow(UpdaterServices& services, QWidget* parent = nullptr,
+                                unsigned pollIntervalMs = kPollIntervalMs);
     using QDialog::show;  // beside the controls' show(Control, bool)
 
     CQuarnUpdaterDlg& logic() { return m_logic; }

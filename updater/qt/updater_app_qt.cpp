@@ -30,7 +30,7 @@ QString ApplicationName()
 }  // namespace
 
 UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, TerminationSignals* termination,
-                                       std::string servicesModule)
+                                       std::string servicesModule, unsigned pollIntervalMs)
     : m_settings(settings),
       m_servicesModule(servicesModule.empty() ? UpdateServicesModulePath() : std::move(servicesModule)),
       m_waker(std::make_unique<UiWakerQt>()),
@@ -38,7 +38,7 @@ UpdaterApplication::UpdaterApplication(const UpdaterSettings& settings, Terminat
       m_termination(termination)
 {
     m_waker->attach(*m_channel);
-    m_window = std::make_unique<QuarnUpdaterWindow>(m_services);
+    m_window = std::make_unique<QuarnUpdaterWindow>(m_services, nullptr, pollIntervalMs);
 
     QuarnUpdaterWindow* window = m_window.get();
     QObject::connect(window, &QuarnUpdaterWindow::firstPainted, window, [this] {

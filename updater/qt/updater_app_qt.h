@@ -9,6 +9,7 @@
 
 #include "core/notifications.h"
 
+#include "app/dialog_controls.h"
 #include "app/pending_update_services.h"
 #include "app/settings.h"
 #include "linux/update_services_loader_linux.h"
@@ -28,8 +29,9 @@ public:
     // announced on the status line and carried out once the write has ended: the window
     // closes and exitStatus() says 128 + the signal's number. `servicesModule` is the
     // update module's file; empty: the one installed with the program.
+    // `pollIntervalMs`: how often the window looks for a Quarn (kPollIntervalMs; shorter in tests).
     explicit UpdaterApplication(const UpdaterSettings& settings, TerminationSignals* termination = nullptr,
-                                std::string servicesModule = {});
+                                std::string servicesModule = {}, unsigned pollIntervalMs = kPollIntervalMs);
     // Closes the channel (releasing any worker waiting for the window), stops the
     // workers and releases a held update.
     ~UpdaterApplication();

@@ -19,17 +19,17 @@ from quarn_test_support import BODY_BLOCK_SIZE, FIRST_WRITE_LENGTH, update_write
 
 import case_checks as checks  # noqa: E402
 from case_checks import HALTED, STALL_SECONDS, TIMED_OUT  # noqa: E402
+import quarn_texts as texts  # noqa: E402  (made from texts.h at build time)
 
-FINISHED = "Quarn successfully updated!"
-DISCONNECTED = "Update failed: the Quarn was disconnected."
-STOPPED_ANSWERING = "Update failed: the Quarn stopped answering."
-NOT_OPENED = "Update failed: the Quarn could not be opened."
-HELD_BY_ANOTHER = "Another updater is writing this Quarn. Wait until it has finished, then try again."
-END_DEFERRED = "The Quarn is being written: the program will end as soon as the update is complete."
-NO_ACCESS = ("The Quarn is connected but this user may not open it. Install the udev rule 70-quarn.rules "
-             "(cmake --install, or copy it to /etc/udev/rules.d/ and replug the Quarn).")
-NONE_ATTACHED = "No Quarn is attached."
-AWAITING = "Switch Quarn to D/L mode and connect it to your computer."
+FINISHED = texts.kFinished
+DISCONNECTED = texts.kUpdateResult["DeviceGone"]
+STOPPED_ANSWERING = texts.kUpdateResult["StoppedAnswering"]
+NOT_OPENED = texts.kUpdateResult["PipeNotOpened"]
+HELD_BY_ANOTHER = texts.kUpdateResult["AnotherUpdater"]
+END_DEFERRED = texts.kEndDeferred
+NO_ACCESS = texts.kNoAccessToDevice
+NONE_ATTACHED = texts.kNoQuarnAttached
+AWAITING = texts.kAwaitingDevice
 ANY_UPDATE_FAILED = "Update failed"
 
 # The updates the cases write, by size: the head alone, one byte of body, one whole block,
