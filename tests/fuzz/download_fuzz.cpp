@@ -121,7 +121,8 @@ void PlayScript(const Script& s, ScriptedHttpLayer& http)
     static const char* const kSteps[] = {"openSession", "connect", "openRequest", "sendRequest"};
     if (s.failingStep >= 0) {
         http.failingStep = kSteps[s.failingStep];
-        http.stepFailure = HttpError{s.failingStep, s.failingStep == 3 ? "" : "step failed"};
+        http.stepFailure =
+            HttpError{s.failingStep, s.failingStep == 3 ? texts::Message() : texts::Message::Outside("step failed")};
     }
     http.status = s.status;
     http.rawHeaderBlock = s.head;
@@ -129,7 +130,7 @@ void PlayScript(const Script& s, ScriptedHttpLayer& http)
     http.body = s.body;
     http.arrivals = s.readSizes;
     if (s.failingRead) http.readCallFails = *s.failingRead;
-    http.readFailure = HttpError{7, "read failed"};
+    http.readFailure = HttpError{7, texts::Message::Outside("read failed")};
 }
 
 // The notice that a digest of the server's could not be checked: the one message a
